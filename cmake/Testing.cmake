@@ -1,0 +1,40 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_custom_target(tests)
+add_custom_target(threaded-tests)
+
+# tq_add_test(<name> SOURCES <file>... [LIBRARIES <target>...] [DEPENDS <target>...]
+#             [THREADED] [OWN_MAIN] [TIMEOUT <seconds>])
+#
+# Builds the GoogleTest program tests/bin/<name> and registers each of its cases as <name>.<case>.
+#   DEPENDS   targets that the cases load or start at run time
+#   THREADED  the cases also run under ThreadSanitizer
+#   OWN_MAIN  the sources or libraries bring main()
+function(tq_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;OWN_MAIN" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 180)
+  endif()
+
+  add_executable(${name} ${arg_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests/bin")
+  # Test bodies compile several times as fast unoptimised; the code under test keeps its flags.
+  target_compile_options(${name} PRIVATE -O0)
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} test_support GTest::gmock)
+  if(NOT arg_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+
+  add_dependencies(tests ${name})
+  set(properties TIMEOUT ${arg_TIMEOUT})
+  if(arg_THREADED)
+    add_dependencies(threaded-tests ${name})
+    list(APPEND properties LABELS threaded)
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES
+                       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
+endfunction()
