@@ -1,0 +1,88 @@
+#include "support/ChildProcess.h"
+
+#include "support/Wait.h"
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+namespace Testing {
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    constexpr int kLogFlags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    const int output = open((logs_ / "output").c_str(), kLogFlags, 0600);
+    const int errors = open((logs_ / "errors").c_str(), kLogFlags, 0600);
+
+    id_ = fork();
+    if (id_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        dup2(output, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    const int forkError = errno;
+    close(output);
+    close(errors);
+    if (id_ < 0)
+        throw std::system_error(forkError, std::generic_category(), "fork");
+}
+
+ChildProcess::~ChildProcess()
+{
+    Signal(SIGTERM);
+    if (!WaitUntil([this] { return !IsRunning(); }, std::chrono::seconds(5)))
+        Signal(SIGKILL);
+    Wait();
+}
+
+bool ChildProcess::IsRunning()
+{
+    Reap(WNOHANG);
+    return !status_;
+}
+
+void ChildProcess::Signal(int signal)
+{
+    if (IsRunning())
+        kill(id_, signal);
+}
+
+int ChildProcess::Wait()
+{
+    while (!status_)
+        Reap(0);
+    return *status_;
+}
+
+void ChildProcess::Reap(int waitOptions)
+{
+    if (status_)
+        return;
+    int status = 0;
+    const pid_t reaped = waitpid(id_, &status, waitOptions);
+    if (reaped == id_)
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    else if (reaped < 0 && errno != EINTR)
+        status_ = -1;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& arguments)
+{
+    ChildProcess program(arguments);
+    const int status = program.Wait();
+    return {status, program.Output(), program.Errors()};
+}
+
+} // namespace Testing
