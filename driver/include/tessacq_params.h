@@ -1,0 +1,28 @@
+/*
+ * The parameters of libTessacq by name. Valid as C99 and as C++.
+ *
+ * TQ_<Name> is a parameter's id (TQ_ChannelState); add an index to reach an element of a collection.
+ * TQ_<Name>_<ITEM> is the value of an enumeration's item (TQ_ChannelState_ACTIVE).
+ * tessacq_params.def lists them all. Which of them an object has depends on its board.
+ */
+#ifndef TESSACQ_PARAMS_H
+#define TESSACQ_PARAMS_H
+
+#include "tessacq.h"
+
+/** The ID in the record of a parameter that has a name only, or that is an element of a collection. */
+#define TQ_NO_PARAM_ID 0xFFFFC000u
+
+enum {
+#define TQ_PARAMETER(name, number) TQ_##name = (number) << TQ_PARAM_ELEMENT_BITS,
+#define TQ_ALIAS(alias, name) TQ_##alias = TQ_##name,
+#define TQ_ITEM(name, item, value) TQ_##name##_##item = (value),
+#define TQ_SAME_ITEMS(name, other)
+#include "tessacq_params.def"
+#undef TQ_PARAMETER
+#undef TQ_ALIAS
+#undef TQ_ITEM
+#undef TQ_SAME_ITEMS
+};
+
+#endif
