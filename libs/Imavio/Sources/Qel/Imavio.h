@@ -1,0 +1,21 @@
+// The whole public interface of the image library.
+#pragma once
+
+#include "core/Angles.h"
+#include "core/Errors.h"
+#include "core/Exception.h"
+#include "core/Library.h"
+#include "core/Math.h"
+#include "core/Memory.h"
+#include "core/Pixels.h"
+#include "core/RoiExtentVector.h"
+#include "core/ThreadState.h"
+#include "core/Units.h"
+#include "core/UtilsVector.h"
+
+#include "io/FileSerializer.h"
+#include "io/ImageFileTypes.h"
+#include "io/MemSerializer.h"
+#include "io/VectorTemplate.h"
+
+#include "display/DrawAdapter.h"
