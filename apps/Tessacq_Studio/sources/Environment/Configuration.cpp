@@ -1,0 +1,306 @@
+#include "Environment/Configuration.h"
+
+#include "Tools/Text.h"
+#include "Tools/Utilities.h"
+
+#include <portability/RootPath.h>
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace Zendrel::TessacqStudio::Environment {
+
+using Tools::FromWx;
+using Tools::ToWx;
+
+namespace {
+
+constexpr char kApplicationName[] = "Tessacq Studio";
+constexpr char kLegacyApplicationName[] = "RedazeRuzoro";
+constexpr char kLegacyGroup[] = "QelTessacq";
+constexpr char kVersionKey[] = "Version";
+constexpr char kCameraFolderKey[] = "CameraFolderPath";
+
+std::string UserFilePath(const char* applicationName)
+{
+    return FromWx(wxFileConfig::GetLocalFileName(applicationName));
+}
+
+std::string FilePath(Configuration::Type type)
+{
+    switch (type) {
+    case Configuration::User: return UserFilePath(kApplicationName);
+    case Configuration::Global:
+        return Portability::RootPath(FromWx(wxFileConfig::GetGlobalFileName(kApplicationName)));
+    case Configuration::Machine: break;
+    }
+    return Portability::ConfigurationFilePath();
+}
+
+/// The result has no file behind it, so nothing that is done to it reaches the disk.
+std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
+{
+    const std::string utf8 = FromWx(ToWx(text));
+    wxMemoryInputStream stream(utf8.data(), utf8.size());
+    auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    // A folder may well have a dollar sign in its name.
+    file->SetExpandEnvVars(false);
+    return file;
+}
+
+std::unique_ptr<wxFileConfig> ReadIni(const std::string& path)
+{
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return ParseIni(text.str());
+}
+
+void EraseFirst(std::string& text, const std::string& part)
+{
+    if (const auto at = text.find(part); at != std::string::npos)
+        text.erase(at, part.size());
+}
+
+ConfigKey& KeyToSet(const std::string& group, const std::string& name, KeyValue::Type keyType,
+                    Configuration::Type type)
+{
+    Configuration& store = *Configuration::GetConfiguration(type);
+    ConfigKey* key = nullptr;
+    return store.RetrieveKey(key, group, name) ? *key : *store.CreateKey(group, name, keyType);
+}
+
+template <typename T>
+bool RetrieveMember(const std::string& group, const std::string& name, KeyValue::Type keyType,
+                    T ConfigKey::*member, T& value, Configuration::Type type)
+{
+    ConfigKey* key = nullptr;
+    if (!Configuration::GetConfiguration(type)->RetrieveKey(key, group, name, keyType))
+        return false;
+    value = key->*member;
+    return true;
+}
+
+} // namespace
+
+// Plain pointers: saving needs the toolkit, which is gone by the time static objects are destroyed.
+std::vector<Configuration*> Configuration::configurations_;
+
+Configuration* Configuration::GetConfiguration(Type type)
+{
+    for (Configuration* store : configurations_) {
+        if (store->type_ == type)
+            return store;
+    }
+    auto* store = new Configuration(type);
+    configurations_.push_back(store);
+    store->InitDefaultValues();
+    return store;
+}
+
+void Configuration::DeleteInstances()
+{
+    for (const Configuration* store : configurations_)
+        delete store;
+    configurations_.clear();
+}
+
+void Configuration::SetValue(const std::string& group, const std::string& name, const std::string& value,
+                             Type type)
+{
+    KeyToSet(group, name, KeyValue::String, type).stringValue = value;
+}
+
+void Configuration::SetValue(const std::string& group, const std::string& name, const char* value, Type type)
+{
+    SetValue(group, name, std::string(value), type);
+}
+
+void Configuration::SetValue(const std::string& group, const std::string& name, const wxString& value,
+                             Type type)
+{
+    SetValue(group, name, FromWx(value), type);
+}
+
+void Configuration::SetValue(const std::string& group, const std::string& name, double value, Type type)
+{
+    KeyToSet(group, name, KeyValue::Float, type).floatValue = value;
+}
+
+void Configuration::SetValue(const std::string& group, const std::string& name, int value, Type type)
+{
+    KeyToSet(group, name, KeyValue::Integer, type).integerValue = value;
+}
+
+void Configuration::SetValue(const std::string& group, const std::string& name, bool value, Type type)
+{
+    KeyToSet(group, name, KeyValue::Boolean, type).booleanValue = value;
+}
+
+bool Configuration::RetrieveValue(const std::string& group, const std::string& name, std::string& value,
+                                  Type type)
+{
+    return RetrieveMember(group, name, KeyValue::String, &ConfigKey::stringValue, value, type);
+}
+
+bool Configuration::RetrieveValue(const std::string& group, const std::string& name, wxString& value,
+                                  Type type)
+{
+    std::string text;
+    if (!RetrieveValue(group, name, text, type))
+        return false;
+    value = ToWx(text);
+    return true;
+}
+
+bool Configuration::RetrieveValue(const std::string& group, const std::string& name, double& value, Type type)
+{
+    return RetrieveMember(group, name, KeyValue::Float, &ConfigKey::floatValue, value, type);
+}
+
+bool Configuration::RetrieveValue(const std::string& group, const std::string& name, int& value, Type type)
+{
+    return RetrieveMember(group, name, KeyValue::Integer, &ConfigKey::integerValue, value, type);
+}
+
+bool Configuration::RetrieveValue(const std::string& group, const std::string& name, bool& value, Type type)
+{
+    return RetrieveMember(group, name, KeyValue::Boolean, &ConfigKey::booleanValue, value, type);
+}
+
+Configuration::Configuration(Type type) : type_(type), path_(FilePath(type))
+{
+    Load();
+}
+
+Configuration::~Configuration()
+{
+    Store();
+}
+
+ConfigKey* Configuration::CreateKey(const std::string& group, const std::string& name, KeyValue::Type keyType)
+{
+    return &keys_.emplace_back(group, name, keyType);
+}
+
+bool Configuration::RetrieveKey(ConfigKey*& key, const std::string& group, const std::string& name)
+{
+    const auto found =
+        std::ranges::find_if(keys_, [&](const auto& each) { return each.IsSame(group, name); });
+    key = found == keys_.end() ? nullptr : &*found;
+    return key != nullptr;
+}
+
+bool Configuration::RetrieveKey(ConfigKey*& key, const std::string& group, const std::string& name,
+                                KeyValue::Type keyType)
+{
+    const auto found =
+        std::ranges::find_if(keys_, [&](const auto& each) { return each.IsSame(group, name, keyType); });
+    key = found == keys_.end() ? nullptr : &*found;
+    return key != nullptr;
+}
+
+void Configuration::Load()
+{
+    const wxLogNull quiet;
+    std::unique_ptr<wxFileConfig> file = ReadIni(path_);
+    if (type_ == User && !file->Exists(kVersionKey)) {
+        legacyPath_ = UserFilePath(kLegacyApplicationName);
+        file = ReadIni(legacyPath_);
+    }
+    if (type_ == Machine)
+        file->SetPath("/PARAMETERS");
+    LoadKeys(*file, "");
+}
+
+void Configuration::LoadKeys(wxFileConfig& file, const std::string& group)
+{
+    ReadKeys(file, group);
+
+    const wxString path = file.GetPath();
+    wxString subGroup;
+    long cookie = 0;
+    for (bool more = file.GetFirstGroup(subGroup, cookie); more; more = file.GetNextGroup(subGroup, cookie)) {
+        file.SetPath(subGroup);
+        LoadKeys(file, (group.empty() ? "" : group + '/') + FromWx(subGroup));
+        file.SetPath(path);
+    }
+}
+
+void Configuration::ReadKeys(const wxFileConfig& file, const std::string& group)
+{
+    wxString name;
+    long cookie = 0;
+    for (bool more = file.GetFirstEntry(name, cookie); more; more = file.GetNextEntry(name, cookie))
+        AddKeyToArray(file, group, name);
+}
+
+void Configuration::AddKeyToArray(const wxFileConfig& file, const std::string& group, const wxString& name)
+{
+    if (wxString value; file.Read(name, &value))
+        CreateKey(group, FromWx(name), KeyValue::String)->stringValue = FromWx(value);
+}
+
+bool Configuration::Store()
+{
+    if (type_ == Machine)
+        return true;
+
+    const wxLogNull quiet;
+    const std::unique_ptr<wxFileConfig> file = ParseIni("");
+    StoreKeys(*file);
+    wxMemoryOutputStream stream;
+    if (!file->Save(stream, wxConvUTF8))
+        return false;
+    std::string text(stream.GetSize(), '\0');
+    stream.CopyTo(text.data(), text.size());
+    if (!Tools::ReplaceFileContent(path_, text))
+        return false;
+
+    if (!legacyPath_.empty())
+        std::remove(legacyPath_.c_str());
+    legacyPath_.clear();
+    return true;
+}
+
+void Configuration::StoreKeys(wxFileConfig& file) const
+{
+    for (const ConfigKey& key : keys_) {
+        file.SetPath('/' + ToWx(key.group));
+        const wxString name = ToWx(key.name);
+        switch (key.type) {
+        case KeyValue::Boolean: file.Write(name, key.booleanValue); break;
+        case KeyValue::Integer: file.Write(name, key.integerValue); break;
+        case KeyValue::Float: file.Write(name, key.floatValue); break;
+        case KeyValue::String: file.Write(name, ToWx(key.stringValue)); break;
+        case KeyValue::NoType: break;
+        }
+    }
+}
+
+void Configuration::InitDefaultValues()
+{
+    if (type_ != User)
+        return;
+
+    for (ConfigKey& key : keys_) {
+        EraseFirst(key.group, std::string(kLegacyGroup) + '/');
+        EraseFirst(key.group, kLegacyGroup);
+    }
+    SetValue("", kVersionKey, kStudioVersion, User);
+
+    // Made now in any case, so that a worker that reads it later does not have to.
+    GetConfiguration(Machine);
+    std::string folder;
+    RetrieveValue("", kCameraFolderKey, folder, User);
+    if (folder.empty() && RetrieveValue("", "CAMERAS", folder, Machine))
+        SetValue("", kCameraFolderKey, folder, User);
+}
+
+} // namespace Zendrel::TessacqStudio::Environment
