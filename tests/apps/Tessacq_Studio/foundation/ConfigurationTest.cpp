@@ -1,0 +1,88 @@
+#include "Environment/Configuration.h"
+
+#include "support/studio/StudioTest.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace testing;
+using Testing::ReadFile;
+using Testing::WriteFile;
+using Zendrel::TessacqStudio::Environment::Configuration;
+
+class Settings : public Testing::StudioTest {
+protected:
+    static std::string Text(const std::string& group, const std::string& name,
+                            Configuration::Type type = Configuration::User)
+    {
+        std::string value = "(missing)";
+        Configuration::RetrieveValue(group, name, value, type);
+        return value;
+    }
+
+    const std::filesystem::path userFile_ = root_.Home() / ".Tessacq Studio";
+    const std::filesystem::path legacyFile_ = root_.Home() / ".RedazeRuzoro";
+};
+
+TEST_F(Settings, MigrateTheLegacyFileOnceTheyAreSaved)
+{
+    const std::string machine = "; the driver's\n[PARAMETERS]\nCAMERAS=/c\n";
+    root_.WriteConfiguration(machine);
+    WriteFile(legacyFile_, "[QelTessacq]\nLastProject=a\n[QelTessacq/Sub]\nKey=b\n");
+
+    EXPECT_EQ(Text("", "lastproject"), "a");
+    EXPECT_EQ(Text("", "cameras", Configuration::Machine), "/c");
+    Configuration::SetValue("", "CAMERAS", "/elsewhere", Configuration::Machine);
+    EXPECT_TRUE(exists(legacyFile_));
+
+    Configuration::DeleteInstances();
+    EXPECT_EQ(ReadFile(userFile_), "LastProject=a\nVersion=6.9.0.2234\nCameraFolderPath=/c\n[Sub]\nKey=b\n");
+    EXPECT_FALSE(exists(legacyFile_));
+    EXPECT_EQ(ReadFile(root_.Path() / "etc/tessacq.conf"), machine);
+}
+
+TEST_F(Settings, KeepTheLegacyFileWhenTheyCannotBeSaved)
+{
+    WriteFile(legacyFile_, "LastProject=a\n");
+    create_directory(userFile_);
+    EXPECT_EQ(Text("", "LastProject"), "a");
+    Configuration::DeleteInstances();
+    EXPECT_EQ(ReadFile(legacyFile_), "LastProject=a\n");
+}
+
+TEST_F(Settings, PreferACurrentUserFileToEverythingElse)
+{
+    root_.WriteConfiguration("[PARAMETERS]\nCAMERAS=/c\n");
+    WriteFile(userFile_, "Version=1\nCameraFolderPath=/mine\n");
+    WriteFile(legacyFile_, "LastProject=a\n");
+    EXPECT_EQ(Text("", "CameraFolderPath"), "/mine");
+    EXPECT_EQ(Text("", "Version"), "6.9.0.2234");
+    EXPECT_EQ(Text("", "LastProject"), "(missing)");
+    Configuration::DeleteInstances();
+    EXPECT_TRUE(exists(legacyFile_));
+}
+
+TEST_F(Settings, ComeBackAsTheTextsThatWereSaved)
+{
+    const std::string awkward = " $HOME\\caf\u00e9 \"x\"\n";
+    for (const auto type : {Configuration::User, Configuration::Global}) {
+        Configuration::SetValue("A/B", "Text", awkward, type);
+        Configuration::SetValue("A/B", "Text", 5, type); // does not change the key's type
+        Configuration::SetValue("", "Integer", -7, type);
+        Configuration::SetValue("", "Float", 2.5, type);
+        Configuration::SetValue("", "Boolean", false, type);
+        int integer = 0;
+        EXPECT_FALSE(Configuration::RetrieveValue("A/B", "Text", integer, type));
+        EXPECT_TRUE(Configuration::RetrieveValue("", "Integer", integer, type));
+        EXPECT_EQ(integer, -7);
+
+        Configuration::DeleteInstances();
+        EXPECT_FALSE(Configuration::RetrieveValue("", "Integer", integer, type));
+        EXPECT_THAT((std::array{Text("a/b", "Text", type), Text("", "Integer", type), Text("", "Float", type),
+                                Text("", "Boolean", type)}),
+                    ElementsAre(awkward, "-7", "2.5", "0"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include <tessacq.h>
+
+TqStatus TqOpenDriver(const char*)
+{
+    return TQ_OK;
+}
