@@ -2,13 +2,16 @@
 #pragma once
 
 #include "core/Angles.h"
+#include "core/Debugging.h"
 #include "core/Errors.h"
 #include "core/Exception.h"
+#include "core/Image.h"
 #include "core/Library.h"
 #include "core/Math.h"
 #include "core/Memory.h"
 #include "core/Pixels.h"
 #include "core/RoiExtentVector.h"
+#include "core/SwapImages.h"
 #include "core/ThreadState.h"
 #include "core/Units.h"
 #include "core/UtilsVector.h"

@@ -1,5 +1,7 @@
 #include "core/RoiExtentVector.h"
 
+#include "core/GenericROI.h"
+
 using ExtentList = Zendrel::GenericRoiExtentBroadcastingVector;
 
 namespace Zendrel {
@@ -57,6 +59,11 @@ ExtentList& ExtentList::operator+=(const Extent& extent)
 {
     Add(extent);
     return *this;
+}
+
+ExtentList& ExtentList::operator+=(const ZGenericROI& roi)
+{
+    return *this += roi.GetExtent();
 }
 
 void ExtentList::InsertItem(const Extent& extent, int index)

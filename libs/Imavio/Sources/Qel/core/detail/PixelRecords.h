@@ -1,0 +1,24 @@
+// The pixels of an image in a stream. `buffer` is that of `image`. Failures are thrown.
+#pragma once
+
+#include "core/PixelBuffer.h"
+
+#include <initializer_list>
+
+namespace Zendrel::Imavio {
+
+/// Throws error 1105 for a negative value.
+void RequireNotNegative(std::initializer_list<int> valuesFromStream);
+
+/// The depth and row length of an archive. Answers the bytes that each row takes in the stream.
+int TransferPixelFormat(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer);
+/// The rows of an archive. The image has its size already.
+void TransferPixelBlock(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer,
+                        int rowBytes);
+
+/// The two bare records: size and rows, with or without the row length. Reading sizes the image.
+void TransferPaddedRecord(ZSerializer* serializer, ZROIBase& image, const ZPixelBuffer& buffer);
+void TransferAlignedRecord(ZSerializer* serializer, ZROIBase& image, const ZPixelBuffer& buffer,
+                           unsigned int alignmentBytes);
+
+} // namespace Zendrel::Imavio
