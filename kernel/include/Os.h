@@ -145,8 +145,10 @@ void OsDeleteDpc(OsDpc* dpc);
 void OsTimerInit(OsTimer* timer, OsRoutine routine, void* context);
 /// Arms the timer for one shot; true when armed. DPC.
 bool OsTimerSetOnce(OsTimer* timer, uint32_t delayMs);
-/// Does not wait for a running routine. DPC.
+/// Waits for a running routine only while a device or the module is being removed. DPC.
 void OsTimerCancel(OsTimer* timer);
+/// Cancels, and waits for a running routine. Call it before the routine's context goes away.
+void OsTimerDelete(OsTimer* timer);
 
 /// True when the thread was started.
 bool OsCreateSystemThread(OsThread* thread);

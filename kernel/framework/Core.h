@@ -1,0 +1,24 @@
+// What a core tells the framework's module entry points about itself.
+#pragma once
+
+#include "framework/BoardDevice.h"
+
+namespace Framework {
+
+constexpr char kDriverVersion[] = "4.6.0.17";
+
+struct CoreDescription {
+    const char* driverName;    ///< names the device, its objects and the /proc entry
+    const char* loadMessage;   ///< whole, with its line feed
+    const char* unloadMessage; ///< likewise
+    const char* procBanner;    ///< what stands before the version, without the blank
+    /// Answers `new (NonPagedPool, index, driverName) Board(...)`.
+    CBoardDevice* (*createDevice)(uint32_t index);
+    /// When set, a call on a serial-port minor prints this and is refused.
+    const char* noSerialPortMessage = nullptr;
+};
+
+/// Each core defines this once.
+extern const CoreDescription kCore;
+
+} // namespace Framework
