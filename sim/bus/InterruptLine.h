@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Os.h"
+#include "sim/os/Clock.h"
+
+#include <vector>
+
+namespace Sim {
+
+/// A level-triggered line: while it is raised its routines run, again and again, on the clock's thread.
+class InterruptLine {
+public:
+    InterruptLine(Clock& clock, uint32_t number) : clock_(clock), number_(number) {}
+
+    uint32_t Number() const { return number_; }
+    /// Never runs a routine inside the call.
+    void SetLevel(bool isRaised);
+
+    void Connect(OsInterruptHandler* handler);
+    /// Waits for a running routine.
+    void Disconnect(OsInterruptHandler* handler);
+    std::unique_lock<std::recursive_mutex> ExcludeRoutines() { return std::unique_lock(routineMutex_); }
+
+private:
+    void RequestService();
+    void Serve();
+
+    Clock& clock_;
+    uint32_t number_;
+    std::atomic<bool> isRaised_ = false;
+    std::atomic<bool> isServiceRequested_ = false;
+    std::atomic<int> roundsWhileRaised_ = 0;
+    std::recursive_mutex routineMutex_;
+    std::vector<OsInterruptHandler*> handlers_;
+};
+
+} // namespace Sim
