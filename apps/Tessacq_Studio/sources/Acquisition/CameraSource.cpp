@@ -1,0 +1,344 @@
+// The life cycle of a camera source. Its queries are in CameraSourceQueries.cpp.
+#include "Acquisition/CameraSource.h"
+
+#include "Acquisition/Attempt.h"
+#include "Acquisition/SectionLock.h"
+#include "Acquisition/SourceCreationInfo.h"
+#include "binding/Board.h"
+#include "binding/BoardList.h"
+#include "binding/Channel.h"
+#include "binding/Surface.h"
+#include "portability/Event.h"
+#include "tessacq_params.h"
+
+#include <utility>
+
+namespace Zendrel::TessacqStudio::Acquisition {
+
+namespace {
+
+constexpr int kSignals[] = {TQ_SIG_SURFACE_PROCESSING, TQ_SIG_ACQUISITION_FAILURE,
+                            TQ_SIG_END_CHANNEL_ACTIVITY, TQ_SIG_START_ACQUISITION_SEQUENCE,
+                            TQ_SIG_END_ACQUISITION_SEQUENCE};
+
+constexpr int kSurfaceCount = 4;
+constexpr unsigned long kEndOfActivityTimeoutMs = 1000;
+constexpr int kManualReset = 1;
+
+/// The file's name without its folder and its last extension.
+std::string StemOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.rfind('.'));
+}
+
+} // namespace
+
+CameraSource::CameraSource(SourceType::Type type) : Source(type), event_(Create_Event(kManualReset, 0)) {}
+
+CameraSource::~CameraSource()
+{
+    DestroyChannel();
+    Delete_Event(event_);
+}
+
+bool CameraSource::RunStep(const std::string& failureText, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const Zendrel::Exception& error) {
+        SetErrorText(failureText + "\n\n" + error.What());
+        status_ = SourceStatus::Error;
+        return false;
+    }
+}
+
+bool CameraSource::RunCreationStep(const std::function<void()>& step)
+{
+    return RunStep("Error: Cannot create source :\n", step);
+}
+
+bool CameraSource::RunActivationStep(const std::function<void()>& step)
+{
+    return RunStep("Error: cannot put source ACTIVE.", step);
+}
+
+// ---- Creation ----
+
+bool CameraSource::Init(CameraSourceCreationInfo& info)
+{
+    ResetValues();
+    if (info.GetValidDriverIndex() == -1) {
+        SetErrorText("Error: No board matching BoardIdentifier !");
+        status_ = SourceStatus::Error;
+        return false;
+    }
+
+    const bool prepared = InitBoardTopology(info) && CreateChannel(info) && AssociateCamera(info) &&
+                          RegisterCallbackAndEvents() && InitColorFormat(info.colorFormat_) &&
+                          CreateCluster() && InitSourceState();
+    if (!prepared)
+        return false;
+
+    status_ = std::exchange(recreated_, false) ? SourceStatus::AcquisitionFailure : SourceStatus::ImageNA;
+    return InitIdentity(info);
+}
+
+void CameraSource::ResetValues()
+{
+    status_ = SourceStatus::Uninitialized;
+    stopRequested_ = false;
+    inSequence_ = false;
+    activityPending_ = false;
+    ForgetCurrentSurface();
+    currentColorFormat_.clear();
+}
+
+bool CameraSource::InitBoardTopology(CameraSourceCreationInfo& info)
+{
+    return info.boardTopology_.empty() ||
+           RunCreationStep([&] { info.GetBoard().SetParam(TQ_BoardTopology, info.boardTopology_); });
+}
+
+bool CameraSource::CreateChannel(CameraSourceCreationInfo& info)
+{
+    return RunCreationStep([&] {
+        Tessacq::Board* board = Tessacq::Boards.GetBoardByDriverIndex(info.GetValidDriverIndex());
+        channel_.SetObject(new Tessacq::Channel(board, info.connector_.c_str()), true);
+    });
+}
+
+bool CameraSource::RegisterCallbackAndEvents()
+{
+    return RunCreationStep([this] {
+        for (const int signal : kSignals)
+            channel_.GetChannel()->RegisterCallback(this, &CameraSource::OnCallback, signal);
+        for (const int signal : kSignals)
+            channel_.SetParam(TQ_SignalEnable + signal, TQ_SignalEnable_ON);
+    });
+}
+
+bool CameraSource::CreateCluster()
+{
+    return RunCreationStep([this] { channel_.SetParam(TQ_SurfaceCount, kSurfaceCount); });
+}
+
+bool CameraSource::InitIdentity(const CameraSourceCreationInfo& info)
+{
+    name_ = info.name_.empty() ? CreateSourceName(true) : info.name_;
+    return RunCreationStep([this] { channel_.GetParam(TQ_BoardIdentifier, boardIdentifier_); });
+}
+
+std::string CameraSource::CreateSourceName(bool withConnector) const
+{
+    return ValueOr(std::string(), [&] {
+        std::string name = StemOf(channel_.Get<std::string>(TQ_CamFile));
+        name += " on " + channel_.Get<std::string>(TQ_BoardIdentifier);
+        if (withConnector)
+            name += " (" + channel_.Get<std::string>(TQ_Connector) + ")";
+        return name;
+    });
+}
+
+// ---- Starting and stopping ----
+
+bool CameraSource::IsActive() const
+{
+    return status_ != SourceStatus::Uninitialized &&
+           ValueOr(false, [this] { return channel_.Get<int>(TQ_ChannelState) == TQ_ChannelState_ACTIVE; });
+}
+
+bool CameraSource::SetActive()
+{
+    if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
+        return true;
+    Reset_Event(event_);
+    return Start();
+}
+
+bool CameraSource::Start()
+{
+    status_ = SourceStatus::OK;
+    stopRequested_ = false;
+
+    bool startable = false;
+    const bool completed = RunActivationStep([&] {
+        startable = MakeChannelStartable();
+        if (startable) {
+            status_ = SourceStatus::Waiting;
+            InitParameters();
+            FreeCurrentSurface();
+            ActivateChannel();
+        } else {
+            SetErrorText("Error: cannot put source in READY state.");
+            status_ = SourceStatus::GrabberUnavailable;
+        }
+        NotifyObservers();
+    });
+
+    if (!completed && type_ == (SourceType::Camera | SourceType::FrameGrabber)) {
+        FreeCurrentSurface();
+        FreeChannel();
+    }
+    return completed && startable;
+}
+
+/// False when the channel cannot get its grabber.
+bool CameraSource::MakeChannelStartable()
+{
+    switch (channel_.Get<int>(TQ_ChannelState)) {
+    case TQ_ChannelState_ACTIVE: channel_.SetParam(TQ_ChannelState, TQ_ChannelState_IDLE); return true;
+    case TQ_ChannelState_ORPHAN:
+        channel_.SetParam(TQ_ChannelState, TQ_ChannelState_READY);
+        return channel_.Get<int>(TQ_ChannelState) != TQ_ChannelState_ORPHAN;
+    default: return true;
+    }
+}
+
+void CameraSource::ActivateChannel()
+{
+    // Both go first: a short activity can be over before the write returns.
+    status_ = SourceStatus::Waiting;
+    activityPending_ = true;
+    try {
+        channel_.SetParam(TQ_ChannelState, TQ_ChannelState_ACTIVE);
+    } catch (...) {
+        activityPending_ = false;
+        throw;
+    }
+}
+
+void CameraSource::FreeChannel()
+{
+    Attempt([this] { channel_.SetParam(TQ_ChannelState, TQ_ChannelState_FREE); });
+}
+
+bool CameraSource::SetIdle()
+{
+    if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
+        Stop();
+    return false;
+}
+
+bool CameraSource::Stop()
+{
+    const SectionLock lock(criticalSection_);
+    if (status_ == SourceStatus::AcquisitionFailureRetry)
+        status_ = SourceStatus::AcquisitionFailure;
+    stopRequested_ = true;
+    return RunStep("Error: cannot put source IDLE.", [this] {
+        if (channel_.Get<int>(TQ_ChannelState) == TQ_ChannelState_ACTIVE)
+            channel_.SetParam(TQ_ChannelState, TQ_ChannelState_IDLE);
+    });
+}
+
+void CameraSource::WaitForEndOfActivity()
+{
+    if (activityPending_)
+        WaitForSingleEvent(event_, kEndOfActivityTimeoutMs);
+    // The callback that reports the end holds the section until it has set the event.
+    const SectionLock lock(criticalSection_);
+}
+
+void CameraSource::SetIdleAndWait()
+{
+    const bool wasActive = IsActive();
+    SetIdle();
+    if (wasActive)
+        WaitForEndOfActivity();
+
+    const SectionLock lock(criticalSection_);
+    observers_.clear();
+}
+
+// ---- Tear-down ----
+
+bool CameraSource::Clean()
+{
+    if (status_ == SourceStatus::Uninitialized)
+        return true;
+    if (status_ == SourceStatus::RecreateRequired)
+        recreated_ = true;
+
+    SetIdleAndWait();
+    FreeCurrentSurface();
+    if (!Attempt([this] { channel_.SetObject(nullptr, false); }))
+        SetErrorText("Error: source deletion failed.");
+    // A late callback may have made another surface current, which went with the channel.
+    ForgetCurrentSurface();
+    status_ = SourceStatus::Uninitialized;
+    return true;
+}
+
+void CameraSource::DestroyChannel() noexcept
+{
+    channel_.Release();
+    ForgetCurrentSurface();
+}
+
+// ---- The callback thread ----
+
+void CameraSource::OnCallback(Tessacq::Channel&, Tessacq::SignalInfo& info)
+{
+    const SectionLock lock(criticalSection_);
+    switch (info.Signal) {
+    case TQ_SIG_SURFACE_PROCESSING:
+        status_ = SourceStatus::OK;
+        OnSignalProcessing(info);
+        break;
+    case TQ_SIG_ACQUISITION_FAILURE:
+        OnAcquisitionFailure(info);
+        FreeCurrentSurface();
+        break;
+    case TQ_SIG_END_CHANNEL_ACTIVITY: HandleEndOfActivity(info); break;
+    case TQ_SIG_START_ACQUISITION_SEQUENCE: inSequence_ = true; return;
+    case TQ_SIG_END_ACQUISITION_SEQUENCE: inSequence_ = false; return;
+    default: return;
+    }
+    NotifyObservers();
+}
+
+void CameraSource::HandleEndOfActivity(Tessacq::SignalInfo& info)
+{
+    inSequence_ = false;
+    // One step, so that the Error of a start that has just failed is not overwritten.
+    SourceStatus::Type waiting = SourceStatus::Waiting;
+    if (status_.compare_exchange_strong(waiting, SourceStatus::ImageNA))
+        FreeCurrentSurface();
+    OnEndSourceActivity(info);
+    activityPending_ = false;
+    Set_Event(event_);
+}
+
+void CameraSource::OnSignalProcessing(Tessacq::SignalInfo& info)
+{
+    UpdateCurrentSurface(info.Surface);
+}
+
+// ---- The current surface ----
+
+void CameraSource::UpdateCurrentSurface(Tessacq::Surface* surface)
+{
+    const SectionLock lock(criticalSection_);
+    FreeCurrentSurface();
+    currentSurface_.SetObject(surface, false);
+    Attempt([this] { currentSurface_.GetSurface()->Reserve(); });
+}
+
+void CameraSource::FreeCurrentSurface()
+{
+    const SectionLock lock(criticalSection_);
+    if (currentSurface_.IsObjectAvailable())
+        Attempt([this] { currentSurface_.GetSurface()->Free(); });
+    currentSurface_.Release();
+}
+
+void CameraSource::ForgetCurrentSurface() noexcept
+{
+    const SectionLock lock(criticalSection_);
+    currentSurface_.Release();
+}
+
+} // namespace Zendrel::TessacqStudio::Acquisition

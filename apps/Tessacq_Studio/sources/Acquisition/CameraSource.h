@@ -1,0 +1,139 @@
+#pragma once
+
+#include "Acquisition/ObjectHandler.h"
+#include "Acquisition/Source.h"
+#include "Acquisition/SurfaceInfo.h"
+#include "Acquisition/Tessacq_Parameter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Zendrel::Tessacq {
+struct SignalInfo;
+} // namespace Zendrel::Tessacq
+
+namespace Zendrel::TessacqStudio::Acquisition {
+
+struct CameraSourceCreationInfo;
+
+/// A live source: one driver channel, of which it keeps the newest surface reserved.
+///
+/// No operation throws for a driver error. Those of the life cycle answer false and leave the reason
+/// in the error text; queries answer 0, false or an empty text.
+class CameraSource : public Source {
+public:
+    explicit CameraSource(SourceType::Type type);
+    ~CameraSource() override;
+
+    /// Creates and prepares the channel; may be run again after Clean. A failure leaves what was
+    /// made so far for Clean or the destructor.
+    virtual bool Init(CameraSourceCreationInfo& info);
+    /// Stops the channel, detaches the observers and deletes the channel. Do not call it with the
+    /// critical section held: it waits for the callback thread.
+    bool Clean() override;
+
+    int GetWidth() override;
+    int GetHeight() override;
+    bool IsActive() const override;
+    bool SetActive() override;
+    /// Does not wait for the channel to end its activity. Always answers false.
+    bool SetIdle() override;
+    /// Waits up to a second for the end of the activity, then detaches every observer.
+    void SetIdleAndWait();
+
+    /// The entry of the driver's callback thread.
+    void OnCallback(Tessacq::Channel& channel, Tessacq::SignalInfo& info);
+
+    /// "<camera file> on <board> (<connector>)".
+    std::string CreateSourceName(bool withConnector) const;
+    /// Also lets go of the current surface when the colour format has changed or a read fails.
+    SurfaceInfo RetrieveSurfaceInfo();
+    /// The local time of the current image, fit for a file name or as on a clock.
+    std::string GetTimeStamp(bool forFileName) const;
+    double GetFrameRate() const;
+
+    bool IsSoftTrigEnabled() const;
+    /// Whether the first frame of a sequence can be triggered by software.
+    bool CheckTrigMode() const;
+    void GenerateTrigger();
+
+    /// Whether the channel answers an integer read of the parameter.
+    bool CheckForAvailability(TqParamId id) const;
+    /// False when the channel has a white-balance operator and that did not succeed.
+    bool IsWBOOk() const;
+    /// Whether the white-balance mode uses the search area.
+    bool HasWBORoi() const;
+    /// The list is valid until the next call. Throws when the channel cannot be enumerated.
+    std::vector<Tessacq_Parameter>* RetrievePrimarySettings();
+
+    ObjectHandler channel_;
+    /// Reserved while it is current. Use it only inside the critical section.
+    ObjectHandler currentSurface_;
+    std::string boardIdentifier_;
+    std::string name_;
+
+protected:
+    // The three handlers run on the callback thread, inside the critical section.
+    virtual void OnSignalProcessing(Tessacq::SignalInfo& info);
+    virtual void OnAcquisitionFailure(Tessacq::SignalInfo&) {}
+    virtual void OnEndSourceActivity(Tessacq::SignalInfo&) {}
+
+    // Steps of Init. One that answers false has set the status and the error text.
+    virtual bool AssociateCamera(CameraSourceCreationInfo& info) = 0;
+    virtual bool InitSourceState() = 0;
+    virtual bool InitColorFormat(const std::string&) { return true; }
+
+    virtual bool Start();
+    virtual bool Stop();
+    /// Runs in Start, just before the channel goes active.
+    virtual void InitParameters() {}
+
+    /// These run `step` and turn its error into the status Error, with the text for a source that
+    /// cannot be created or cannot be started.
+    bool RunCreationStep(const std::function<void()>& step);
+    bool RunActivationStep(const std::function<void()>& step);
+
+    /// Sets the channel active, waiting for its first image.
+    void ActivateChannel();
+    /// Waits up to a second when the channel still owes the end of an activity.
+    void WaitForEndOfActivity();
+    /// No callback runs after this. A derived destructor calls it first, while the handlers and what
+    /// they use still exist.
+    void DestroyChannel() noexcept;
+
+    /// Set at the end of each activity of the channel, and reset before the next.
+    const int event_;
+    std::atomic<bool> stopRequested_ = false;
+
+private:
+    bool RunStep(const std::string& failureText, const std::function<void()>& step);
+
+    void ResetValues();
+    bool InitBoardTopology(CameraSourceCreationInfo& info);
+    bool CreateChannel(CameraSourceCreationInfo& info);
+    bool RegisterCallbackAndEvents();
+    bool CreateCluster();
+    bool InitIdentity(const CameraSourceCreationInfo& info);
+
+    bool MakeChannelStartable();
+    void FreeChannel();
+    void HandleEndOfActivity(Tessacq::SignalInfo& info);
+
+    void UpdateCurrentSurface(Tessacq::Surface* surface);
+    void FreeCurrentSurface();
+    void ForgetCurrentSurface() noexcept;
+
+    void ReadColorFormat(SurfaceInfo& info);
+    void ReadGeometry(SurfaceInfo& info) const;
+
+    std::atomic<bool> inSequence_ = false;
+    /// The channel was set active and has not reported the end of that activity yet.
+    std::atomic<bool> activityPending_ = false;
+    /// The last Clean found the source failed, so the next Init starts in that state.
+    bool recreated_ = false;
+    std::string currentColorFormat_;
+    std::vector<Tessacq_Parameter> primarySettings_;
+};
+
+} // namespace Zendrel::TessacqStudio::Acquisition
