@@ -22,3 +22,6 @@
 #include "io/VectorTemplate.h"
 
 #include "display/DrawAdapter.h"
+
+#include "operators/Convert.h"
+#include "operators/Resize.h"
