@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <fstream>
+
 namespace Sim {
 
 namespace fs = std::filesystem;
@@ -33,6 +35,14 @@ fs::path CorePath(const std::string& driverName)
 fs::path DeviceHostPath()
 {
     return LibraryDirectory() / "tessacq/device-host.so";
+}
+
+std::vector<uint8_t> ReadEepromFile(const std::string& name)
+{
+    const fs::path path = DataDirectory() / "eeprom" / (name + ".bin");
+    std::vector<uint8_t> bytes(fs::file_size(path));
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::ssize(bytes));
+    return bytes;
 }
 
 } // namespace Sim

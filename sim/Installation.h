@@ -1,8 +1,10 @@
 // Where the simulator's files lie, in the build tree or installed: all relative to its own library.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Sim {
 
@@ -11,5 +13,8 @@ std::filesystem::path LibraryDirectory();
 std::filesystem::path DataDirectory();
 std::filesystem::path CorePath(const std::string& driverName);
 std::filesystem::path DeviceHostPath();
+
+/// The contents that the firmware generator has made for a board's EEPROM. Throws when there are none.
+std::vector<uint8_t> ReadEepromFile(const std::string& name);
 
 } // namespace Sim

@@ -64,10 +64,7 @@ Machine& Machine::Current()
 
 Board& Machine::Plug(std::string_view boardName)
 {
-    const BoardType* type = FindBoardType(boardName);
-    if (!type)
-        throw std::invalid_argument("unknown board '" + std::string(boardName) + "'");
-    return Plug(*type);
+    return Plug(FindBoardType(boardName));
 }
 
 Board& Machine::Plug(const BoardType& type)

@@ -1,5 +1,7 @@
 #include "sim/boards/BoardTable.h"
 
+#include <stdexcept>
+
 namespace Sim {
 
 const std::vector<BoardType>& BoardTypes()
@@ -21,13 +23,24 @@ const std::vector<BoardType>& BoardTypes()
     return types;
 }
 
-const BoardType* FindBoardType(std::string_view name)
+const BoardType& FindBoardType(std::string_view name)
 {
     for (const BoardType& type : BoardTypes()) {
         if (type.name == name)
-            return &type;
+            return type;
     }
-    return nullptr;
+    throw std::invalid_argument("unknown board '" + std::string(name) + "'");
+}
+
+std::vector<const BoardType*> ParseBoardList(std::string_view list)
+{
+    std::vector<const BoardType*> types;
+    while (!list.empty()) {
+        const std::string_view name = list.substr(0, list.find(','));
+        types.push_back(&FindBoardType(name));
+        list.remove_prefix(std::min(name.size() + 1, list.size()));
+    }
+    return types;
 }
 
 } // namespace Sim

@@ -1,0 +1,12 @@
+// The machine-wide files of a simulated machine: what $TESSACQ_ROOT points at.
+#pragma once
+
+#include <filesystem>
+
+namespace Sim {
+
+/// Makes the folders, a writable copy of the camera files and a configuration file that names them.
+/// What is there already stays as it is. Throws when the root cannot be written.
+void PrepareRoot(const std::filesystem::path& root);
+
+} // namespace Sim

@@ -1,0 +1,108 @@
+// Gives the driver library the device files of a simulated machine. A test brings its own machine;
+// any other program gets one at its first open, with the boards that the environment names.
+#include "protocol/DeviceHost.h"
+
+#include "sim/Machine.h"
+#include "sim/boards/BoardTable.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Sim::DeviceFile;
+using Sim::Machine;
+
+/// The process's open files. A request in progress keeps its file open, as in a real kernel.
+class DescriptorTable {
+public:
+    int Add(std::shared_ptr<DeviceFile> file)
+    {
+        const std::lock_guard lock(mutex_);
+        files_[nextDescriptor_] = std::move(file);
+        return nextDescriptor_++;
+    }
+
+    /// Null for an unknown descriptor.
+    std::shared_ptr<DeviceFile> Find(int descriptor)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = files_.find(descriptor);
+        return found != files_.end() ? found->second : nullptr;
+    }
+
+    std::shared_ptr<DeviceFile> Take(int descriptor)
+    {
+        const std::lock_guard lock(mutex_);
+        auto entry = files_.extract(descriptor);
+        return entry ? std::move(entry.mapped()) : nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<int, std::shared_ptr<DeviceFile>> files_;
+    /// Far above the real descriptors, so that a mix-up cannot close one of those.
+    int nextDescriptor_ = 1 << 24;
+};
+
+// The table and the machine are never destroyed: the program's threads may use them to its very end.
+
+DescriptorTable& Descriptors()
+{
+    static auto* table = new DescriptorTable;
+    return *table;
+}
+
+void StartMachine()
+try {
+    const char* boards = secure_getenv(Sim::kBoardsVariable);
+    auto* machine = new Machine(Sim::Clock::Mode::RealTime);
+    machine->OnFailure([](const std::string&) { std::abort(); });
+    for (const Sim::BoardType* type : Sim::ParseBoardList(boards ? boards : Sim::kDefaultBoards))
+        machine->Plug(*type);
+    machine->Boot();
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "simulated machine: %s\n", error.what());
+}
+
+Machine& TheMachine()
+{
+    static std::mutex starting;
+    const std::lock_guard lock(starting);
+    if (!Machine::Exists())
+        StartMachine();
+    return Machine::Current();
+}
+
+int Failure(int error)
+{
+    errno = error;
+    return -1;
+}
+
+} // namespace
+
+int TqHostOpen(const char* path, int)
+{
+    Sim::OpenResult opened = TheMachine().Open(path);
+    return opened.file ? Descriptors().Add(std::move(opened.file)) : Failure(-opened.status);
+}
+
+int TqHostClose(int descriptor)
+{
+    return Descriptors().Take(descriptor) ? 0 : Failure(EBADF);
+}
+
+int TqHostIoctl(int descriptor, unsigned long request, void* argument)
+{
+    std::shared_ptr<DeviceFile> file = Descriptors().Find(descriptor);
+    if (!file)
+        return Failure(EBADF);
+    if (!argument)
+        return Failure(EFAULT);
+    const int32_t result =
+        file->Ioctl(static_cast<uint32_t>(request), static_cast<TqDeviceIoRequest*>(argument));
+    file.reset();
+    return result < 0 ? Failure(-result) : result;
+}

@@ -1,0 +1,115 @@
+// tessacq-sim: runs a program, unchanged, on a simulated machine.
+#include "protocol/DeviceHost.h"
+#include "sim/Installation.h"
+#include "sim/MachineRoot.h"
+#include "sim/launcher/Options.h"
+#include "sim/launcher/TemporaryRoot.h"
+#include "sim/web/WebServer.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Launcher;
+
+constexpr int kUsageError = 2;
+constexpr int kKilledBySignal = 128;
+
+/// The launcher waits for these, so that it outlives the program and can clean up.
+sigset_t AwaitedSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+        sigaddset(&signals, signal);
+    return signals;
+}
+
+void Prepend(const char* variable, std::string item, char separator)
+{
+    if (const char* old = std::getenv(variable); old && *old)
+        item += separator + std::string(old);
+    setenv(variable, item.c_str(), true);
+}
+
+void SetEnvironment(const Options& options, const fs::path& root, const std::string& serverUrl)
+{
+    setenv("TESSACQ_ROOT", root.c_str(), true);
+    setenv(Protocol::kDeviceHostVariable, Sim::DeviceHostPath().c_str(), true);
+    setenv(Sim::kBoardsVariable, options.boards.c_str(), true);
+    setenv("TESSACQ_CAMFILE_SERVER", serverUrl.c_str(), true);
+    setenv("TESSACQ_CAMFILE_TEST_SERVER", serverUrl.c_str(), true);
+    Prepend("LD_LIBRARY_PATH", Sim::LibraryDirectory(), ':');
+    Prepend("no_proxy", "127.0.0.1", ',');
+}
+
+pid_t Start(std::span<char*> command)
+{
+    // The program inherits neither our blocked signals nor the web server's ignored one.
+    sigset_t blocked;
+    sigset_t restored;
+    sigemptyset(&blocked);
+    sigemptyset(&restored);
+    sigaddset(&restored, SIGPIPE);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &blocked);
+    posix_spawnattr_setsigdefault(&attributes, &restored);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t program = -1;
+    const int error = posix_spawnp(&program, command[0], nullptr, &attributes, command.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0)
+        throw std::system_error(error, std::generic_category(),
+                                "cannot run '" + std::string(command[0]) + "'");
+    return program;
+}
+
+int AwaitExitStatus(pid_t program, const sigset_t& signals)
+{
+    int status = 0;
+    while (waitpid(program, &status, WNOHANG) == 0) {
+        siginfo_t info;
+        // What the terminal sends has reached the program by itself.
+        if (sigwaitinfo(&signals, &info) > 0 && info.si_signo != SIGCHLD && info.si_code != SI_KERNEL)
+            kill(program, info.si_signo);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBySignal + WTERMSIG(status);
+}
+
+int Run(const Options& options)
+{
+    // Before the web server starts its threads, which inherit the mask.
+    const sigset_t signals = AwaitedSignals();
+    std::signal(SIGCHLD, SIG_DFL);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::optional<TemporaryRoot> temporaryRoot;
+    const fs::path root =
+        options.root ? fs::weakly_canonical(fs::absolute(*options.root)) : temporaryRoot.emplace().Path();
+    Sim::PrepareRoot(root);
+    const Sim::WebServer server(Sim::DataDirectory() / "www");
+    SetEnvironment(options, root, server.RootUrl());
+    return AwaitExitStatus(Start(options.command), signals);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+try {
+    const Options options = ParseOptions({argv + 1, argv + argc});
+    if (!options.wantsHelp)
+        return Run(options);
+    std::cout << HelpText();
+    return 0;
+} catch (const std::exception& error) {
+    std::cerr << "tessacq-sim: " << error.what() << " (see tessacq-sim --help)\n";
+    return kUsageError;
+}
