@@ -19,9 +19,15 @@
 #include "io/FileSerializer.h"
 #include "io/ImageFileTypes.h"
 #include "io/MemSerializer.h"
+#include "io/PathVectors.h"
+#include "io/PlotVectors.h"
+#include "io/UntypedVector.h"
 #include "io/VectorTemplate.h"
 
+#include "display/ConvertImage.h"
 #include "display/DrawAdapter.h"
+#include "display/DrawImage.h"
+#include "display/XDrawAdapter.h"
 
 #include "operators/Convert.h"
 #include "operators/Resize.h"
