@@ -29,5 +29,11 @@
 #include "display/DrawImage.h"
 #include "display/XDrawAdapter.h"
 
+#include "operators/Bayer.h"
+#include "operators/ColorLookup.h"
+#include "operators/ColorPlanes.h"
+#include "operators/ColorTransform.h"
 #include "operators/Convert.h"
+#include "operators/GainOffset.h"
+#include "operators/Quantization.h"
 #include "operators/Resize.h"
