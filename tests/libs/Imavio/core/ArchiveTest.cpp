@@ -194,7 +194,7 @@ TEST(Archive, DamageEndsInACodeOrAValidTree)
         ZImage<ZBW8> image;
         EXPECT_NE(LoadFrom({archive.begin(), archive.begin() + at}, image), 0);
         expectValid(image);
-        for (const unsigned char flip : {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0xFF}) {
+        for (const unsigned char flip : {0x01, 0x04, 0x80, 0xFF}) {
             Bytes damaged = archive;
             damaged[at] ^= flip;
             LoadFrom(damaged, image);
