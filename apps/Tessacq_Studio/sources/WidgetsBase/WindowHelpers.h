@@ -1,0 +1,40 @@
+// What the studio's panels and dialogs have in common.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/icon.h>
+#include <wx/window.h>
+
+namespace Zendrel::TessacqStudio::WidgetsBase {
+
+/// The title of the studio's message boxes.
+constexpr char kStudioCaption[] = "Tessacq Studio";
+
+/// The usual gap around a control, in pixels.
+constexpr int kBorder = 5;
+
+/// A base for a window that has no pictures of its own.
+struct WindowResources {
+    static bool ShowToolTips() { return true; }
+    static wxBitmap GetBitmapResource(const wxString& /*name*/) { return wxNullBitmap; }
+    static wxIcon GetIconResource(const wxString& /*name*/) { return wxNullIcon; }
+};
+
+/// A base for a window whose pictures are icons of the collection.
+struct IconResources : WindowResources {
+    static wxBitmap GetBitmapResource(const wxString& name);
+};
+
+/// Keeps the command events of a window's children from reaching its parent. Call it before Create.
+void BlockEvents(wxWindow& window);
+
+/// Sizes a window to what its sizer needs, makes that its minimum, and centres it.
+void FitAndCentre(wxWindow& window);
+
+/// Gives a control `size`, or more where the theme needs more. -1 leaves a side to the theme.
+void SetSizeAtLeast(wxWindow& control, const wxSize& size);
+
+/// Cuts off the fraction. A value beyond the range of int gives the nearer end, and a NaN gives 0.
+int TruncateToInt(double value);
+
+} // namespace Zendrel::TessacqStudio::WidgetsBase
