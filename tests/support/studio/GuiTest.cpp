@@ -1,0 +1,280 @@
+#include "support/studio/GuiTest.h"
+
+#include "Resources/IconCollection.h"
+#include "Resources/ResourceManager.h"
+#include "Tools/Text.h"
+#include "WidgetsBase/FileDialog.h"
+#include "WidgetsBase/MainTimer.h"
+#include "WidgetsBase/wxDCAdapter.h"
+#include "support/VirtualDisplay.h"
+#include "support/Wait.h"
+
+#include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/imagpng.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+
+#include <gtk/gtk.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <deque>
+#include <stdexcept>
+
+using namespace Zendrel::TessacqStudio;
+using Tools::FromWx;
+
+void PrintTo(const wxString& text, std::ostream* stream)
+{
+    *stream << '"' << FromWx(text) << '"';
+}
+
+void PrintTo(const wxColour& colour, std::ostream* stream)
+{
+    *stream << FromWx(colour.GetAsString(wxC2S_CSS_SYNTAX));
+}
+
+void PrintTo(const wxPoint& point, std::ostream* stream)
+{
+    *stream << '(' << point.x << ", " << point.y << ')';
+}
+
+namespace Testing {
+namespace {
+
+/// Bounds one Pump, since a fast timer never leaves the queue empty for long.
+constexpr int kMaxEventsPerPump = 200;
+constexpr int kScreenshotSettleMs = 500;
+
+/// The desktop cannot be started twice in a process, so all cases share it.
+struct Desktop {
+    Desktop() { display.StartWindowManager(); }
+
+    ScopedEnvironment noAccessibilityBus{"NO_AT_BRIDGE", "1"};
+    ScopedEnvironment noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+    ScopedEnvironment noSettingsService{"GSETTINGS_BACKEND", "memory"};
+    VirtualDisplay display;
+};
+
+wxWindow* Search(wxWindow* parent, const std::function<bool(wxWindow&)>& matches)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (wxWindow* found = matches(*child) ? child : Search(child, matches))
+            return found;
+    }
+    return nullptr;
+}
+
+ShownDialog Describe(wxDialog& dialog)
+{
+    if (const auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+        return {FromWx(box->GetCaption()), FromWx(box->GetMessage()), box->GetMessageDialogStyle()};
+
+    std::string texts;
+    Search(&dialog, [&](wxWindow& each) {
+        if (const auto* text = dynamic_cast<wxStaticText*>(&each))
+            texts += (texts.empty() ? "" : "\n") + FromWx(text->GetLabelText());
+        return false;
+    });
+    return {FromWx(dialog.GetTitle()), texts};
+}
+
+} // namespace
+
+class GuiTest::DialogScript : public wxModalDialogHook {
+public:
+    struct Step {
+        int answer = wxID_NONE;
+        std::function<void(wxDialog&)> operate{};
+    };
+
+    DialogScript() { Register(); }
+
+    std::deque<Step> steps;
+    std::vector<ShownDialog> shown;
+    /// Toolkit calls that yield need a loop to be active, though none runs.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activator{&loop};
+
+private:
+    int Enter(wxDialog* dialog) override
+    {
+        shown.push_back(Describe(*dialog));
+        if (steps.empty()) {
+            ADD_FAILURE() << "unexpected dialog \"" << shown.back().title << "\": " << shown.back().text;
+            return wxID_CANCEL;
+        }
+        const Step step = steps.front();
+        steps.pop_front();
+        if (step.operate) {
+            // The toolkit handles queued calls only once the dialog's own loop runs.
+            dialog->CallAfter([dialog, step] { step.operate(*dialog); });
+        }
+        return step.answer;
+    }
+
+    void Exit(wxDialog*) override {}
+};
+
+bool GuiTest::StartGui()
+{
+    if (wxAppConsole::GetInstance())
+        return false;
+
+    static const Desktop desktop;
+    WidgetsBase::UseX11Backend();
+    StartToolkit(new wxApp);
+    std::setlocale(LC_NUMERIC, "C");
+    wxTheApp->SetExitOnFrameDelete(false);
+    wxImage::AddHandler(new wxPNGHandler);
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
+    // Registered after the desktop was made, so that it runs while the X server is still there.
+    std::atexit([] { wxEntryCleanup(); });
+    return false;
+}
+
+GuiTest::GuiTest() : StudioTest(&StartGui), dialogs_(std::make_unique<DialogScript>()) {}
+
+GuiTest::~GuiTest()
+{
+    WidgetsBase::MainTimer::DeleteInstance();
+    Resources::ResourceManager::DeleteInstance();
+    Resources::IconCollection::DeleteInstance();
+    WidgetsBase::FileDialog::m_bCurrentDir = false;
+}
+
+void GuiTest::TearDown()
+{
+    EXPECT_EQ(dialogs_->steps.size(), 0u) << "announced dialogs did not come";
+    Pump();
+    while (!wxTopLevelWindows.empty())
+        delete wxTopLevelWindows.back();
+}
+
+wxFrame* GuiTest::Frame()
+{
+    if (!frame_)
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Test", wxDefaultPosition, {800, 600});
+    return frame_;
+}
+
+void GuiTest::Show(wxWindow* window)
+{
+    auto* topLevel = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    topLevel->Show();
+    EXPECT_TRUE(PumpUntil([&] {
+        GtkWidget* widget = topLevel->GetHandle();
+        return gtk_widget_get_mapped(widget) && gtk_window_is_active(GTK_WINDOW(widget));
+    })) << "the window did not appear";
+    Pump();
+}
+
+void GuiTest::Pump()
+{
+    gdk_display_sync(gdk_display_get_default());
+    for (int i = 0; i < kMaxEventsPerPump && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
+bool GuiTest::PumpUntil(const std::function<bool()>& condition)
+{
+    return WaitUntil([&] {
+        Pump();
+        return condition();
+    });
+}
+
+void GuiTest::AnswerDialog(int id)
+{
+    dialogs_->steps.push_back({.answer = id});
+}
+
+void GuiTest::OperateDialog(std::function<void(wxDialog&)> operate)
+{
+    dialogs_->steps.push_back({.operate = std::move(operate)});
+}
+
+const std::vector<ShownDialog>& GuiTest::ShownDialogs() const
+{
+    return dialogs_->shown;
+}
+
+wxWindow* GuiTest::FindWindow(wxWindow* parent, const std::function<bool(wxWindow&)>& matches)
+{
+    wxWindow* found = Search(parent, matches);
+    if (!found)
+        throw std::runtime_error("no such window");
+    return found;
+}
+
+void GuiTest::Click(wxWindow* control)
+{
+    EXPECT_TRUE(control->IsEnabled()) << FromWx(control->GetLabel()) << " is disabled";
+    wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+    event.SetEventObject(control);
+    if (auto* checkBox = dynamic_cast<wxCheckBox*>(control)) {
+        checkBox->SetValue(!checkBox->GetValue());
+        event.SetEventType(wxEVT_CHECKBOX);
+        event.SetInt(checkBox->GetValue());
+    } else if (auto* radioButton = dynamic_cast<wxRadioButton*>(control)) {
+        radioButton->SetValue(true);
+        event.SetEventType(wxEVT_RADIOBUTTON);
+        event.SetInt(1);
+    }
+    control->ProcessWindowEvent(event);
+}
+
+void GuiTest::ClickAt(wxWindow* window, const wxPoint& clientPoint)
+{
+    const wxPoint point = window->ClientToScreen(clientPoint);
+    SendInput({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
+}
+
+void GuiTest::SendInput(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    const ProgramResult result = RunProgram(arguments);
+    EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+wxImage GuiTest::Capture(wxWindow* window)
+{
+    const wxRect area(window->ClientToScreen({0, 0}), window->GetClientSize());
+    const std::unique_ptr<GdkPixbuf, void (*)(gpointer)> pixels(
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y, area.width, area.height),
+        &g_object_unref);
+    if (!pixels)
+        throw std::runtime_error("the window is not on the screen");
+
+    wxImage image(area.GetSize());
+    const int pixelBytes = gdk_pixbuf_get_n_channels(pixels.get());
+    for (int y = 0; y < area.height; ++y) {
+        const guchar* pixel =
+            gdk_pixbuf_get_pixels(pixels.get()) + y * gdk_pixbuf_get_rowstride(pixels.get());
+        for (int x = 0; x < area.width; ++x, pixel += pixelBytes)
+            image.SetRGB(x, y, pixel[0], pixel[1], pixel[2]);
+    }
+    return image;
+}
+
+wxColour GuiTest::ColourAt(const wxImage& image, int x, int y)
+{
+    return {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+void GuiTest::Screenshot(wxWindow* window, const std::string& name)
+{
+    const char* folder = std::getenv("TESSACQ_SCREENSHOTS");
+    if (!folder)
+        return;
+    const wxLongLong settled = wxGetUTCTimeMillis() + kScreenshotSettleMs;
+    EXPECT_TRUE(PumpUntil([&] { return wxGetUTCTimeMillis() > settled; }));
+    Capture(window).SaveFile(Tools::ToWx(std::string(folder) + '/' + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
+} // namespace Testing
