@@ -18,9 +18,12 @@
 
 #include "io/FileSerializer.h"
 #include "io/ImageFileTypes.h"
+#include "io/ImageStream.h"
+#include "io/LoadImage.h"
 #include "io/MemSerializer.h"
 #include "io/PathVectors.h"
 #include "io/PlotVectors.h"
+#include "io/SaveImage.h"
 #include "io/UntypedVector.h"
 #include "io/VectorTemplate.h"
 
