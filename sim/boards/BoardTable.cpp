@@ -1,5 +1,8 @@
 #include "sim/boards/BoardTable.h"
 
+#include "protocol/VideoBridgeRequests.h"
+#include "sim/boards/video-bridge/VideoBridgeBoard.h"
+
 #include <stdexcept>
 
 namespace Sim {
@@ -11,6 +14,10 @@ const std::vector<BoardType>& BoardTypes()
         // Pellian boards on the Bt878
 
         // Pellian video-bridge boards
+        {"wardel", "Pellian Wardel", "wardel",
+         MakeBoard<VideoBridge::VideoBridgeBoard>(Protocol::VideoBridge::kWardel)},
+        {"talvo", "Pellian Talvo", "wardel",
+         MakeBoard<VideoBridge::VideoBridgeBoard>(Protocol::VideoBridge::kTalvo), "talvo"},
 
         // Vantor V3 boards
 

@@ -1,5 +1,7 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/VideoBridge.h"
+
 namespace Firmware {
 
 std::vector<File> Catalogue()
@@ -8,6 +10,9 @@ std::vector<File> Catalogue()
         // Pellian boards on the Bt878
 
         // Pellian video-bridge boards
+        {"hard/Wardel.hfm", MakeWardelFirmware()},
+        {"hard/Talvo.hfm", MakeTalvoFirmware()},
+        {"eeprom/video-bridge.bin", MakeVideoBridgeEeprom()},
 
         // Vantor V3 boards
 
