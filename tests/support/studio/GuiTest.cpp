@@ -59,10 +59,10 @@ struct Desktop {
     VirtualDisplay display;
 };
 
-wxWindow* Search(wxWindow* parent, const std::function<bool(wxWindow&)>& matches)
+wxWindow* Search(wxWindow* parent, const std::function<bool(wxWindow*)>& matches)
 {
     for (wxWindow* child : parent->GetChildren()) {
-        if (wxWindow* found = matches(*child) ? child : Search(child, matches))
+        if (wxWindow* found = matches(child) ? child : Search(child, matches))
             return found;
     }
     return nullptr;
@@ -74,8 +74,8 @@ ShownDialog Describe(wxDialog& dialog)
         return {FromWx(box->GetCaption()), FromWx(box->GetMessage()), box->GetMessageDialogStyle()};
 
     std::string texts;
-    Search(&dialog, [&](wxWindow& each) {
-        if (const auto* text = dynamic_cast<wxStaticText*>(&each))
+    Search(&dialog, [&](wxWindow* each) {
+        if (const auto* text = dynamic_cast<wxStaticText*>(each))
             texts += (texts.empty() ? "" : "\n") + FromWx(text->GetLabelText());
         return false;
     });
@@ -204,7 +204,7 @@ const std::vector<ShownDialog>& GuiTest::ShownDialogs() const
     return dialogs_->shown;
 }
 
-wxWindow* GuiTest::FindWindow(wxWindow* parent, const std::function<bool(wxWindow&)>& matches)
+wxWindow* GuiTest::FindWindow(wxWindow* parent, const std::function<bool(wxWindow*)>& matches)
 {
     wxWindow* found = Search(parent, matches);
     if (!found)

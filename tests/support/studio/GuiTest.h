@@ -61,15 +61,15 @@ protected:
     template <typename Window = wxWindow>
     static Window* Find(wxWindow* parent, wxWindowID id = wxID_ANY)
     {
-        return static_cast<Window*>(FindWindow(parent, [id](wxWindow& each) {
-            return dynamic_cast<Window*>(&each) && (id == wxID_ANY || each.GetId() == id);
+        return static_cast<Window*>(FindWindow(parent, [id](wxWindow* each) {
+            return dynamic_cast<Window*>(each) && (id == wxID_ANY || each->GetId() == id);
         }));
     }
     template <typename Window = wxWindow>
     static Window* Find(wxWindow* parent, const wxString& label)
     {
-        return static_cast<Window*>(FindWindow(parent, [&](wxWindow& each) {
-            return dynamic_cast<Window*>(&each) && wxStripMenuCodes(each.GetLabel()) == label;
+        return static_cast<Window*>(FindWindow(parent, [&](wxWindow* each) {
+            return dynamic_cast<Window*>(each) && wxStripMenuCodes(each->GetLabel()) == label;
         }));
     }
 
@@ -90,7 +90,7 @@ private:
     class DialogScript;
 
     static bool StartGui();
-    static wxWindow* FindWindow(wxWindow* parent, const std::function<bool(wxWindow&)>& matches);
+    static wxWindow* FindWindow(wxWindow* parent, const std::function<bool(wxWindow*)>& matches);
 
     std::unique_ptr<DialogScript> dialogs_;
     wxWeakRef<wxFrame> frame_;
