@@ -1,6 +1,8 @@
 // Kernel memory. `new (pool) T` answers null when there is none, and every caller checks.
 #pragma once
 
+#include "framework/Basics.h"
+
 #include <stddef.h>
 
 enum PoolType {
@@ -69,6 +71,12 @@ public:
         delete[] items_;
         items_ = nullptr;
         count_ = 0;
+    }
+
+    void Swap(COwnedArray& other)
+    {
+        items_ = Exchange(other.items_, items_);
+        count_ = Exchange(other.count_, count_);
     }
 
     T* Get() const { return items_; }

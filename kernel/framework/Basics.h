@@ -17,6 +17,15 @@ constexpr T Max(T a, T b)
     return a < b ? b : a;
 }
 
+/// Stores `value` and answers what was there before. Not atomic.
+template <typename T, typename U = T>
+constexpr T Exchange(T& place, const U& value)
+{
+    const T old = place;
+    place = value;
+    return old;
+}
+
 /// Whether `lengthBytes` from `offset` lie within `sizeBytes`. Cannot wrap.
 constexpr bool RangeFits(uint64_t offset, uint64_t lengthBytes, uint64_t sizeBytes)
 {
