@@ -1,6 +1,7 @@
 #include "sim/boards/BoardTable.h"
 
 #include "protocol/VideoBridgeRequests.h"
+#include "sim/boards/bt878/JaskBoard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 
 #include <stdexcept>
@@ -12,6 +13,12 @@ const std::vector<BoardType>& BoardTypes()
     // Name, description, core, factory; then the node's name and sharing, where they are unusual.
     static const std::vector<BoardType> types = {
         // Pellian boards on the Bt878
+        {"oldane", "Pellian Oldane", "pellianquelt", MakeBoard<OldaneBoard>(), "", true},
+        {"quelt2", "Pellian Quelt 2", "pellianquelt", MakeBoard<Quelt2Board>(), "", true},
+        {"quelt3i", "Pellian Quelt 3I", "pellianquelt", MakeBoard<Quelt3IBoard>(), "", true},
+        {"ombrel", "Pellian Ombrel", "pellianquelt", MakeBoard<OmbrelBoard>(), "", true},
+        {"kibbet4", "Kibbet 4", "pellianquelt", MakeBoard<Kibbet4Board>(), "", true},
+        {"jask", "Pellian Jask", "pellianquelt", MakeBoard<JaskBoard>(), "", true},
 
         // Pellian video-bridge boards
         {"wardel", "Pellian Wardel", "wardel",
