@@ -45,7 +45,6 @@ Machine::Machine(Clock::Mode mode) : clock_(mode)
 Machine::~Machine()
 {
     Shutdown();
-    clock_.Stop();
     currentMachine = nullptr;
 }
 
@@ -104,8 +103,6 @@ int32_t Machine::Remove(Board& board)
 
 void Machine::Shutdown()
 {
-    if (modules_.empty())
-        return;
     for (auto& [name, module] : modules_) {
         if (module.OpenFileCount() != 0)
             Fail("the machine shuts down while a file of %s is open", name.c_str());
@@ -117,7 +114,8 @@ void Machine::Shutdown()
             module.Cleanup();
     }
     EndKernelThreads();
-    ReportLeaks();
+    if (!modules_.empty())
+        ReportLeaks();
     // A timer that a core has left behind must not run after the core's code has gone.
     clock_.Stop();
     nodes_.clear();
