@@ -1,0 +1,80 @@
+#include "protocol/IpcKey.h"
+#include "sim/boards/BoardTable.h"
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/Wait.h"
+
+#include <gmock/gmock.h>
+#include <sys/shm.h>
+
+#include <csignal>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+std::vector<std::string> Launcher(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), Testing::BuildDirectory() / "bin/tessacq-sim");
+    return arguments;
+}
+
+TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--boards", "nosuch", "true"}, "unknown board 'nosuch'"},
+        {{"--boards=", "/no/such/program"}, "cannot run '/no/such/program'"},
+        {{}, "no program"},
+        {{"--root"}, "--root needs a value"},
+        {{"--fast", "true"}, "unknown option '--fast'"},
+    };
+    for (const auto& [arguments, complaint] : cases) {
+        const auto result = Testing::RunProgram(Launcher(arguments));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_THAT(result.errors, HasSubstr(complaint));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1);
+    }
+}
+
+TEST(Launcher, ListsEveryBoardInItsHelp)
+{
+    const auto result = Testing::RunProgram(Launcher({"--help"}));
+    EXPECT_EQ(result.status, 0);
+    for (const Sim::BoardType& type : Sim::BoardTypes())
+        EXPECT_THAT(result.output, HasSubstr("\n  " + type.name + ' '));
+}
+
+TEST(Launcher, SetsTheMachineUpInAGivenRootAndPassesOnTheStatus)
+{
+    const Testing::TemporaryDirectory root;
+    const char* script = R"(test -f "$TESSACQ_DEVICE_HOST" && cat "$TESSACQ_ROOT/etc/tessacq.conf"
+                            echo "$TESSACQ_CAMFILE_SERVER $1"; exit 7)";
+    const auto command = Launcher({"--boards=", "--root", root.Path(), "sh", "-c", script, "sh", "--help"});
+    const auto result = Testing::RunProgram(command);
+    EXPECT_EQ(result.status, 7);
+    EXPECT_THAT(result.output, HasSubstr("CAMERAS=" + (root / "opt/tessacq/cameras").string()));
+    EXPECT_THAT(result.output, testing::ContainsRegex("http://127.0.0.1:[0-9]+/.* --help"));
+
+    Testing::WriteFile(root / "etc/tessacq.conf", "edited\n");
+    EXPECT_THAT(Testing::RunProgram(command).output, testing::StartsWith("edited\n"));
+}
+
+TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
+{
+    Testing::ChildProcess launcher(Launcher({"--boards=", "sh", "-c", "echo $TESSACQ_ROOT; exec sleep 100"}));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
+    const fs::path root = launcher.Output().substr(0, launcher.Output().size() - 1);
+    const fs::path keyFile = root / "tmp/shmLeftBehind";
+    Testing::WriteFile(keyFile, "");
+    const int segment =
+        shmget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 16, IPC_CREAT | 0600);
+    ASSERT_GE(segment, 0);
+
+    launcher.Signal(SIGTERM);
+    EXPECT_EQ(launcher.Wait(), 128 + SIGTERM);
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_EQ(shmctl(segment, IPC_RMID, nullptr), -1);
+}
+
+} // namespace

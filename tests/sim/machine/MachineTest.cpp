@@ -1,0 +1,209 @@
+// The clock, the OS layer and the strictness of the bus.
+#include "RegisterAccess.h"
+#include "sim/boards/BoardTable.h"
+#include "support/Wait.h"
+#include "support/sim/SimulatedMachine.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Mode = Sim::Clock::Mode;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Testing::SimulatedMachine;
+
+/// Lets a lambda serve as a routine of the OS layer.
+template <typename Action>
+void Invoke(void* action)
+{
+    (*static_cast<Action*>(action))();
+}
+
+/// Writing the doorbell raises the interrupt until the status is cleared.
+struct Doorbell : Sim::Board {
+    static constexpr uint32_t kBell = 0x0;
+    static constexpr uint32_t kStatus = 0x4;
+
+    explicit Doorbell(const Sim::BoardSlot& slot) : Board(slot)
+    {
+        Sim::PciFunction& function = AddFunction({});
+        Sim::RegisterFile& registers = function.AddBar(0x100);
+        registers.Add(kBell).OnWrite([&registers](uint32_t) { registers[kStatus] = 1; });
+        registers.Add(kStatus).WriteOneToClear();
+        function.SetInterruptSource([&registers] { return registers[kStatus] != 0; });
+    }
+};
+
+class Bus : public testing::Test {
+protected:
+    ~Bus() override { OsUnmapUncachedIoSpace(registers_, 0x100); }
+
+    /// Rings once, with a routine that clears the cause at its `clearingCall`-th call.
+    int CountCalls(int clearingCall)
+    {
+        clearingCall_ = clearingCall;
+        OsInterruptHandler handler{[](int32_t, void* self) { return static_cast<Bus*>(self)->Serve(); },
+                                   this};
+        OsIrqHandle handle;
+        OsRequestIrq(&handle, info_.interruptLine, "doorbell", &handler);
+        TqWriteRegister32(registers_ + Doorbell::kBell, 1);
+        machine_.GetClock().Settle();
+        OsFreeIrq(handle, &handler);
+        return calls_;
+    }
+
+    bool Serve()
+    {
+        EXPECT_TRUE(machine_.GetClock().IsClockThread());
+        if (++calls_ == clearingCall_)
+            TqWriteRegister32(registers_ + Doorbell::kStatus, 1);
+        return true;
+    }
+
+    SimulatedMachine machine_;
+    t_DeviceInfo info_ =
+        machine_.Plug({"doorbell", "", "", Sim::MakeBoard<Doorbell>()}).Functions()[0].Describe();
+    uint8_t* registers_ = static_cast<uint8_t*>(OsMapUncachedIoSpace(info_.bars[0].physicalAddress, 0x100));
+    int calls_ = 0;
+    int clearingCall_ = 0;
+};
+
+TEST_F(Bus, ServesALineForAsLongAsItIsRaised)
+{
+    EXPECT_EQ(CountCalls(3), 3);
+}
+
+TEST_F(Bus, ReportsALineThatNobodyClears)
+{
+    CountCalls(0);
+    EXPECT_THAT(machine_.TakeFailures(), ElementsAre(HasSubstr("stays raised")));
+}
+
+TEST_F(Bus, ReportsStrayRegisterAccesses)
+{
+    TqReadRegister32(registers_ + 0x8);
+    TqWriteRegister8(registers_ + 0x9, 5);
+    TqReadRegister32(registers_ + 0x100);
+    EXPECT_THAT(
+        machine_.TakeFailures(),
+        ElementsAre("doorbell BAR 0: read of the unknown register 0x8",
+                    "doorbell BAR 0: write of 0x5 to the unknown register 0x9", HasSubstr("outside")));
+}
+
+TEST(RegisterFile, AppliesEachKindOfBitAndItsGate)
+{
+    Sim::RegisterFile registers("test", 0x100);
+    bool isOpen = true;
+    registers.SetGate([&isOpen] { return isOpen; });
+    registers.Add(0).ResetValue(0x12345FFF).ReadOnly(0x00F).WriteOneToClear(0x0F0);
+    registers.Write(0, 0xAAAAAA30, 2);
+    EXPECT_EQ(registers.Read(0), 0x1234AACFu);
+    EXPECT_EQ(registers.Read(0, 1), 0xCFu);
+
+    isOpen = false;
+    registers.Write(0, 0);
+    EXPECT_EQ(registers.Read(0), 0xFFFFFFFFu);
+    EXPECT_EQ(registers[0], 0x1234AACFu);
+    registers.Reset();
+    EXPECT_EQ(registers[0], 0x12345FFFu);
+}
+
+TEST(DmaSpace, ScattersPagesAndIsExactToTheByte)
+{
+    SimulatedMachine machine;
+    Sim::DmaSpace& space = machine.Dma();
+    alignas(4096) uint8_t memory[8192] = {};
+    const uint64_t first = space.MapScattered(memory + 4000, 96, false);
+    const uint64_t second = space.MapScattered(memory + 4096, 10, false);
+    EXPECT_LT(std::max(first, second), uint64_t{1} << 32);
+    EXPECT_TRUE(space.IsMapped(first, 96) && space.IsMapped(second, 10));
+    EXPECT_FALSE(space.IsMapped(first, 97) || space.IsMapped(first - 1, 1) || space.IsMapped(second, 11));
+
+    space.Unmap(first, 96);
+    EXPECT_NE(space.MapScattered(memory + 4000, 96, false), first);
+    EXPECT_FALSE(space.Write(first, std::array<uint8_t, 1>{1}));
+    EXPECT_EQ(memory[4000], 0);
+    EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("DMA write of 1 bytes")));
+}
+
+TEST(OsLayer, CoalescesDpcsAndRunsThemBeforeTheNextEvent)
+{
+    SimulatedMachine machine(Mode::Stepped);
+    std::string order;
+    auto routine = [&order] { order += 'd'; };
+    OsDpc dpc;
+    OsCreateDpc(&dpc, Invoke<decltype(routine)>, &routine);
+    machine.GetClock().After(1ms, [&] {
+        EXPECT_TRUE(OsQueueDpc(&dpc));
+        EXPECT_FALSE(OsQueueDpc(&dpc));
+        order += '1';
+    });
+    machine.GetClock().After(1ms, [&order] { order += '2'; });
+    machine.GetClock().Advance(1ms);
+    OsDeleteDpc(&dpc);
+    EXPECT_EQ(order, "1d2");
+}
+
+TEST(OsLayer, CountsTicksOnTheClockAndNeverRepeatsOne)
+{
+    SimulatedMachine machine(Mode::Stepped);
+    const uint64_t start = OsGetCpuTicks();
+    EXPECT_EQ(OsGetCpuTicks(), start + 1);
+    OsSleep(3);
+    EXPECT_EQ(OsGetCpuTicks() - start, 3 * OsGetCpuTicksFrequency());
+}
+
+TEST(OsLayer, ReportsWhatARealKernelWouldNotSurvive)
+{
+    SimulatedMachine machine;
+    machine.GetClock().After(0ms, [] { OsSleep(1); });
+    machine.GetClock().Settle();
+    OsSpinLock lock;
+    OsSpinLockInit(&lock);
+    OsSpinLockWaitDpc(&lock);
+    OsSleep(1);
+    OsSpinLockReleaseDpc(&lock);
+    void* block = OsMalloc(0, false);
+    EXPECT_THAT(machine.Resources().Outstanding(), ElementsAre("1 x allocation", "1 x spin lock"));
+    OsFreeAtomic(block);
+    OsFree(block);
+    OsSpinLockDelete(&lock);
+    EXPECT_THAT(machine.TakeFailures(),
+                ElementsAre(HasSubstr("may sleep"), HasSubstr("may sleep"), HasSubstr("not held")));
+}
+
+TEST(Clock, KeepsAKernelThreadInStepWithoutBeingDrivenByIt)
+{
+    SimulatedMachine machine(Mode::Jumping);
+    std::atomic<int> rounds = 0;
+    auto loop = [&rounds] {
+        for (; rounds < 100; ++rounds)
+            OsSleep(10);
+    };
+    OsThread thread{Invoke<decltype(loop)>, &loop};
+    ASSERT_TRUE(OsCreateSystemThread(&thread));
+    machine.GetClock().Advance(505ms);
+    EXPECT_EQ(rounds, 50);
+    EXPECT_TRUE(machine.GetClock().AdvanceUntil([&rounds] { return rounds == 100; }));
+    EXPECT_EQ(machine.GetClock().Now(), 1s);
+}
+
+TEST(Clock, InRealTimeSkipsSleepsButNotWhileVideoFlows)
+{
+    SimulatedMachine machine(Mode::RealTime);
+    Sim::Clock& clock = machine.GetClock();
+    clock.Advance(1h);
+
+    const auto start = std::chrono::steady_clock::now();
+    clock.KeepPace();
+    clock.Advance(100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+
+    std::atomic<bool> hasRun = false;
+    clock.After(10ms, [&hasRun] { hasRun = true; });
+    EXPECT_TRUE(Testing::WaitUntil([&hasRun] { return hasRun.load(); }));
+}
+
+} // namespace
