@@ -147,8 +147,8 @@ ScheduleRequest Channel::Record(ScheduleOperation operation) const
 
 int32_t Channel::Send(const ScheduleRequest& request)
 {
-    return process_.Request(IOCTL_TQ_SCHEDULE_ACQUISITION,
-                            Concatenate(request, transfers, offsetof(ScheduleRequest, firstTransfer)));
+    const Words words = Concatenate(request, transfers, offsetof(ScheduleRequest, firstTransfer));
+    return process_.Settled(process_.Request(IOCTL_TQ_SCHEDULE_ACQUISITION, words));
 }
 
 int32_t Channel::Start(uint32_t frames, uint32_t flags, uint32_t sequences)

@@ -51,7 +51,18 @@ Model& PlugFitted(Sim::Machine& machine, const Sim::PellianFittings& fittings)
 /// An open filter device, and memory that outlives it.
 class Process : private std::deque<std::vector<uint8_t>>, public DeviceClient {
 public:
-    explicit Process(Sim::Machine& machine) : DeviceClient(machine, "/dev/unitqfilter0") {}
+    explicit Process(Sim::Machine& machine)
+        : DeviceClient(machine, "/dev/unitqfilter0"), clock_(machine.GetClock())
+    {
+    }
+
+    /// Passes `result` on once the interrupt and deferred routines have done all that is due.
+    template <typename Result>
+    Result Settled(Result result)
+    {
+        clock_.Settle();
+        return result;
+    }
 
     /// Memory that starts `pageOffset` bytes into a page and holds kUntouched.
     std::span<uint8_t> Allocate(size_t sizeBytes, size_t pageOffset = 0);
@@ -60,6 +71,9 @@ public:
     CardInfo Info(uint32_t card = 0);
     uint32_t ReadRegister(uint32_t address, uint32_t chip = 0);
     int32_t WriteRegister(RegisterWrite write, uint32_t chip = 0);
+
+private:
+    Sim::Clock& clock_;
 };
 
 struct Image {
@@ -109,8 +123,8 @@ public:
     int32_t SetTriggers(TriggerMode sequence, TriggerMode phase, uint32_t periodUs, TriggerLine line = {},
                         TriggerLine endLine = {});
 
-    KernelEvent NextEvent() { return process_.NextEvent(eventList_); }
-    Words SignalsUntil(uint32_t last) { return process_.SignalsUntil(eventList_, last); }
+    KernelEvent NextEvent() { return process_.Settled(process_.NextEvent(eventList_)); }
+    Words SignalsUntil(uint32_t last) { return process_.Settled(process_.SignalsUntil(eventList_, last)); }
     Words PendingSignals();
     /// The position of the next surface that is filled.
     uint32_t NextFilled();
