@@ -20,7 +20,46 @@ namespace {
 
 #if Z_SIMD_TARGET
 namespace hn = hwy::HWY_NAMESPACE;
-constexpr hn::ScalableTag<std::uint8_t> kBytes;
+// Two blocks of 16 bytes at most: beyond that, putting the blocks in order costs more than it saves.
+constexpr hn::CappedTag<std::uint8_t, 32> kBytes;
+using Bytes = hn::Vec<decltype(kBytes)>;
+
+/// Interleaves three planes with one shuffle each, where StoreInterleaved3 takes three.
+///
+/// Sixteen pixels fill three blocks, and position i of block k belongs to plane (i + k) % 3. So each plane
+/// uses each position exactly once: it is shuffled into place, and the blocks are picked from the results.
+class Interleaver {
+public:
+    static HWY_INLINE void Store(Bytes first, Bytes second, Bytes third, std::uint8_t* bytes)
+    {
+        first = hn::TableLookupBytes(first, hn::LoadDup128(kBytes, kShuffles[0]));
+        second = hn::TableLookupBytes(second, hn::LoadDup128(kBytes, kShuffles[1]));
+        third = hn::TableLookupBytes(third, hn::LoadDup128(kBytes, kShuffles[2]));
+        Bytes blocks[] = {Pick(first, second, third), Pick(second, third, first), Pick(third, first, second)};
+        if constexpr (hn::MaxLanes(kBytes) == 32) {
+            const auto [head, middle, tail] = blocks;
+            blocks[0] = hn::ConcatLowerLower(kBytes, middle, head);
+            blocks[1] = hn::ConcatUpperLower(kBytes, head, tail);
+            blocks[2] = hn::ConcatUpperUpper(kBytes, tail, middle);
+        }
+        for (int i = 0; i < 3; ++i)
+            hn::StoreU(blocks[i], kBytes, bytes + i * hn::Lanes(kBytes));
+    }
+
+private:
+    alignas(16) static constexpr std::uint8_t kShuffles[3][16] = {
+        {0, 11, 6, 1, 12, 7, 2, 13, 8, 3, 14, 9, 4, 15, 10, 5},
+        {5, 0, 11, 6, 1, 12, 7, 2, 13, 8, 3, 14, 9, 4, 15, 10},
+        {10, 5, 0, 11, 6, 1, 12, 7, 2, 13, 8, 3, 14, 9, 4, 15}};
+    alignas(16) static constexpr std::uint8_t kPhases[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+
+    static HWY_INLINE Bytes Pick(Bytes atPhase0, Bytes atPhase1, Bytes atPhase2)
+    {
+        const Bytes phases = hn::LoadDup128(kBytes, kPhases);
+        return hn::IfThenElse(phases == hn::Zero(kBytes), atPhase0,
+                              hn::IfThenElse(phases == hn::Set(kBytes, 1), atPhase1, atPhase2));
+    }
+};
 #endif
 
 void ComposeRow(const ZBW8* plane0, const ZBW8* plane1, const ZBW8* plane2, ZC24* colors, int width)
@@ -28,8 +67,8 @@ void ComposeRow(const ZBW8* plane0, const ZBW8* plane1, const ZBW8* plane2, ZC24
     int x = 0;
 #if Z_SIMD_TARGET
     for (const int lanes = static_cast<int>(hn::Lanes(kBytes)); x + lanes <= width; x += lanes) {
-        hn::StoreInterleaved3(hn::LoadU(kBytes, Samples(plane2 + x)), hn::LoadU(kBytes, Samples(plane1 + x)),
-                              hn::LoadU(kBytes, Samples(plane0 + x)), kBytes, Samples(colors + x));
+        Interleaver::Store(hn::LoadU(kBytes, Samples(plane2 + x)), hn::LoadU(kBytes, Samples(plane1 + x)),
+                           hn::LoadU(kBytes, Samples(plane0 + x)), Samples(colors + x));
     }
 #endif
     for (; x < width; ++x)
@@ -41,7 +80,7 @@ void DecomposeRow(const ZC24* colors, ZBW8* plane0, ZBW8* plane1, ZBW8* plane2, 
     int x = 0;
 #if Z_SIMD_TARGET
     for (const int lanes = static_cast<int>(hn::Lanes(kBytes)); x + lanes <= width; x += lanes) {
-        hn::Vec<decltype(kBytes)> c0, c1, c2;
+        Bytes c0, c1, c2;
         hn::LoadInterleaved3(kBytes, Samples(colors + x), c2, c1, c0);
         hn::StoreU(c0, kBytes, Samples(plane0 + x));
         hn::StoreU(c1, kBytes, Samples(plane1 + x));

@@ -73,6 +73,31 @@ HWY_INLINE void StoreColors(Bytes c0, Bytes c1, Bytes c2, Destination* pixels)
         hn::StoreInterleaved4(c2, c1, c0, alpha, kBytes, Samples(pixels));
     }
 }
+
+/// Moves three-byte pixels to four-byte places with two shuffles, without taking them apart: every frame
+/// on a true-colour display comes this way. Answers how many it did.
+HWY_INLINE int SpreadColors(const ZC24* source, ZC24A* destination, int width)
+{
+    const hn::ScalableTag<std::uint32_t> pixels;
+    const hn::Repartition<std::uint8_t, decltype(pixels)> bytes;
+    // Each 16-byte block first gets the 12 bytes of its four pixels, and then spaces them out.
+    static constexpr std::int32_t kWordsOfBlocks[] = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
+    alignas(16) static constexpr std::uint8_t kSpaced[] = {0, 1, 2, 0, 3, 4, 5, 0, 6, 7, 8, 0, 9, 10, 11, 0};
+    static_assert(hn::MaxLanes(pixels) <= std::size(kWordsOfBlocks));
+    const auto wordsOfBlocks = hn::SetTableIndices(pixels, kWordsOfBlocks);
+    const auto alphaBits = hn::BitCast(bytes, hn::Set(pixels, 0xFF000000));
+
+    int x = 0;
+    for (const int lanes = static_cast<int>(hn::Lanes(pixels)); 3 * x + 4 * lanes <= 3 * width; x += lanes) {
+        const auto packed = hn::BitCast(pixels, hn::LoadU(bytes, Samples(source + x)));
+        const auto blocks = hn::BitCast(bytes, hn::TableLookupLanes(packed, wordsOfBlocks));
+        const auto colors =
+            hn::AndNot(alphaBits, hn::TableLookupBytes(blocks, hn::LoadDup128(bytes, kSpaced)));
+        hn::StoreU(colors | (hn::LoadU(bytes, Samples(destination + x)) & alphaBits), bytes,
+                   Samples(destination + x));
+    }
+    return x;
+}
 #endif
 
 template <class Source, class Destination>
@@ -106,6 +131,8 @@ void ColorRow(const Source* source, Destination* destination, int width)
 {
     int x = 0;
 #if Z_SIMD_TARGET
+    if constexpr (std::is_same_v<Source, ZC24> && std::is_same_v<Destination, ZC24A>)
+        x = SpreadColors(source, destination, width);
     for (const int lanes = static_cast<int>(hn::Lanes(kBytes)); x + lanes <= width; x += lanes) {
         Bytes c0, c1, c2;
         LoadColors(source + x, c0, c1, c2);

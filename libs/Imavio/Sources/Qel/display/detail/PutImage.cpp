@@ -12,9 +12,9 @@ namespace {
 
 using Math::Saturate;
 
-// An image goes out in bands that fit one request and stay in the cache between their conversion and the
-// socket. Meanwhile the server stores the band before.
-constexpr int kBandBytes = 250'000;
+// An image goes out in bands that stay in the cache between their conversion and the socket. Smaller ones
+// lose more to system calls than they gain: at 60 kB a full-HD frame takes a quarter longer.
+constexpr int kBandBytes = 500'000;
 constexpr int kBlendingPlanes = 24;
 
 /// The zoomed pixels along one axis that fall inside the drawable.
