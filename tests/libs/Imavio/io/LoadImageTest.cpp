@@ -4,6 +4,12 @@
 
 #include <cstring>
 
+// A damaged size asks for gigabytes that are never touched, but that AddressSanitizer would have to map.
+extern "C" [[gnu::visibility("default")]] const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=16:allocator_may_return_null=1";
+}
+
 namespace Testing {
 namespace {
 
