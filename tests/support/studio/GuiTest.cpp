@@ -11,6 +11,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/imagpng.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -22,6 +23,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <deque>
+#include <set>
 #include <stdexcept>
 
 using namespace Zendrel::TessacqStudio;
@@ -72,6 +74,8 @@ ShownDialog Describe(wxDialog& dialog)
 {
     if (const auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
         return {FromWx(box->GetCaption()), FromWx(box->GetMessage()), box->GetMessageDialogStyle()};
+    if (const auto* chooser = dynamic_cast<wxFileDialog*>(&dialog))
+        return {FromWx(chooser->GetMessage()), FromWx(chooser->GetWildcard()), chooser->GetWindowStyle()};
 
     std::string texts;
     Search(&dialog, [&](wxWindow* each) {
@@ -83,6 +87,11 @@ ShownDialog Describe(wxDialog& dialog)
 }
 
 } // namespace
+
+void PrintTo(const ShownDialog& dialog, std::ostream* stream)
+{
+    *stream << '"' << dialog.title << "\": \"" << dialog.text << "\", style " << dialog.style;
+}
 
 class GuiTest::DialogScript : public wxModalDialogHook {
 public:
@@ -102,6 +111,10 @@ public:
 private:
     int Enter(wxDialog* dialog) override
     {
+        // A dialog whose ShowModal calls that of its base comes here twice.
+        if (open_.contains(dialog))
+            return wxID_NONE;
+
         shown.push_back(Describe(*dialog));
         if (steps.empty()) {
             ADD_FAILURE() << "unexpected dialog \"" << shown.back().title << "\": " << shown.back().text;
@@ -110,13 +123,16 @@ private:
         const Step step = steps.front();
         steps.pop_front();
         if (step.operate) {
+            open_.insert(dialog);
             // The toolkit handles queued calls only once the dialog's own loop runs.
             dialog->CallAfter([dialog, step] { step.operate(*dialog); });
         }
         return step.answer;
     }
 
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override { open_.erase(dialog); }
+
+    std::set<wxDialog*> open_;
 };
 
 bool GuiTest::StartGui()
@@ -231,6 +247,8 @@ void GuiTest::Click(wxWindow* control)
 
 void GuiTest::ClickAt(wxWindow* window, const wxPoint& clientPoint)
 {
+    // Some windows ignore the mouse until they have laid themselves out, which they do when idle.
+    Pump();
     const wxPoint point = window->ClientToScreen(clientPoint);
     SendInput({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
 }

@@ -24,9 +24,11 @@ namespace Testing {
 /// A modal dialog that the code under test opened.
 struct ShownDialog {
     std::string title;
-    std::string text; ///< a box's message, or the static texts of another dialog, one a line
+    std::string text; ///< a box's message, a file dialog's wildcard, else the static texts, one a line
     long style = 0;   ///< a box's buttons and icon
 };
+
+void PrintTo(const ShownDialog& dialog, std::ostream* stream);
 
 /// For studio code with windows. The toolkit runs on an X server with a window manager of its own, which
 /// last until the process ends. No event loop runs: the test pumps. Windows that are left are destroyed
