@@ -41,7 +41,7 @@ JaskBoard::JaskBoard(const BoardSlot& slot)
     Chip().i2c.Attach(kPsocAddress, *this);
     Chip().wiring.onPinsChanged = [this] { OnPinsChanged(); };
     Chip().wiring.pinsPulledHigh = [this] { return PinsPulledHigh(); };
-    Chip().wiring.isInterruptPinLow = [this] { return registers_[kChanges] != 0; };
+    Chip().wiring.isInterruptPinLow = [this] { return HasChangeToReport(); };
 }
 
 void JaskBoard::SetInput(uint32_t input, Level level)
@@ -70,10 +70,20 @@ void JaskBoard::OnPinsChanged()
 uint32_t JaskBoard::PinsPulledHigh()
 {
     const bool isDataFree = IsBeingProgrammed() && (Chip().DrivenPins() & kPinData) == 0;
-    return (isDataFree && psoc_.ReadData() ? kPinData : 0) | (registers_[kChanges] == 0 ? kPinNoChange : 0);
+    return (isDataFree && psoc_.ReadData() ? kPinData : 0) | (HasChangeToReport() ? 0 : kPinNoChange);
 }
 
 // ---- The PSoC's program ----
+
+bool JaskBoard::IsRunning()
+{
+    return !IsBeingProgrammed() && !psoc_.IsBlank();
+}
+
+bool JaskBoard::HasChangeToReport()
+{
+    return registers_[kChanges] != 0 && IsRunning();
+}
 
 bool JaskBoard::Select()
 {
@@ -81,7 +91,7 @@ bool JaskBoard::Select()
         --ignoredTransactions;
         return false;
     }
-    return !IsBeingProgrammed() && !psoc_.IsBlank();
+    return IsRunning();
 }
 
 bool JaskBoard::Write(uint32_t position, uint8_t byte)

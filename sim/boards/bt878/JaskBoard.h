@@ -34,6 +34,8 @@ private:
     void OnPinsChanged();
     uint32_t PinsPulledHigh();
 
+    bool IsRunning();
+    bool HasChangeToReport();
     bool Select() override;
     bool Write(uint32_t position, uint8_t byte) override;
     uint8_t Read(uint32_t position) override;
