@@ -151,7 +151,9 @@ enum {
     TQ_TYPE_ENUM_COLLECTION = 4,
     TQ_TYPE_STRING = 5,
     TQ_TYPE_INTEGER_COLLECTION = 6,
-    TQ_TYPE_FLOAT = 7
+    TQ_TYPE_FLOAT = 7,
+    TQ_TYPE_FLOAT_COLLECTION = 8,
+    TQ_TYPE_STRING_COLLECTION = 9
 };
 
 /** TqParameterInfo::Level is one of the four levels, plus flags. */

@@ -1,0 +1,98 @@
+#include "api/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace Driver {
+namespace {
+
+constexpr char ToLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+template <typename T, typename... Base>
+std::optional<T> ParseWhole(std::string_view text, Base... base)
+{
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base...);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::string_view WithoutPlus(std::string_view text)
+{
+    return text.starts_with('+') ? text.substr(1) : text;
+}
+
+} // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a == b || std::ranges::equal(a, b, {}, ToLower, ToLower);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view Trim(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\r\n";
+    const size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+std::optional<int64_t> ParseInteger(std::string_view text)
+{
+    if (StartsWithNoCase(text, "0x"))
+        return ParseWhole<int64_t>(text.substr(2), 16);
+    return ParseWhole<int64_t>(WithoutPlus(text));
+}
+
+std::optional<double> ParseNumber(std::string_view text)
+{
+    if (const auto integer = ParseInteger(text))
+        return static_cast<double>(*integer);
+    const auto number = ParseWhole<double>(WithoutPlus(text));
+    return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    std::string content(size, '\0');
+    if (!std::ifstream(path, std::ios::binary).read(content.data(), static_cast<std::streamsize>(size)))
+        return std::nullopt;
+    return content;
+}
+
+std::string_view TakeLine(std::string_view& text)
+{
+    const size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    return line.ends_with('\r') ? line.substr(0, end - 1) : line;
+}
+
+size_t NoCase::operator()(std::string_view name) const
+{
+    constexpr unsigned char kCaseBit = 0x20;
+    size_t hash = 0;
+    for (const unsigned char c : name)
+        hash = hash * 33 + (c | kCaseBit);
+    return hash;
+}
+
+} // namespace Driver

@@ -1,0 +1,14 @@
+// The .qpx format: a magic word, a version, the root's fields, then each symbol's type word and fields.
+// Numbers are little-endian; a text or a list is its length followed by its content.
+#pragma once
+
+#include "api/model/QPXSymbolTable.h"
+
+namespace Driver {
+
+std::string SerializeModel(const CQPXSymbolTable& model);
+
+/// A checked and linked model; null for any bytes that are not exactly one.
+ModelPtr ParseModel(std::string_view bytes);
+
+} // namespace Driver

@@ -1,0 +1,70 @@
+// tessacq-modelc: compiles the source of a parameter model into a .qpx file.
+#include "modelc/Compiler.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Usage()
+{
+    std::cerr << "Usage: tessacq-modelc [-I FOLDER]... [-d DEPFILE] SOURCE OUTPUT.qpx\n";
+    return kUsageError;
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << content << std::flush))
+        throw std::runtime_error(path + ": cannot be written");
+}
+
+std::string EscapeForMake(const std::string& path)
+{
+    std::string escaped;
+    for (const char c : path)
+        escaped += c == ' ' ? std::string("\\ ") : std::string(1, c);
+    return escaped;
+}
+
+std::string MakeRule(const std::string& target, const std::vector<std::filesystem::path>& sources)
+{
+    std::string rule = EscapeForMake(target) + ":";
+    for (const std::filesystem::path& source : sources)
+        rule += " " + EscapeForMake(source);
+    return rule + "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::filesystem::path> includeFolders;
+    std::string dependencyFile;
+    for (int option; (option = getopt(argc, argv, "I:d:")) != -1;) {
+        if (option == 'I')
+            includeFolders.emplace_back(optarg);
+        else if (option == 'd')
+            dependencyFile = optarg;
+        else
+            return Usage();
+    }
+    if (argc - optind != 2)
+        return Usage();
+
+    try {
+        const auto model = ModelCompiler::Compile(argv[optind], includeFolders);
+        const std::string output = argv[optind + 1];
+        WriteFile(output, model.bytes);
+        if (!dependencyFile.empty())
+            WriteFile(dependencyFile, MakeRule(output, model.sources));
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

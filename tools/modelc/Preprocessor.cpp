@@ -1,0 +1,138 @@
+#include "modelc/Preprocessor.h"
+
+#include "api/Text.h"
+#include "modelc/FormulaParser.h"
+
+namespace ModelCompiler {
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+constexpr int64_t kMaxRepeatCount = 65536;
+
+} // namespace
+
+Tokens Preprocessor::Run(const std::filesystem::path& source)
+{
+    ExpandFile(source);
+    return std::move(output_);
+}
+
+void Preprocessor::ExpandFile(const std::filesystem::path& path)
+{
+    const auto source = Driver::ReadWholeFile(path);
+    if (!source)
+        throw std::runtime_error(path.string() + ": cannot be read");
+    filesRead_.push_back(path);
+    Expand(Tokenize(*source, path));
+}
+
+void Preprocessor::Expand(TokenSpan tokens)
+{
+    if (tokens.empty())
+        return;
+    Cursor cursor(tokens, tokens.front());
+    while (!cursor.AtEnd()) {
+        if (cursor.Accept("include"))
+            Include(cursor);
+        else if (cursor.Accept("const"))
+            DefineConstant(cursor);
+        else if (cursor.Accept("repeat"))
+            Repeat(cursor);
+        else if (cursor.Accept("if"))
+            Choose(cursor);
+        else
+            output_.push_back(Substitute(cursor.Take()));
+    }
+}
+
+void Preprocessor::Include(Cursor& cursor)
+{
+    const Token& name = cursor.Take(TokenKind::Text, "a file name in quotes");
+    cursor.Expect(";");
+    if (includeDepth_ == kMaxIncludeDepth)
+        throw SourceError(name, "includes are nested too deeply");
+
+    std::vector folders = includeFolders_;
+    folders.insert(folders.begin(), std::filesystem::path(*name.file).parent_path());
+    for (const std::filesystem::path& folder : folders) {
+        if (std::filesystem::is_regular_file(folder / name.text)) {
+            ++includeDepth_;
+            ExpandFile(folder / name.text);
+            --includeDepth_;
+            return;
+        }
+    }
+    throw SourceError(name, "cannot find \"" + name.text + "\"");
+}
+
+void Preprocessor::DefineConstant(Cursor& cursor)
+{
+    const Token& name = cursor.TakeName();
+    cursor.Expect("=");
+    Define(name, EvaluateUntil(cursor, ";"));
+}
+
+void Preprocessor::Repeat(Cursor& cursor)
+{
+    const Token& counter = cursor.TakeName();
+    cursor.Expect("from");
+    const int64_t first = Driver::TruncateToInteger(EvaluateUntil(cursor, "to"));
+    const int64_t last = Driver::TruncateToInteger(EvaluateUntil(cursor, "{"));
+    const TokenSpan body = cursor.TakeBlock();
+    if (last - kMaxRepeatCount >= first)
+        throw SourceError(counter, "too many repetitions");
+
+    const auto outerConstants = constants_;
+    for (int64_t value = first; value <= last; ++value) {
+        Define(counter, static_cast<double>(value));
+        Expand(body);
+        constants_ = outerConstants;
+    }
+}
+
+void Preprocessor::Choose(Cursor& cursor)
+{
+    const bool holds = EvaluateUntil(cursor, "{") != 0;
+    const TokenSpan body = cursor.TakeBlock();
+    TokenSpan alternative;
+    if (cursor.Accept("else")) {
+        cursor.Expect("{");
+        alternative = cursor.TakeBlock();
+    }
+    Expand(holds ? body : alternative);
+}
+
+void Preprocessor::Define(const Token& name, double value)
+{
+    if (!constants_.emplace(name.text, value).second)
+        throw SourceError(name, "the constant " + name.text + " is already defined");
+}
+
+double Preprocessor::EvaluateUntil(Cursor& cursor, std::string_view end) const
+{
+    const Token& start = cursor.Here();
+    Tokens tokens;
+    for (const Token& token : cursor.TakeUntil(end))
+        tokens.push_back(Substitute(token));
+    return EvaluateConstant(tokens, start);
+}
+
+Token Preprocessor::Substitute(Token token) const
+{
+    for (size_t start; (start = token.text.find("${")) != std::string::npos;) {
+        const size_t end = token.text.find('}', start);
+        const auto constant = constants_.find(token.text.substr(start + 2, end - start - 2));
+        if (end == std::string::npos || constant == constants_.end())
+            throw SourceError(token, "'" + token.text + "' names an unknown constant");
+        token.text.replace(start, end - start + 1,
+                           std::to_string(Driver::TruncateToInteger(constant->second)));
+    }
+    const auto constant = constants_.find(token.text);
+    if (token.kind == TokenKind::Name && constant != constants_.end()) {
+        token.kind = TokenKind::Number;
+        token.number = constant->second;
+    }
+    return token;
+}
+
+} // namespace ModelCompiler

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "modelc/Tokens.h"
+
+#include <filesystem>
+#include <map>
+
+namespace ModelCompiler {
+
+/// Carries out `include`, `const`, `repeat` and `if`, and replaces constants by their values.
+class Preprocessor {
+public:
+    explicit Preprocessor(std::vector<std::filesystem::path> includeFolders)
+        : includeFolders_(std::move(includeFolders))
+    {
+    }
+
+    Tokens Run(const std::filesystem::path& source);
+    const std::vector<std::filesystem::path>& FilesRead() const { return filesRead_; }
+
+private:
+    void ExpandFile(const std::filesystem::path& path);
+    void Expand(TokenSpan tokens);
+    void Include(Cursor& cursor);
+    void DefineConstant(Cursor& cursor);
+    void Repeat(Cursor& cursor);
+    void Choose(Cursor& cursor);
+
+    void Define(const Token& name, double value);
+    double EvaluateUntil(Cursor& cursor, std::string_view end) const;
+    Token Substitute(Token token) const;
+
+    std::vector<std::filesystem::path> includeFolders_;
+    std::vector<std::filesystem::path> filesRead_;
+    std::map<std::string, double> constants_;
+    Tokens output_;
+    int includeDepth_ = 0;
+};
+
+} // namespace ModelCompiler
