@@ -1,0 +1,22 @@
+// The machine's configuration file. It is read anew at each call.
+#pragma once
+
+#include "tessacq.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Driver {
+
+/// The value of `key` in the section PARAMETERS of INI text. Sections and keys match in any case.
+std::optional<std::string> FindConfigurationValue(std::string_view text, std::string_view key);
+
+/// The folder of a TQ_PATH_ kind; nothing when the file or the key is missing.
+std::optional<std::string> ConfiguredFolder(int32_t kind);
+
+/// See TqBuildFilePath. `folder` and `extension` may be empty.
+TqStatus BuildFilePath(int32_t kind, std::string_view folder, std::string_view name,
+                       std::string_view extension, std::string& path);
+
+} // namespace Driver

@@ -1,0 +1,66 @@
+#include "api/os/KeyFile.h"
+
+#include "protocol/IpcKey.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ipc.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace Driver {
+namespace {
+
+FileDescriptor OpenOrCreate(const std::string& path)
+{
+    // The folder is public: follow no link that somebody left there, and never block on a pipe.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    constexpr mode_t kReadableByAll = 0644;
+    for (;;) {
+        FileDescriptor existing(open(path.c_str(), kFlags));
+        if (existing.IsValid() || errno != ENOENT)
+            return existing;
+        FileDescriptor created(open(path.c_str(), kFlags | O_CREAT | O_EXCL, kReadableByAll));
+        if (created.IsValid())
+            fchmod(created.Get(), kReadableByAll);
+        if (created.IsValid() || errno != EEXIST)
+            return created;
+    }
+}
+
+bool WasRemoved(const FileDescriptor& file)
+{
+    struct stat status {};
+    return fstat(file.Get(), &status) == 0 && status.st_nlink == 0;
+}
+
+} // namespace
+
+KeyFile::KeyFile(std::string path) : path_(std::move(path))
+{
+    do {
+        file_ = OpenOrCreate(path_);
+        while (file_.IsValid() && flock(file_.Get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    } while (file_.IsValid() && WasRemoved(file_));
+}
+
+KeyFile::~KeyFile()
+{
+    // Closing alone would leave it locked if another thread has forked meanwhile.
+    if (file_.IsValid())
+        flock(file_.Get(), LOCK_UN);
+}
+
+key_t KeyFile::Key() const
+{
+    return file_.IsValid() ? ftok(path_.c_str(), Protocol::IpcProjectByte(path_.c_str())) : -1;
+}
+
+void KeyFile::Remove() const
+{
+    unlink(path_.c_str());
+}
+
+} // namespace Driver

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "api/os/FileDescriptor.h"
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace Driver {
+
+/// Every user of the machine shares the driver's semaphores and memory.
+constexpr int kIpcMode = 0666;
+
+/// The file behind a SysV key, made if need be and locked while this object lives. Whoever creates or
+/// removes the object of that key holds it, so that the two never interleave.
+class KeyFile {
+public:
+    /// Blocks while another thread or process holds the file.
+    explicit KeyFile(std::string path);
+    ~KeyFile();
+
+    /// -1 when the file can neither be opened nor made.
+    key_t Key() const;
+    void Remove() const;
+
+private:
+    std::string path_;
+    FileDescriptor file_;
+};
+
+} // namespace Driver

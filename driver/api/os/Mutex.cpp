@@ -1,0 +1,114 @@
+#include "api/os/Mutex.h"
+
+#include "api/os/KeyFile.h"
+#include "portability/CriticalSection.h"
+#include "portability/RootPath.h"
+
+#include <sys/sem.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <span>
+
+namespace Driver {
+
+/// This process's use of one semaphore set. The lock is free at 0, which is how a new set starts, so
+/// the set needs no initialisation that another process could overtake.
+class CMutex::Semaphore {
+public:
+    /// Null when the set can neither be opened nor made.
+    static std::shared_ptr<Semaphore> Open(const std::string& path)
+    {
+        struct Registry {
+            std::mutex mutex;
+            std::map<std::string, std::weak_ptr<Semaphore>> byPath;
+        };
+        static auto* registry = new Registry;
+
+        const std::lock_guard lock(registry->mutex);
+        std::erase_if(registry->byPath, [](const auto& entry) { return entry.second.expired(); });
+        std::shared_ptr<Semaphore> semaphore = registry->byPath[path].lock();
+        if (!semaphore)
+            registry->byPath[path] = semaphore = std::make_shared<Semaphore>(path);
+        return semaphore->id_ < 0 ? nullptr : semaphore;
+    }
+
+    explicit Semaphore(std::string path) : path_(std::move(path))
+    {
+        const KeyFile file(path_);
+        if (const key_t key = file.Key(); key != -1)
+            id_ = semget(key, kSemaphoreCount, IPC_CREAT | kIpcMode);
+        if (id_ >= 0 && !Add(kOpeners, 1))
+            id_ = -1;
+    }
+
+    ~Semaphore()
+    {
+        if (id_ < 0)
+            return;
+        const KeyFile file(path_);
+        // Only its creator may remove a set; for anyone else it stays, with its key file, for reuse.
+        if (Add(kOpeners, -1) && semctl(id_, kOpeners, GETVAL) == 0 && semctl(id_, 0, IPC_RMID) == 0)
+            file.Remove();
+    }
+
+    void Lock()
+    {
+        threads_.lock();
+        sembuf waitForZeroAndTake[] = {{kLock, 0, 0}, {kLock, 1, SEM_UNDO}};
+        if (++depth_ == 1)
+            Operate(waitForZeroAndTake);
+    }
+
+    void Unlock()
+    {
+        if (--depth_ == 0)
+            Add(kLock, -1);
+        threads_.unlock();
+    }
+
+private:
+    enum : unsigned short { kLock, kOpeners, kSemaphoreCount };
+
+    bool Operate(std::span<sembuf> operations) const
+    {
+        while (semop(id_, operations.data(), operations.size()) != 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        return true;
+    }
+
+    bool Add(unsigned short semaphore, short amount) const
+    {
+        sembuf operation{semaphore, amount, SEM_UNDO | IPC_NOWAIT};
+        return Operate({&operation, 1});
+    }
+
+    std::string path_;
+    int id_ = -1;
+    Portability::CriticalSection threads_;
+    int depth_ = 0;
+};
+
+CMutex::CMutex(std::string_view name)
+{
+    // Names also come out of common memory, which anyone can write: none may lead to another folder.
+    if (!name.empty() && name.find('/') == std::string_view::npos)
+        semaphore_ = Semaphore::Open(Portability::RootPath("/tmp/sem" + std::string(name)));
+}
+
+void CMutex::Lock()
+{
+    if (semaphore_)
+        semaphore_->Lock();
+}
+
+void CMutex::Unlock()
+{
+    if (semaphore_)
+        semaphore_->Unlock();
+}
+
+} // namespace Driver

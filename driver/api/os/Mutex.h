@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace Driver {
+
+/// A lock that every thread of every process on the machine knows by its name. A thread may take it
+/// again, also through another object of the same name. A process that dies lets go of it.
+class CMutex {
+public:
+    explicit CMutex(std::string_view name);
+
+    bool IsValid() const { return semaphore_ != nullptr; }
+
+    /// Blocks until the lock is free. Both do nothing when the mutex is not valid.
+    void Lock();
+    void Unlock();
+
+    // For std::lock_guard.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+private:
+    class Semaphore;
+    std::shared_ptr<Semaphore> semaphore_;
+};
+
+} // namespace Driver

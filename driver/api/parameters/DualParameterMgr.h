@@ -1,0 +1,52 @@
+#pragma once
+
+#include "api/parameters/ParameterManager.h"
+
+namespace Driver {
+
+/// How a caller names a parameter and its element: by id, or as "Name" or "Name:3".
+using ParameterKey = std::variant<TqParamId, std::string_view>;
+
+/// The base of every board, channel and surface and of the configuration: their compiled-in and model
+/// parameters as the C API sees them.
+class CDualParameterMgr : public CParameterManager {
+public:
+    struct Address {
+        int index;
+        uint32_t element;
+    };
+
+    /// Call with the lock held.
+    Address Locate(const ParameterKey& key) const;
+
+    /// Hands the refreshed value object and the element to `read`, under the lock, and answers its status.
+    template <typename Reader>
+    TqStatus Read(const ParameterKey& key, Reader read)
+    {
+        const std::lock_guard lock(GetLock());
+        const Address address = Locate(key);
+        TqStatus status = TQ_OK;
+        const CParameter* parameter = GetParamByIndex(address.index, address.element, status);
+        return parameter ? read(*parameter, address.element) : status;
+    }
+
+    /// A set on behalf of the application.
+    TqStatus Write(const ParameterKey& key, const CValue& value);
+
+    /// For a collection, describes the element that `id` names.
+    TqStatus GetParamInfo(TqParamId id, TqParameterInfo& info);
+    /// The records of the model's parameters, then those of the compiled-in ones.
+    std::vector<TqParameterInfo> DescribeAll();
+
+protected:
+    /// From now on the application finds no parameter here. For calls that overlap a deletion.
+    void Retire() { isRetired_ = true; }
+    bool IsRetired() const { return isRetired_; }
+
+private:
+    TqParameterInfo Describe(int index, std::optional<uint32_t> element);
+
+    bool isRetired_ = false;
+};
+
+} // namespace Driver

@@ -1,0 +1,42 @@
+#include "api/parameters/ParameterLock.h"
+
+#include <utility>
+
+namespace Driver {
+
+void CParameterLock::Lock()
+{
+    if (!IsOwner()) {
+        mutex_.lock();
+        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ++depth_;
+}
+
+void CParameterLock::Unlock()
+{
+    if (--depth_ > 0)
+        return;
+    owner_.store({}, std::memory_order_relaxed);
+    mutex_.unlock();
+}
+
+CParameterLock::Released::Released(CParameterLock& lock) : lock_(lock)
+{
+    if (!lock_.IsOwner())
+        return;
+    depth_ = std::exchange(lock_.depth_, 1);
+    setDepth_ = std::exchange(lock_.setDepth_, 0);
+    lock_.Unlock();
+}
+
+CParameterLock::Released::~Released()
+{
+    if (depth_ == 0)
+        return;
+    lock_.Lock();
+    lock_.depth_ = depth_;
+    lock_.setDepth_ = setDepth_;
+}
+
+} // namespace Driver

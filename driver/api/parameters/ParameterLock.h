@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace Driver {
+
+/// A recursive lock whose owner can step out of all its levels at once, in order to wait.
+class CParameterLock {
+public:
+    /// Leaves every level for its lifetime; does nothing on a thread that does not hold the lock.
+    /// Whatever the lock guards may have changed afterwards.
+    class Released {
+    public:
+        explicit Released(CParameterLock& lock);
+        ~Released();
+        Released(const Released&) = delete;
+        Released& operator=(const Released&) = delete;
+
+    private:
+        CParameterLock& lock_;
+        int depth_ = 0;
+        int setDepth_ = 0;
+    };
+
+    void Lock();
+    void Unlock();
+
+    // For std::lock_guard.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
+
+    /// How many parameter sets the owner has under way.
+    int& SetDepth() { return setDepth_; }
+
+private:
+    bool IsOwner() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+
+    std::mutex mutex_;
+    std::atomic<std::thread::id> owner_;
+    int depth_ = 0;
+    int setDepth_ = 0;
+};
+
+} // namespace Driver

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "api/model/QPXSymbolTable.h"
+
+namespace Driver {
+
+/// Shares loaded models by path. A model lives for as long as someone holds its pointer.
+class CQPXModelCache {
+public:
+    static constexpr size_t kMaxModels = 32;
+
+    /// The model of the file <name>.qpx in the current folder, or else in the HARD folder. Null when the
+    /// file is missing or no model, or when kMaxModels others are in use.
+    static ModelPtr Load(std::string_view name);
+};
+
+} // namespace Driver
