@@ -1,0 +1,145 @@
+// What processes share: named mutexes, common memory, connectors and shared values.
+#include "api/Library.h"
+#include "api/os/KeyFile.h"
+#include "fixture/DemoMachine.h"
+#include "support/Wait.h"
+
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+namespace Testing {
+namespace {
+
+using namespace Driver;
+
+/// Runs `work` in a forked process, which then stays until it is killed. Make it before any thread.
+class OtherProcess {
+public:
+    explicit OtherProcess(const std::function<void()>& work) : id_(fork())
+    {
+        if (id_ == 0) {
+            work();
+            kill(getpid(), SIGSTOP);
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(id_, &status, WUNTRACED);
+        EXPECT_TRUE(WIFSTOPPED(status));
+    }
+    ~OtherProcess() { Kill(); }
+
+    void Kill()
+    {
+        if (id_ > 0 && kill(id_, SIGKILL) == 0)
+            waitpid(std::exchange(id_, 0), nullptr, 0);
+    }
+
+private:
+    pid_t id_;
+};
+
+using Processes = DemoMachine;
+
+TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLastUser)
+{
+    key_t key = -1;
+    {
+        CMutex first("Name");
+        key = KeyFile(root_.Path() / "tmp/semName").Key();
+        ASSERT_GE(semget(key, 0, 0), 0);
+        int counter = 0;
+        const auto count = [&] {
+            CMutex second("Name");
+            for (int i = 0; i < 2000; ++i) {
+                const std::lock_guard outer(second);
+                const std::lock_guard inner(first);
+                ++counter;
+            }
+        };
+        std::thread other(count);
+        count();
+        other.join();
+        EXPECT_EQ(counter, 4000);
+    }
+    EXPECT_LT(semget(key, 0, 0), 0);
+    EXPECT_FALSE(CMutex("../escape").IsValid());
+}
+
+TEST_F(Processes, CommonMemoryKeysBlocksByIdAndReusesTheirSpace)
+{
+    constexpr size_t kLarge = 900'000;
+    bool created = false;
+    TqStatus status = TQ_OK;
+    const auto allocate = [&](size_t size, uint64_t id) {
+        return CommonMemoryPtr<char>(static_cast<char*>(CommonMemoryAlloc(size, id, &created, &status)));
+    };
+    auto small = allocate(4, 1);
+    EXPECT_TRUE(created);
+    const key_t key = KeyFile(root_.Path() / "tmp/shmTESSACQ_COMMON_MEMORY").Key();
+    EXPECT_EQ(allocate(1, 1).get(), small.get());
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(allocate(5, 1));
+    EXPECT_EQ(status, TQ_INTERNAL_ERROR);
+
+    auto first = allocate(kLarge, 2), second = allocate(kLarge, 3);
+    EXPECT_FALSE(allocate(kLarge, 4));
+    first.get()[kLarge - 1] = 1;
+    first.reset();
+    second.reset();
+    auto both = allocate(2 * kLarge, 2);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(std::count(both.get(), both.get() + 2 * kLarge, 0), std::ptrdiff_t{2 * kLarge});
+
+    both.reset();
+    small.reset();
+    EXPECT_LT(shmget(key, 0, 0), 0);
+}
+
+TEST_F(Processes, ALivingHolderKeepsItsConnectorAndSharesItsValues)
+{
+    OtherProcess holder([&] {
+        Open();
+        Set(NewChannel(), "ChannelState", "READY");
+        Set(TQ_BOARD, "Gain:0", "5");
+        Set(TQ_BOARD, "Request", "FIRST");
+    });
+    Open();
+    const TqHandle channel = NewChannel();
+    EXPECT_EQ(Int(channel, "TotalGain"), 105);
+    Set(TQ_BOARD, "Request", "SECOND");
+    EXPECT_EQ(Text(TQ_BOARD, "Request"), "REFUSED");
+
+    Set(channel, "AcqTimeout_ms", "0");
+    EXPECT_EQ(TqSetParamInt(channel, TQ_ChannelState, TQ_ChannelState_ACTIVE), TQ_TIMEOUT);
+    holder.Kill();
+    Set(channel, "ChannelState", "READY");
+    EXPECT_EQ(Text(channel, "ChannelState"), "READY");
+}
+
+TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
+{
+    OtherProcess holder([&] {
+        Open();
+        Set(NewChannel(), "ChannelState", "READY");
+        FindBoard(TQ_BOARD)->StateLock().lock();
+    });
+    std::atomic<bool> isKilled = false;
+    std::thread next([&] {
+        Open();
+        const TqHandle channel = NewChannel();
+        Set(channel, "ChannelState", "READY");
+        EXPECT_TRUE(isKilled);
+        EXPECT_EQ(Text(channel, "ChannelState"), "READY");
+    });
+    // Next after opening its device, it needs the state lock.
+    EXPECT_TRUE(WaitUntil([&] { return host_.LiveObjectCount() > 0; }));
+    isKilled = true;
+    holder.Kill();
+    next.join();
+}
+
+} // namespace
+} // namespace Testing

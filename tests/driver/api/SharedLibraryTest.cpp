@@ -1,0 +1,125 @@
+// The shipped library on a machine without boards.
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateRoot.h"
+#include "support/driver/RecordingHost.h"
+#include "tessacq_params.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+namespace Testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+class SharedLibrary : public ::testing::Test {
+protected:
+    PrivateRoot root_;
+    RecordingHost host_{{}};
+    int32_t value_ = -1;
+    char text_[200] = "";
+};
+
+TEST_F(SharedLibrary, OpensWithoutBoardsCountsOpensAndLeavesNothingBehind)
+{
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    ASSERT_EQ(TqOpenDriver("again"), TQ_OK);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    EXPECT_EQ(TqGetParamInt(TQ_CONFIGURATION, 0xF8000, &value_), TQ_OK);
+    EXPECT_EQ(value_, 0);
+    EXPECT_EQ(TqGetParamStr(TQ_CONFIGURATION, 0x188001, text_, sizeof text_), TQ_OK);
+    EXPECT_STREQ(text_, "No Board Found");
+    EXPECT_EQ(TqGetParamStr(TQ_CONFIGURATION, TQ_ErrorDesc + 16, text_, sizeof text_), TQ_OK);
+    EXPECT_STREQ(text_, "Unknown error");
+    EXPECT_EQ(TqGetParamStr(TQ_CONFIGURATION, TQ_ErrorDesc + 26, text_, sizeof text_), TQ_OUT_OF_BOUND);
+
+    TqHandle surface = 0;
+    EXPECT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    EXPECT_EQ(TqGetParamInt(surface, TQ_sctxt, &value_), TQ_BAD_PARAMETER);
+    EXPECT_TRUE(std::filesystem::is_empty(root_.Path() / "tmp"));
+}
+
+TEST_F(SharedLibrary, MisuseGetsAStatus)
+{
+    TqHandle handle = 0;
+    TqCallbackInfo signal{};
+    EXPECT_EQ(TqCreate(TQ_CHANNEL, &handle), TQ_SERVICE_ERROR);
+    EXPECT_EQ(TqGetParamInt(TQ_CONFIGURATION, TQ_BoardCount, &value_), TQ_BAD_PARAMETER);
+    EXPECT_EQ(TqCloseDriver(), TQ_SERVICE_ERROR);
+
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    for (const TqStatus status : {TqCreate(TQ_CHANNEL, nullptr), TqCreateNm(nullptr, &handle),
+                                  TqGetParamInt(TQ_CONFIGURATION, TQ_BoardCount, nullptr),
+                                  TqGetParamNmInt(TQ_CONFIGURATION, nullptr, &value_),
+                                  TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, nullptr),
+                                  TqGetParamStr(TQ_CONFIGURATION, TQ_ErrorDesc, nullptr, 9),
+                                  TqGetParamInfo(TQ_CONFIGURATION, TQ_BoardCount, nullptr),
+                                  TqEnumerateParameters(TQ_CONFIGURATION, nullptr, nullptr)})
+        EXPECT_EQ(status, TQ_BAD_PARAMETER);
+
+    TqHandle live = 0;
+    ASSERT_EQ(TqCreate(TQ_CHANNEL, &handle), TQ_OK);
+    ASSERT_EQ(TqDelete(handle), TQ_OK);
+    ASSERT_EQ(TqCreate(TQ_CHANNEL, &live), TQ_OK);
+    for (const TqHandle bad : {handle, live | 0x10000, TQ_BOARD, TQ_CHANNEL, 0u, 0x40000007u, 0x20000001u}) {
+        EXPECT_EQ(TqGetParamInt(bad, TQ_DriverIndex, &value_), TQ_BAD_PARAMETER) << bad;
+        EXPECT_EQ(TqDelete(bad), TQ_INVALID_HANDLE) << bad;
+        EXPECT_EQ(TqWaitSignal(bad, 1, 0, &signal), TQ_INVALID_HANDLE) << bad;
+    }
+    EXPECT_EQ(TqSetParamInt(live, TQ_DriverIndex, 0), TQ_NO_BOARD_FOUND);
+    EXPECT_EQ(TqCreate(0x80000000 | 13, &handle), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqCreate(0x80000000 | 45, &handle), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqCreate(0x80000000 | 46, &handle), TQ_INVALID_HANDLE);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+}
+
+TEST_F(SharedLibrary, LogsRefusalsAndShrugsAtALogThatCannotBeWritten)
+{
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    for (const auto& path : {root_.Path() / "no/such/folder", log}) {
+        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, path.c_str()), TQ_OK);
+        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
+    }
+    EXPECT_THAT(ReadFile(log),
+                HasSubstr("set BoardCount of 0x20000000 to 3: Operation not supported (-7)\n"));
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+}
+
+TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
+{
+    EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, nullptr, "a", "hfm", text_, sizeof text_), TQ_INTERNAL_ERROR);
+    root_.WriteConfiguration(
+        "[Other]\r\nCAMERAS=/no\r\n[Parameters]\r\n;HARD=/no\r\n hard = /opt/hard/ \r\n");
+    EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, "sub", "a", "hfm", text_, 20), TQ_OK);
+    EXPECT_STREQ(text_, "/opt/hard/sub/a.hfm");
+    EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, "sub", "a", "hfm", text_, 19), TQ_OVERFLOW);
+    EXPECT_EQ(TqBuildFilePath(TQ_PATH_CAMERAS, nullptr, "a", "cam", text_, sizeof text_), TQ_INTERNAL_ERROR);
+}
+
+TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)
+{
+    const ProgramResult nm =
+        RunProgram({"nm", "-D", "--defined-only", "-j", BuildDirectory() / "lib/libTessacq.so"});
+    const std::string header = ReadFile(SourceDirectory() / "driver/include/tessacq.h");
+    ASSERT_THAT(nm.output, HasSubstr("TqOpenDriver\n"));
+    std::istringstream symbols(nm.output);
+    for (std::string symbol; symbols >> symbol;)
+        EXPECT_NE(header.find("TQ_API TqStatus " + symbol + "("), std::string::npos) << symbol;
+}
+
+TEST_F(SharedLibrary, TheExampleSaysThatThereIsNoBoard)
+{
+    const ScopedEnvironment noHost("TESSACQ_DEVICE_HOST", std::nullopt);
+    const ProgramResult grab =
+        RunProgram({BuildDirectory() / "bin/tessacq-grab", "15", "X", "PAL.cam", "1", "out"});
+    EXPECT_EQ(grab.status, 1);
+    EXPECT_THAT(grab.errors, HasSubstr("No Board Found"));
+}
+
+} // namespace
+} // namespace Testing

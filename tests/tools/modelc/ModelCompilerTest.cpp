@@ -1,0 +1,147 @@
+#include "api/model/QPXFile.h"
+#include "api/parameters/Codes.h"
+#include "api/parameters/DualParameterMgr.h"
+#include "modelc/Compiler.h"
+#include "support/BuildPaths.h"
+#include "support/Files.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using namespace Driver;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+
+class ModelLanguage : public ::testing::Test {
+protected:
+    std::string Compile(const std::string& body)
+    {
+        WriteFile(folder_ / "Model.qpm", "channel model;\n" + body);
+        return ModelCompiler::Compile(folder_ / "Model.qpm", {}).bytes;
+    }
+
+    void Load(const std::string& body)
+    {
+        const ModelPtr model = ParseModel(Compile(body));
+        ASSERT_TRUE(model);
+        object_.Dynamic().SetModel(model);
+    }
+
+    double Value(const char* name) { return object_.GetParameter(object_.FindParamByName(name))->Float(); }
+
+    TemporaryDirectory folder_;
+    CDualParameterMgr object_;
+};
+
+TEST_F(ModelLanguage, FormulasComputeWhatTheDocumentationSays)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"N / 2 + 2 * 3", 9.5},
+        {"N - 2 - 1", 4},
+        {"N / 0 + N % 4", 3},
+        {"N & 4 == 4 && !(N < 7)", 1},
+        {"1 << N >> 2 | N ^ 5", 34},
+        {"~N", 0xFFFFFFF8},
+        {"align(N, 4) + min(N, 2) + max(N, 2) + abs(-N) + floor(N / 2) + ceil(N / 2) + round(N / 3)", 33},
+        {"bits(-N, 4, 4)", 0x90},
+        {"N > 7 ? 1 : N == 7 ? 2 : 3", 2},
+        {"select(Mode, A: 1, B, C: 2, B: 3, else 4)", 2},
+        {"Mode in (A, C) || Mode != B", 0},
+        {"Mode::C + ColorFormat::Y8", 16},
+        {"List[N - 5] + List[N] + List[1]", 30},
+    };
+    for (const auto& [formula, value] : cases) {
+        Load(std::string("float Result { value ") + formula + "; }\n" + R"(
+            integer N { default 7; }
+            enum Mode { items A = 1, B = 5, C = 9; default B; }
+            integer List[3] { value index * 10; })");
+        EXPECT_EQ(Value("Result"), value) << formula;
+    }
+}
+
+TEST_F(ModelLanguage, IncludesRepeatsAndAmendments)
+{
+    WriteFile(folder_ / "Part.qpi", R"(
+        repeat i from 0 to LAST { const TWICE = 2 * i; integer MIO_${i}_Present { default TWICE; } }
+        if LAST > 5 { integer Many; } else { integer Few { alias Some; default 1; } })");
+    Load(R"(
+        const LAST = 2;
+        include "Part.qpi";
+        amend Few { default MIO_2_Present + 1; }
+        set Blob;
+        code First { in Blob; words 1, Few; }
+        code Second { in Blob; words repeat i from 1 to 5000 { i, } ; })");
+    EXPECT_EQ(Value("some"), 5);
+    EXPECT_EQ(object_.FindParamByName("Many"), kNoParameter);
+
+    std::vector<uint32_t> words(5002);
+    EXPECT_EQ(ExpandCodeSet(object_, "Blob", words), 5002);
+    EXPECT_THAT(std::span(words).first(3), ElementsAre(1, 5, 1));
+    EXPECT_EQ(words.back(), 5000u);
+    EXPECT_EQ(ExpandCodeSet(object_, "Blob", std::span(words).first(5001)), -1);
+}
+
+TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
+{
+    WriteFile(folder_ / "Bad.qpi", "\n\ninteger A { value B; }");
+    WriteFile(folder_ / "Loop.qpi", "include \"Loop.qpi\";");
+    const std::pair<const char*, const char*> cases[] = {
+        {"include \"Bad.qpi\";", "Bad.qpi:3: unknown name B"},
+        {"include \"Loop.qpi\";", "Loop.qpi:1: includes are nested too deeply"},
+        {"integer A { value 1 }", "Model.qpm:2: expected ';' before '}'"},
+        {"integer C { value A; }\ninteger A { value B; }\ninteger B { range 0, A; }",
+         ":3: A: it depends on itself"},
+        {"integer ImageSizeX;\nfloat ImageWidth_Px;", ":3: ImageSizeX is declared twice"},
+        {"enum Connector { items NOWHERE; }", ":2: the registry names and numbers the items of Connector"},
+        {"enum E { items A = 4097; }", ":2: expected an integer from 1 to 4096"},
+        {"integer A[2];\ninteger B { value A[2]; }", ":3: A has no such element"},
+        {"integer A { shared; }", ":2: A: only the numbers of a board can be shared"},
+        {"code C { words bits(16, 0, 4); }", ":2: the value does not fit its field"},
+        {"code C { command FLY, 0; }", ":2: unknown opcode FLY"},
+    };
+    for (const auto& [body, message] : cases)
+        EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
+}
+
+TEST(ModelFile, EveryTruncationIsRefused)
+{
+    const std::string bytes = ReadFile(BuildDirectory() / "tests/demo-models/Demo.qpx");
+    ASSERT_TRUE(ParseModel(bytes));
+    for (size_t size = 0; size < bytes.size(); ++size)
+        ASSERT_FALSE(ParseModel(std::string_view(bytes).substr(0, size))) << size;
+    EXPECT_FALSE(ParseModel(bytes + '\0'));
+}
+
+TEST_F(ModelLanguage, ADamagedFileIsRefusedOrSafeToUse)
+{
+    const std::string bytes = Compile(R"(
+        enum E { items A = 1, B = 2 when N[0]; data 1; on set { N[new] = old; } }
+        integer N[2] { range 0, 9; element 1 { value N[0] + board.X; } }
+        set S;
+        sequence Q { address Where; words E; }
+        integer Where;
+        code C { in S; words N[E]; sequence Q; signature N[0]; })");
+    size_t refused = 0;
+    for (size_t change = 0; change < 2 * bytes.size(); ++change) {
+        std::string damaged = bytes;
+        damaged[change / 2] ^= change % 2 ? '\x01' : '\x84';
+        const ModelPtr model = ParseModel(damaged);
+        refused += !model;
+        if (!model)
+            continue;
+        object_.Dynamic().SetModel(model);
+        for (const TqParameterInfo& info : object_.DescribeAll())
+            object_.SetParamByIndex(static_cast<int>(info.Index), 1);
+        uint32_t words[4] = {};
+        object_.Dynamic().AssignSequenceAddresses(words[0]);
+        ExpandCodeSet(object_, "S", words);
+        for (const CQPXCode* code : model->codes)
+            code->UpdateSignatures(object_);
+    }
+    EXPECT_GT(refused, bytes.size() / 2);
+}
+
+} // namespace
+} // namespace Testing
