@@ -106,10 +106,10 @@ int32_t CBoardDevice::ConnectInterrupt(const char* driverName)
     return result;
 }
 
-bool CBoardDevice::CreateDmaObject(bool allowAbove4Gb)
+bool CBoardDevice::CreateDmaObject(bool allowAbove4Gb, bool announceAbove4Gb)
 {
     allowAbove4Gb_ = allowAbove4Gb;
-    dma_ = OsCreateDmaObject(info_.pciDevice, allowAbove4Gb, kMaxDmaBytes, nullptr);
+    dma_ = OsCreateDmaObject(info_.pciDevice, announceAbove4Gb, kMaxDmaBytes, nullptr);
     return dma_ != nullptr;
 }
 

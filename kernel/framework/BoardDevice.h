@@ -74,7 +74,12 @@ protected:
     /// 0, or the OS layer's code.
     int32_t ConnectInterrupt(const char* driverName);
     /// The DMA object lives as long as this base, and so outlives every member of the family's class.
-    [[nodiscard]] bool CreateDmaObject(bool allowAbove4Gb);
+    [[nodiscard]] bool CreateDmaObject(bool allowAbove4Gb)
+    {
+        return CreateDmaObject(allowAbove4Gb, allowAbove4Gb);
+    }
+    /// For a board that takes user pages above 4 GB, whatever it tells the OS layer of its reach.
+    [[nodiscard]] bool CreateDmaObject(bool allowAbove4Gb, bool announceAbove4Gb);
 
     /// A step of Cleanup. Waits for a running interrupt routine; harmless when there is none.
     void DisconnectInterrupt();

@@ -128,8 +128,8 @@ void Epec4816Bridge::SetDmaConfiguration(bool dma1OnDemand, bool)
 {
     if (dma1OnDemand)
         OsPrintk("FATAL ERROR: This bridge does not support On Demand mode on DMA1\n");
-    registers_->Write(kInterrupts, kDma0Enable(true) | kDma1Enable(true) | kLocalEnable(true) |
-                                       Acknowledge(kDma0Status | kDma1Status));
+    registers_->Write(kInterrupts, kDma0Enable(usesDma0Interrupt_) | kDma1Enable(true) | kLocalEnable(true) |
+                                       Acknowledge((usesDma0Interrupt_ ? kDma0Status : 0) | kDma1Status));
 }
 
 void Epec4816Bridge::EnableDma(uint32_t descriptorAddress, uint32_t channel, bool toHost)

@@ -22,6 +22,9 @@ private:
 /// The EPEC 4816 PCI Express bridge. DMA channel 0 only writes to the host and channel 1 only reads.
 class Epec4816Bridge : public PciBridge {
 public:
+    /// A board that reports finished transfers by itself has no use for the interrupt of channel 0.
+    explicit Epec4816Bridge(bool usesDma0Interrupt = true) : usesDma0Interrupt_(usesDma0Interrupt) {}
+
     /// False, with a message, for a bridge version that this code does not know.
     bool Init(CMemoryResource* registers) override;
     void EnterConfigurationMode() override;
@@ -47,6 +50,7 @@ private:
     void DriveGpio16(bool high);
     void DriveGpio18(bool high);
 
+    bool usesDma0Interrupt_;
     CMemoryResource* registers_ = nullptr;
     Epec4816SpiPins spiPins_[kSpiPinSets];
 };
