@@ -1,4 +1,4 @@
-#include "vantor-video-bridge-zanthe/common/LocalMemory.h"
+#include "framework/LocalMemory.h"
 
 using namespace Framework;
 

@@ -1,4 +1,4 @@
-#include "vantor-video-bridge-zanthe/common/SurfaceSlot.h"
+#include "framework/SurfaceSlot.h"
 
 using namespace Framework;
 using enum Protocol::BufferOperation;

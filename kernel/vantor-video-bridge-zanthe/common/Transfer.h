@@ -1,9 +1,9 @@
 // Transfers whose descriptors live in the board's own memory.
 #pragma once
 
+#include "framework/LocalMemory.h"
 #include "framework/LocalMemoryPool.h"
-#include "vantor-video-bridge-zanthe/common/LocalMemory.h"
-#include "vantor-video-bridge-zanthe/common/SurfaceSlot.h"
+#include "framework/SurfaceSlot.h"
 
 namespace Surfaces {
 

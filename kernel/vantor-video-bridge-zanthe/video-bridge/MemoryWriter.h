@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vantor-video-bridge-zanthe/common/LocalMemory.h"
+#include "framework/LocalMemory.h"
 #include "vantor-video-bridge-zanthe/video-bridge/Registers.h"
 
 namespace VideoBridge {
