@@ -27,7 +27,7 @@ int32_t CAcquisition::Control(const IoRequest& request)
 {
     ControlRequest control;
     if (!request.Read(control) ||
-        !RangeFits(offsetof(ControlRequest, transfers), uint64_t{control.surfaceCount} * sizeof(uint32_t),
+        !RangeFits(offsetof(ControlRequest, transfers), uint64_t{control.transferCount} * sizeof(uint32_t),
                    request.inputSize))
         return kRefused;
     VideoBridgeChannel* channel = FindChannel(control.grabber);
@@ -42,23 +42,23 @@ int32_t CAcquisition::Control(const IoRequest& request)
 int32_t CAcquisition::Start(VideoBridgeChannel& channel, const ControlRequest& control,
                             const IoRequest& request)
 {
-    if (control.startPosition >= control.surfaceCount || control.cluster >= kClusterCount)
+    if (control.startPosition >= control.transferCount || control.eventList >= kClusterCount)
         return kRefused;
     COwned<Surfaces::TransferSet> set;
     const void* indexes = static_cast<const uint8_t*>(request.input) + offsetof(ControlRequest, transfers);
     if (const int32_t result =
-            transfers_.Collect(indexes, control.surfaceCount, control.fallbackTransfer, set))
+            transfers_.Collect(indexes, control.transferCount, control.fallbackTransfer, set))
         return result;
 
     CSpinLockGuard guard(context_.lock);
-    VideoBridgeCluster& cluster = clusters_[control.cluster];
+    VideoBridgeCluster& cluster = clusters_[control.eventList];
     if (channel.IsRunning() || IsRunning(cluster))
         return kRefused;
     for (const auto& other : channels_) {
         if (other->Uses(cluster) && other.Get() != &channel)
             other->Detach();
     }
-    cluster.Assign(set, control.cluster, control.clusterFlags, control.startPosition);
+    cluster.Assign(set, control.eventList, control.clusterFlags, control.startPosition);
     return ResultOf(channel.Start(cluster, control, request.OwnerKey()));
 }
 
@@ -66,9 +66,9 @@ int32_t CAcquisition::Operate(VideoBridgeChannel& channel, const ControlRequest&
 {
     CSpinLockGuard guard(context_.lock);
     switch (control.operation) {
-    case Operation::ReleaseSurface: channel.ReleaseCurrentSurface(); return kOk;
-    case Operation::SetCluster: return ResultOf(channel.SetEventList(control.cluster));
-    case Operation::Stop: channel.Stop(); return kOk;
+    case Operation::Stop: channel.ReleaseCurrentSurface(); return kOk;
+    case Operation::SetEventList: return ResultOf(channel.SetEventList(control.eventList));
+    case Operation::Halt: channel.Stop(); return kOk;
     default: return kRefused;
     }
 }

@@ -24,9 +24,9 @@ VideoBridgeChannel::VideoBridgeChannel(ChannelContext& context, uint32_t grabber
 bool VideoBridgeChannel::Start(VideoBridgeCluster& cluster, const ControlRequest& request, uint32_t ownerKey)
 {
     cluster_ = &cluster;
-    eventList_ = request.cluster;
+    eventList_ = request.eventList;
     ownerKey_ = ownerKey;
-    run_ = {.framesRemaining = request.frameCount, .timeoutMs = request.timeoutMs};
+    run_ = {.framesRemaining = request.grabCount, .timeoutMs = request.timeoutMs};
 
     const int32_t position = cluster.SelectNext();
     if (position == kNoPosition)
@@ -178,14 +178,15 @@ void VideoBridgeChannel::Detach()
 {
     timeout_.Cancel();
     WriteCode(bank_.control, kCodeStop);
-    ReleaseCurrentSurface();
+    if (cluster_)
+        cluster_->AbandonFilling(run_.current);
     run_ = {};
     cluster_ = nullptr;
 }
 
 void VideoBridgeChannel::EndRun()
 {
-    ReleaseCurrentSurface();
+    cluster_->AbandonFilling(run_.current);
     run_.current = kNoPosition;
     run_.running = false;
     Post({kEnded, 0, 0});
@@ -193,7 +194,10 @@ void VideoBridgeChannel::EndRun()
 
 void VideoBridgeChannel::ReleaseCurrentSurface()
 {
-    if (cluster_)
+    // Whoever gives up waiting for a stop may free the memory next, so the last frame must not arrive.
+    if (run_.running && run_.stopping)
+        Detach();
+    else if (cluster_)
         cluster_->AbandonFilling(run_.current);
 }
 

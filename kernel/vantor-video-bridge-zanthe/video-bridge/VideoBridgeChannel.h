@@ -50,6 +50,7 @@ public:
     /// Drops the frame in progress and forgets the cluster.
     void Detach();
 
+    /// During a stop it also drops the frame in progress, and the run then ends without an event.
     void ReleaseCurrentSurface();
     bool SetEventList(uint32_t index);
     void Post(const KernelEvent& event) const;

@@ -1,4 +1,4 @@
-// The acquisition records as the common board base sends them to the Vantor cores.
+// The acquisition records as the common board base sends them.
 #pragma once
 
 #include "protocol/GenericRequests.h"

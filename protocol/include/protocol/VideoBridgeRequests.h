@@ -1,7 +1,7 @@
 // The requests of the video-bridge boards (Pellian Wardel and Talvo), with their records.
 #pragma once
 
-#include "protocol/GenericRequests.h"
+#include "protocol/AcquisitionRequests.h"
 
 constexpr uint32_t IOCTL_TQ_CREATE_BRIDGE_TRANSFER = TQ_IOCTL_CODE(0x816, TQ_METHOD_DIRECT);
 /// Input: the encoder lane. The output buffer carries the lines.
@@ -30,6 +30,12 @@ constexpr uint32_t kLaneCount = 4;
 constexpr uint32_t InputOfGrabber(uint32_t grabber)
 {
     return grabber % kInputCount;
+}
+
+/// Grabbers r and r + 16 form a pair, which shares a scaler.
+constexpr uint32_t FirstOfPair(uint32_t grabber)
+{
+    return grabber & (kImageGrabberCount | (kInputCount - 1));
 }
 
 /// The grabber that delivers the stream of an encoder lane.
@@ -71,27 +77,13 @@ constexpr uint32_t kUndelivered = 4;
 
 // ---- IOCTL_TQ_ACQUISITION_CONTROL ----
 
-enum class Operation : uint32_t { Start = 0, ReleaseSurface = 1, SetCluster = 6, Stop = 7 };
+/// Here Stop only frees the surface that is being filled, and Halt ends the run. The index of a grabber's
+/// event list is also the id of its cluster.
+using Operation = AcquisitionOperation;
+using ControlRequest = AcquisitionControlRequest;
 
 constexpr uint32_t kNoTimeout = 0xFFFFFFFF;
 constexpr uint32_t kEndless = 0xFFFFFFFF;
-
-struct ControlRequest {
-    Operation operation;
-    uint32_t grabber;
-    uint32_t cluster; ///< also the index of the event list that gets the grabber's events
-    uint32_t startPosition;
-    uint32_t fallbackTransfer;
-    uint32_t channelIndex;
-    uint32_t clusterFlags;
-    uint32_t timeoutMs;
-    uint32_t reserved32[2];
-    uint32_t surfaceCount;
-    uint32_t frameCount;
-    uint32_t reserved48;
-    uint32_t transfers[1]; ///< one for each surface; the record grows with them
-};
-static_assert(sizeof(ControlRequest) == 56 && offsetof(ControlRequest, surfaceCount) == 40);
 
 // ---- Transfers; the output of both requests is the transfer's index ----
 

@@ -91,17 +91,27 @@ TEST(WardelAcquisition, AStopWaitsOnlyForAFrameInProgress)
     Rig rig;
     rig.AddSurfaces(2);
     ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
-    EXPECT_EQ(rig.Control(Operation::Stop), 0);
-    EXPECT_EQ(rig.Control(Operation::Stop), 0);
+    EXPECT_EQ(rig.Control(Operation::Halt), 0);
+    EXPECT_EQ(rig.Control(Operation::Halt), 0);
     EXPECT_THAT(rig.client.PendingEvents(rig.list), ElementsAre(kStartedEvent, kEndedEvent));
     EXPECT_THAT(rig.States(), ElementsAre(Free, Free));
 
     ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
     PlayIntoAFrame(rig);
-    EXPECT_EQ(rig.Control(Operation::Stop), 0);
+    EXPECT_EQ(rig.Control(Operation::Halt), 0);
     EXPECT_THAT(rig.client.PendingEvents(rig.list), IsEmpty());
     EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 2, 1, 15));
     EXPECT_THAT(rig.States(), ElementsAre(Filled, Free));
+
+    // Unless the caller loses patience and takes its surface back.
+    ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
+    PlayIntoAFrame(rig);
+    rig.Control(Operation::Halt);
+    rig.Control(Operation::Stop);
+    rig.Advance(100ms);
+    EXPECT_THAT(rig.client.PendingEvents(rig.list), IsEmpty());
+    EXPECT_THAT(rig.States(), ElementsAre(Filled, Free));
+    EXPECT_THAT(rig.memory[1], testing::Each(0));
 }
 
 TEST(WardelAcquisition, ReactsToDamagedFramesAndToTheBoardsLines)
@@ -167,10 +177,10 @@ TEST(WardelAcquisition, RefusesBadStarts)
     const std::pair<const char*, void (*)(ControlRequest&)> cases[] = {
         {"grabber 33", [](ControlRequest& r) { r.grabber = 33; }},
         {"grabber 48", [](ControlRequest& r) { r.grabber = 48; }},
-        {"no surfaces", [](ControlRequest& r) { r.surfaceCount = 0; }},
-        {"a count that wraps the size", [](ControlRequest& r) { r.surfaceCount = 0x40000001; }},
+        {"no surfaces", [](ControlRequest& r) { r.transferCount = 0; }},
+        {"a count that wraps the size", [](ControlRequest& r) { r.transferCount = 0x40000001; }},
         {"position past the end", [](ControlRequest& r) { r.startPosition = 2; }},
-        {"cluster 257", [](ControlRequest& r) { r.cluster = 257; }},
+        {"cluster 257", [](ControlRequest& r) { r.eventList = 257; }},
         {"unknown fallback", [](ControlRequest& r) { r.fallbackTransfer = 9; }},
         {"unknown operation", [](ControlRequest& r) { r.operation = Operation{2}; }},
     };
@@ -188,10 +198,10 @@ TEST(WardelAcquisition, RefusesBadStarts)
 
     ASSERT_EQ(rig.Control(start), 0);
     EXPECT_EQ(rig.Control(start), -1);
-    EXPECT_EQ(rig.Control(Operation::SetCluster), -1);
+    EXPECT_EQ(rig.Control(Operation::SetEventList), -1);
     start.grabber = 1;
     EXPECT_EQ(rig.Control(start), -1) << "the cluster is in use";
-    rig.Control(Operation::Stop);
+    rig.Control(Operation::Halt);
     EXPECT_EQ(rig.Control(start), 0);
 }
 
@@ -213,7 +223,7 @@ TEST(WardelAcquisition, WhatARunningGrabberUsesOutlivesItsDeletion)
 
     EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 1, 2, 1, 15));
     EXPECT_TRUE(Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, Rig::kWidth, rig.memory[0]));
-    rig.Control(Operation::ReleaseSurface);
+    rig.Control(Operation::Stop);
     EXPECT_EQ(rig.machine.Dma().MappedPageCount(), pagesBefore);
     EXPECT_EQ(rig.Fetch(ClusterOperation::FetchOldest).position, -1);
 }
@@ -240,9 +250,9 @@ TEST(WardelAcquisition, AChangeOfAnInputReachesAllItsGrabbers)
     std::map<uint32_t, uint32_t> listOf;
     for (const uint32_t grabber : {0, 16, 32, 1}) {
         ControlRequest attach{};
-        attach.operation = Operation::SetCluster;
+        attach.operation = Operation::SetEventList;
         attach.grabber = grabber;
-        attach.cluster = listOf[grabber] = rig.client.CreateEventList();
+        attach.eventList = listOf[grabber] = rig.client.CreateEventList();
         ASSERT_EQ(rig.Control(attach), 0);
     }
     const auto post = [&](KernelEvent event, uint32_t mask) {

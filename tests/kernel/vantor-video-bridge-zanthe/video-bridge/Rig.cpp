@@ -46,12 +46,12 @@ ControlRequest Rig::StartRequest(uint32_t frameCount, uint32_t clusterFlags)
     if (!fallback)
         fallback = client.Query(IOCTL_TQ_CREATE_TRANSFER, GreyTransfer(kNoSurface, 0));
     ControlRequest request{};
-    request.cluster = list;
+    request.eventList = list;
     request.fallbackTransfer = *fallback;
     request.clusterFlags = clusterFlags;
     request.timeoutMs = 1000;
-    request.surfaceCount = static_cast<uint32_t>(transfers.size());
-    request.frameCount = frameCount;
+    request.transferCount = static_cast<uint32_t>(transfers.size());
+    request.grabCount = frameCount;
     return request;
 }
 
