@@ -33,6 +33,9 @@ public:
     /// Silent again until the next program.
     void Halt() { isStreaming_ = false; }
 
+    /// Set by a test, it makes the core wait before each command line.
+    bool isBusy = false;
+
 private:
     uint32_t lane_;
     std::vector<Line> program_;

@@ -41,7 +41,7 @@ std::optional<uint32_t> LocalBuses::Transact(uint32_t bus, uint32_t word)
         return ~0u;
     }
     if (!(word & kReadBit))
-        *value = word & 0xFF;
+        *value = word & (bus == kPsocBus ? 0xFFFF : 0xFF);
     // Without a signal the gain control runs into its stop.
     const bool isSearching = bus != kPsocBus && (word >> 8 & 0xFF) == kCoarseGain && board_.Faults().noVideo;
     return isSearching ? kHighestCoarseGain : *value;
@@ -54,7 +54,7 @@ uint32_t* LocalBuses::Find(uint32_t bus, uint32_t word)
         return found != registers.end() ? &found->second : nullptr;
     };
     const uint32_t device = (word & ~kReadBit) >> 24;
-    // Each of the PSoC's registers is a page of its own.
+    // Each of the PSoC's registers is a page of its own, and takes 16 bits.
     if (bus == kPsocBus)
         return device == kPsocDevice ? find(psocRegisters, word >> 16) : nullptr;
     const uint32_t input = (device - kFirstDecoder) / 2;

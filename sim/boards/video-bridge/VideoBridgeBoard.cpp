@@ -266,7 +266,9 @@ void VideoBridgeBoard::AddLanes()
     for (uint32_t lane = 0; lane < Wire::kLaneCount; ++lane) {
         const uint32_t base = lane * kLaneStride;
         lanes_.emplace_back(lane);
-        registers_.Add(base + kLaneStatus).OnRead([this] { return Faults().stuckReadyBit ? kLaneBusy : 0; });
+        registers_.Add(base + kLaneStatus).OnRead([this, lane] {
+            return lanes_[lane].isBusy || Faults().stuckReadyBit ? kLaneBusy : 0;
+        });
         registers_.Add(base + kLaneData);
         registers_.Add(base + kLaneAddress).OnWrite([this, lane, base](uint32_t address) {
             if (address & kLaneWrite)
