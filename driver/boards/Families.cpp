@@ -1,6 +1,11 @@
 // The board families of this build. A family fills in the create functions of its rows.
 #include "channels/Families.h"
 
+#include "boards/video/video-bridge/BoardPellianTalvo.h"
+#include "boards/video/video-bridge/BoardPellianWardel.h"
+#include "boards/video/video-bridge/ChannelPellianTalvo.h"
+#include "boards/video/video-bridge/ChannelPellianWardel.h"
+
 namespace Driver {
 namespace {
 
@@ -16,8 +21,8 @@ constexpr BoardProbe kProbes[] = {
     {"CorrinBoard", 24, nullptr},
     {"OrvaneBoard", 25, nullptr},
     // Video bridge
-    {"PellianWardelBoard", 27, nullptr},
-    {"PellianTalvoBoard", 28, nullptr},
+    {"PellianWardelBoard", 27, CreateBoard<CBoardPellianWardel>},
+    {"PellianTalvoBoard", 28, CreateBoard<CBoardPellianTalvo>},
 };
 // clang-format on
 
@@ -34,8 +39,8 @@ constexpr Create kPrell = nullptr;
 constexpr Create kCorrin = nullptr;
 constexpr Create kOrvane = nullptr;
 // Video bridge
-constexpr Create kWardel = nullptr;
-constexpr Create kTalvo = nullptr;
+constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
+constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;
 
 // Programs pass these indexes to TqCreate, so a row never moves.
 // clang-format off

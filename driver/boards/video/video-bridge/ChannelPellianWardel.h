@@ -1,0 +1,16 @@
+#pragma once
+
+#include "boards/video/video-bridge/ChannelVideoBridge.h"
+
+namespace Driver {
+
+class CChannelPellianWardel final : public CChannelVideoBridge {
+public:
+    explicit CChannelPellianWardel(const ChannelSetup& setup) : CChannelVideoBridge(setup) {}
+
+private:
+    bool IsBoardAccepted() const override;
+    TqStatus StoreAnalogSettings(const AnalogValues& values) override;
+};
+
+} // namespace Driver
