@@ -1,0 +1,143 @@
+// What every board must do, whatever its family, seen through the C API.
+#include "support/Wait.h"
+#include "support/system/RecordingChannel.h"
+
+#include <gmock/gmock.h>
+
+using namespace Testing;
+using Sim::PixelFormat;
+using testing::ElementsAre;
+
+namespace {
+
+struct BoardUnderTest {
+    const char* board;
+    const char* connector;
+    const char* camFile;
+    uint32_t cardConnector; ///< what the test card of that connector calls it
+    const char* colorFormat;
+    PixelFormat pixels;
+};
+
+// clang-format off
+constexpr BoardUnderTest kBoards[] = {
+    // Pellian boards on the Bt878
+
+    // Pellian video-bridge boards
+    {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24},
+    {"talvo", "VID3", "NTSC.cam", 2, "Y8", PixelFormat::Y8},
+
+    // Vantor V3 boards
+
+    // Vantor Zanthe boards
+};
+// clang-format on
+
+constexpr int32_t kFrame = TQ_SIG_SURFACE_PROCESSING;
+constexpr int32_t kEnd = TQ_SIG_END_CHANNEL_ACTIVITY;
+
+class Conformance : public testing::TestWithParam<BoardUnderTest> {
+protected:
+    Conformance() { channel.Set("ColorFormat", GetParam().colorFormat); }
+
+    void ExpectThreeGoodFrames(RowOrder order = RowOrder::TopDown)
+    {
+        channel.Set("SeqLength_Fr", 3);
+        EXPECT_THAT(channel.Run(), ElementsAre(TQ_SIG_START_ACQUISITION_SEQUENCE, kFrame, kFrame, kFrame,
+                                               TQ_SIG_END_ACQUISITION_SEQUENCE, kEnd));
+        EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+        const std::vector<Frame> frames = channel.Frames();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_TRUE(ShowsTestCard(frames[i], {GetParam().pixels}, GetParam().cardConnector, order));
+            EXPECT_FALSE(i > 0 && frames[i].planes == frames[i - 1].planes) << "the same picture twice";
+        }
+    }
+
+    void StartEndlessly()
+    {
+        channel.Set("SeqLength_Fr", -1);
+        Require(channel.Activate(), "ChannelState = ACTIVE");
+    }
+
+    // The callbacks use these, so they outlive the channel.
+    std::mutex callbackLock;
+    std::atomic<bool> isCallbackWaiting = false;
+    std::atomic<TqHandle> reserved = 0;
+    std::atomic<int> reservedDeliveries = 0;
+
+    OpenSystem system{{GetParam().board}};
+    RecordingChannel channel{0, GetParam().connector, GetParam().camFile};
+};
+
+TEST_P(Conformance, DeliversExactlyTheFramesAskedForRunAfterRun)
+{
+    ExpectThreeGoodFrames();
+    ExpectThreeGoodFrames();
+    channel.Set("ImageFlipY", "ON");
+    ExpectThreeGoodFrames(RowOrder::BottomUp);
+}
+
+TEST_P(Conformance, LeavesAReservedSurfaceAloneUntilItIsFreed)
+{
+    channel.onSignal = [this](const TqCallbackInfo& info) {
+        if (info.Signal != kFrame)
+            return;
+        if (reserved == 0) {
+            ApiObject(info.SignalInfo).Set("SurfaceState", "RESERVED");
+            reserved = info.SignalInfo;
+        }
+        reservedDeliveries += info.SignalInfo == reserved;
+    };
+    StartEndlessly();
+    ASSERT_TRUE(channel.WaitFor(kFrame, 9));
+    EXPECT_EQ(reservedDeliveries, 1);
+    EXPECT_TRUE(Frame::Of(reserved).planes == channel.Frames().front().planes);
+
+    ApiObject(reserved).Set("SurfaceState", "FREE");
+    EXPECT_TRUE(WaitUntil([this] { return reservedDeliveries > 1; }));
+}
+
+TEST_P(Conformance, StopsInMidFrameWhileTheCallbackIsHeldUp)
+{
+    channel.onSignal = [this](const TqCallbackInfo& info) {
+        if (info.Signal == kFrame) {
+            isCallbackWaiting = true;
+            const std::lock_guard lock(callbackLock);
+        }
+    };
+    {
+        const std::lock_guard lock(callbackLock);
+        StartEndlessly();
+        ASSERT_TRUE(WaitUntil([this] { return isCallbackWaiting.load(); }));
+        channel.Set("ChannelState", "IDLE");
+        EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    }
+    ASSERT_TRUE(channel.WaitFor(kEnd));
+    EXPECT_EQ(channel.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
+
+    // A second signal 12, or a late frame, would show among the signals of the next run.
+    EXPECT_EQ(channel.Count(kEnd), 1u);
+    ExpectThreeGoodFrames();
+}
+
+TEST_P(Conformance, TakesRepeatedStatesAndDeletionWhileActive)
+{
+    channel.Set("ChannelState", "IDLE");
+    StartEndlessly();
+    channel.Set("ChannelState", "ACTIVE");
+    ASSERT_TRUE(channel.WaitFor(kFrame, 2));
+    EXPECT_EQ(channel.Count(TQ_SIG_START_ACQUISITION_SEQUENCE), 1u);
+    EXPECT_EQ(channel.Count(kEnd), 0u);
+
+    // The machine fails the test if the board goes on writing to the surfaces.
+    EXPECT_EQ(TqDelete(channel.Handle()), TQ_OK);
+    RecordingChannel next(0, GetParam().connector, GetParam().camFile);
+    next.Set("SeqLength_Fr", 1);
+    next.Run();
+    EXPECT_EQ(next.Count(kFrame), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, Conformance, testing::ValuesIn(kBoards),
+                         [](const auto& row) { return std::string(row.param.board); });
+
+} // namespace
