@@ -2,15 +2,32 @@
 
 #include <wx/module.h>
 
-#include <condition_variable>
+#include <chrono>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace Zendrel::TessacqStudio::Tools {
 namespace {
 
 std::mutex deleterMutex;
-std::condition_variable deleterEnded;
-int deleterCount = 0;
+/// Threads that can be joined. A detached thread of the toolkit still uses the toolkit after its object
+/// is gone, so nothing could tell when it is safe to shut the toolkit down.
+std::vector<std::future<void>> deleters;
+
+void JoinAndDelete(wxThread* thread)
+{
+    thread->Delete();
+    // Delete does not join a thread whose Entry had returned already.
+    thread->Wait();
+    delete thread;
+}
+
+bool HasEnded(const std::future<void>& deleter)
+{
+    return deleter.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 /// Waits for the deleters while the toolkit's thread support still works.
 class ThreadDeleterModule : public wxModule {
@@ -28,40 +45,26 @@ wxIMPLEMENT_DYNAMIC_CLASS(ThreadDeleterModule, wxModule);
 
 } // namespace
 
-ThreadDeleter::ThreadDeleter(wxThread* thread) : wxThread(wxTHREAD_DETACHED), thread_(thread)
-{
-    const std::lock_guard lock(deleterMutex);
-    ++deleterCount;
-}
-
-ThreadDeleter::~ThreadDeleter()
-{
-    const std::lock_guard lock(deleterMutex);
-    --deleterCount;
-    deleterEnded.notify_all();
-}
-
 void ThreadDeleter::Delete(wxThread* thread)
 {
-    // Once it runs, a detached thread frees itself.
-    auto* deleter = new ThreadDeleter(thread);
-    if (deleter->Run() != wxTHREAD_NO_ERROR)
-        delete deleter;
+    const std::lock_guard lock(deleterMutex);
+    std::erase_if(deleters, HasEnded);
+    try {
+        deleters.push_back(std::async(std::launch::async, JoinAndDelete, thread));
+    } catch (const std::system_error&) {
+        // Leaking the worker is better than blocking the GUI for it.
+    }
 }
 
 void ThreadDeleter::WaitForAll()
 {
-    std::unique_lock lock(deleterMutex);
-    deleterEnded.wait(lock, [] { return deleterCount == 0; });
-}
-
-wxThread::ExitCode ThreadDeleter::Entry()
-{
-    thread_->Delete();
-    // Delete does not join a thread whose Entry had returned already.
-    thread_->Wait();
-    delete thread_;
-    return nullptr;
+    std::vector<std::future<void>> running;
+    {
+        const std::lock_guard lock(deleterMutex);
+        running.swap(deleters);
+    }
+    for (std::future<void>& deleter : running)
+        deleter.get();
 }
 
 } // namespace Zendrel::TessacqStudio::Tools

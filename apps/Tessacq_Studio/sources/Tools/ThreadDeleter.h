@@ -5,7 +5,7 @@
 namespace Zendrel::TessacqStudio::Tools {
 
 /// Disposes of a worker in the background, so that the GUI thread never waits for one.
-class ThreadDeleter : public wxThread {
+class ThreadDeleter {
 public:
     /// Takes over a joinable thread that was started, and deletes it once it has ended. When no deleter
     /// can be started, `thread` is left alone.
@@ -14,15 +14,6 @@ public:
     /// Blocks until every thread handed over so far is gone. The toolkit's clean-up does this too; call
     /// it earlier before destroying something that a worker uses.
     static void WaitForAll();
-
-    ~ThreadDeleter() override;
-
-private:
-    explicit ThreadDeleter(wxThread* thread);
-
-    ExitCode Entry() override;
-
-    wxThread* const thread_;
 };
 
 } // namespace Zendrel::TessacqStudio::Tools
