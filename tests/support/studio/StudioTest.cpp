@@ -23,7 +23,10 @@ extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppression
 {
     return "called_from_lib:libglib-2.0.so\ncalled_from_lib:libgobject-2.0.so\n"
            "called_from_lib:libgio-2.0.so\ncalled_from_lib:libfontconfig.so\n"
-           "called_from_lib:libpango-1.0.so\ncalled_from_lib:libpangoft2-1.0.so\n";
+           "called_from_lib:libpango-1.0.so\ncalled_from_lib:libpangoft2-1.0.so\n"
+           // GLib unlocks by a tail call, so an unlock shows in its caller while the lock is hidden.
+           "mutex:libgdk-3.so\nmutex:libgtk-3.so\nmutex:libgdk_pixbuf-2.0.so\nmutex:libatk-1.0.so\n"
+           "mutex:libpangocairo-1.0.so\n";
 }
 
 namespace Testing {
