@@ -76,7 +76,8 @@ public:
             throw Exception(Z_ERROR_PARAMETER_1_OUT_OF_RANGE);
         T* slots = capacity > 0 ? NewSlots(capacity) : nullptr;
         count_ = std::min(count_, capacity);
-        std::move(begin(), end(), slots);
+        if (slots)
+            std::move(begin(), end(), slots);
         Release();
         data_ = slots;
         capacity_ = capacity;
