@@ -75,6 +75,11 @@ void AnalysisWindow::CreateSidebarWindow()
     sidebarHolder_->SetDefaultSize(wxSize(kSidebarWidth, kSidebarHeight));
     sidebarHolder_->SetSashVisible(wxSASH_LEFT, false);
     sidebar_ = new SidebarPanel(sidebarHolder_, this);
+    // The holder lays out nothing by itself.
+    sidebarHolder_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        sidebar_->SetSize(sidebarHolder_->GetClientSize());
+        event.Skip();
+    });
 }
 
 void AnalysisWindow::InitializeSidebar(Acquisition::SourceManager* manager,

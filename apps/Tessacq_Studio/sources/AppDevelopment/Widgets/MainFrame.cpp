@@ -358,6 +358,8 @@ void MainFrame::OnCloseWindow(wxCloseEvent&)
         manager->Clear(true);
     Environment::UserSettingsFile::GetInstance()->Close();
     Destroy();
+    // Every window is hidden now, so no event would bring the idle time that deletes them.
+    wxWakeUpIdle();
 }
 
 void MainFrame::OnRecentSourcesUI(wxUpdateUIEvent& event)
