@@ -4,6 +4,7 @@
 #include "Acquisition/Widgets/TqSpinCtrl.h"
 #include "Acquisition/Widgets/TqTextCtrl.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/WindowHelpers.h"
 
 #include <climits>
 #include <cmath>
@@ -81,8 +82,23 @@ void TqSliderAndSpinPanel::ResetValues(int value, int min, int max)
             GetSlider()->SetRange(CalculateLogValue(min, false), CalculateLogValue(max, true));
         else
             GetSlider()->SetRange(min / m_sliderStep, max / m_sliderStep);
+        FitSpinToRange();
     }
     UpdateValue(value);
+}
+
+void TqSliderAndSpinPanel::FitSpinToRange()
+{
+    // The spin control needs room for the digits of its range, which its size was fixed without.
+    wxSpinCtrl& spin = *GetSpinCtrl();
+    const wxSize before = spin.GetMinSize();
+    spin.SetMinSize(wxDefaultSize);
+    spin.InvalidateBestSize();
+    WidgetsBase::SetSizeAtLeast(spin, before);
+    wxSize panelSize = GetMinSize();
+    panelSize.IncTo(GetSizer()->GetMinSize());
+    SetMinSize(panelSize);
+    InvalidateBestSize();
 }
 
 void TqSliderAndSpinPanel::UpdateValue(int value)
