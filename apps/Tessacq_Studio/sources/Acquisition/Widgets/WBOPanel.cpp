@@ -21,7 +21,8 @@ namespace {
 
 using WidgetsBase::kBorder;
 
-const wxSize kSpinSize{60, -1};
+// The theme needs this much for the text and both arrows.
+const wxSize kSpinSize{120, -1};
 const wxColour kGreenText{0, 200, 0};
 
 /// The search area and the gains, in the order in which they are bound.
