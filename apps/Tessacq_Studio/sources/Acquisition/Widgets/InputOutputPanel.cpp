@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include <algorithm>
+
 #include <tessacq_params.h>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
@@ -26,6 +28,7 @@ constexpr int kListBaseHeightPx = 50;
 constexpr int kListRowHeightPx = 15;
 constexpr int kListFrontSpacingPx = 8;
 constexpr int kColumnMarginPx = 10;
+constexpr int kListPaddingPx = 12;
 
 enum Column : int { kIndexColumn, kPinNameColumn, kFunctionColumn, kStateColumn };
 
@@ -180,6 +183,12 @@ void InputOutputPanel::InsertConnectorListCtrl(const TreeMultiItem& node, TqConn
     }
     list->Bind(wxEVT_LIST_ITEM_SELECTED, &InputOutputPanel::OnItemSelected, this, list->GetId());
     list->AdjustAllColumnWidthToBestSize(kColumnMarginPx);
+    // The height above is a minimum: the theme's rows may be taller, and the header is about one row.
+    wxRect row;
+    if (list->GetItemCount() > 0 && list->GetItemRect(0, row)) {
+        const int rowsPx = row.height * (list->GetItemCount() + 1) + kListPaddingPx;
+        list->SetMinSize(wxSize(kListWidthPx, std::max(height, rowsPx)));
+    }
     tree_->AppendWindow(node, list, "", kListFrontSpacingPx, 0);
     connectorLists_.push_back(list);
 }
