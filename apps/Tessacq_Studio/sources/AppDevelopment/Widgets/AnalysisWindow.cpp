@@ -91,6 +91,9 @@ void AnalysisWindow::InitializeSidebar(Acquisition::SourceManager* manager,
     if (view_)
         sidebar_->AddObserverToFoldPanelBar(view_);
     LayoutWindows();
+    // Filling the sidebar fitted it to its content; it takes the holder's room again.
+    sidebar_->SetSize(sidebarHolder_->GetClientSize());
+    sidebar_->Layout();
 }
 
 void AnalysisWindow::ShowSidebar(bool show)

@@ -1,16 +1,12 @@
 #include "AppDevelopment/Widgets/SidebarPanel.h"
 
+#include "Acquisition/Widgets/QuickParamsPanel.h"
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "tessacq_params.h"
 
 #include <wx/sizer.h>
 
 #include <algorithm>
-
-#if __has_include("Acquisition/Widgets/QuickParamsPanel.h")
-#include "Acquisition/Widgets/QuickParamsPanel.h"
-#define TQ_HAVE_QUICK_PANELS 1
-#endif
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
@@ -55,14 +51,10 @@ void SidebarPanel::CreateControls(Tools::Broadcaster* broadcaster, Tools::Observ
 
     if (whiteBalanceParameters && !whiteBalanceParameters->empty()) {
         whiteBalanceFold_ = foldBar_->AddFoldPanel("White Balance", true);
-        [[maybe_unused]] QuickParamsPanel* panel =
-            AddPanel(whiteBalanceFold_, broadcaster, observer, whiteBalanceParameters);
-#ifdef TQ_HAVE_QUICK_PANELS
-        if (panel)
-            panel->m_timerParamIds = {TQ_WBO_GainR, TQ_WBO_GainG, TQ_WBO_GainB};
-#endif
+        QuickParamsPanel* panel = AddPanel(whiteBalanceFold_, broadcaster, observer, whiteBalanceParameters);
+        panel->m_timerParamIds = {TQ_WBO_GainR, TQ_WBO_GainG, TQ_WBO_GainB};
     }
-    sizer_->Add(foldBar_, 1, wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 5);
+    sizer_->Add(foldBar_, 1, wxEXPAND, 5);
     sizer_->Fit(this);
     sizer_->SetSizeHints(this);
 }
@@ -71,7 +63,6 @@ QuickParamsPanel* SidebarPanel::AddPanel(FoldPanelItem* fold, Tools::Broadcaster
                                          Tools::Observer* observer,
                                          std::vector<Acquisition::Tessacq_Parameter>* parameters)
 {
-#ifdef TQ_HAVE_QUICK_PANELS
     auto* panel = new QuickParamsPanel(fold->GetContent(), wxID_ANY);
     panel->Initialize(observer, parameters, false);
     if (broadcaster)
@@ -79,10 +70,6 @@ QuickParamsPanel* SidebarPanel::AddPanel(FoldPanelItem* fold, Tools::Broadcaster
     foldBar_->AddFoldPanelWindow(fold, panel);
     panels_.push_back(panel);
     return panel;
-#else
-    (void)fold, (void)broadcaster, (void)observer, (void)parameters;
-    return nullptr;
-#endif
 }
 
 void SidebarPanel::AddObserverToFoldPanelBar(Tools::Observer* observer)
@@ -98,20 +85,14 @@ bool SidebarPanel::IsWhiteBalanceExpanded() const
 
 void SidebarPanel::ClearControls()
 {
-#ifdef TQ_HAVE_QUICK_PANELS
     for (QuickParamsPanel* panel : panels_)
         panel->ClearControls();
-#endif
 }
 
 void SidebarPanel::CleanBroadcaster(Tools::Broadcaster* broadcaster)
 {
-#ifdef TQ_HAVE_QUICK_PANELS
     for (QuickParamsPanel* panel : panels_)
         broadcaster->RemoveObserver(panel);
-#else
-    (void)broadcaster;
-#endif
 }
 
 void SidebarPanel::HandleClose()
