@@ -161,13 +161,12 @@ void MainFrame::CreateMainFrameToolBar()
     toolBarHeight_ = best.y;
 
     AddTools(toolBar, kZoomTools);
-    const int controlHeight = reference.GetHeight() + 1;
-    zoomText_ = new wxTextCtrl(toolBar, ID_View_ZoomText, "", wxDefaultPosition, wxSize(50, controlHeight),
+    // The theme decides the heights: asked for less than it needs, the tool bar lays out badly.
+    zoomText_ = new wxTextCtrl(toolBar, ID_View_ZoomText, "", wxDefaultPosition, wxSize(50, -1),
                                wxTE_READONLY | wxTE_CENTRE | wxBORDER_SIMPLE);
-    zoomText_->SetMinSize(wxSize(50, -1));
     toolBar->AddControl(zoomText_);
-    zoomSpin_ = new wxSpinButton(toolBar, ID_View_ZoomSpin, wxDefaultPosition, wxSize(-1, controlHeight),
-                                 wxSP_VERTICAL, "wxSpinButton");
+    zoomSpin_ = new wxSpinButton(toolBar, ID_View_ZoomSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL,
+                                 "wxSpinButton");
     zoomSpin_->SetRange(-32768, 32767);
     zoomSpin_->SetValue(0);
     toolBar->AddControl(zoomSpin_);
