@@ -185,10 +185,21 @@ int AppInitializer::OnExit()
     return 0;
 }
 
-void AppInitializer::Shutdown()
+void AppInitializer::DeleteDocManager()
 {
     delete docManager_;
     docManager_ = nullptr;
+}
+
+void AppInitializer::ForgetMainFrame(const MainFrame* frame)
+{
+    if (mainFrame_ == frame)
+        mainFrame_ = nullptr;
+}
+
+void AppInitializer::Shutdown()
+{
+    DeleteDocManager();
     Environment::UserSettingsFile::DeleteInstance();
     Environment::Configuration::DeleteInstances();
     Acquisition::SystemConfig::DeleteInstance();

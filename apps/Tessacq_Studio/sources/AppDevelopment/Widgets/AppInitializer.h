@@ -52,6 +52,9 @@ public:
     static void InitHelpController() {}
     /// What OnExit undoes, in its order.
     static void Shutdown();
+    static void DeleteDocManager();
+    /// Called by the main frame as it goes.
+    static void ForgetMainFrame(const MainFrame* frame);
 
     /// The command-line switches, parsed by the toolkit's rules. False when the line is refused.
     struct CommandLine {

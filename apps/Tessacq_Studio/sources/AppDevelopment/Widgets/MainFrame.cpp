@@ -137,7 +137,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame) EVT_CLOSE(MainFrame::OnCloseWin
     DoCreate();
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame()
+{
+    AppInitializer::ForgetMainFrame(this);
+}
 
 void MainFrame::DoCreate()
 {
