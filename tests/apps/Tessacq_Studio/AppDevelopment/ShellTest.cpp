@@ -3,6 +3,7 @@
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/SourceManager.h"
 #include "Acquisition/SourceNode.h"
+#include "Acquisition/Widgets/ControlPanelDialog.h"
 #include "AppDevelopment/Widgets/AnalysisCanvas.h"
 #include "AppDevelopment/Widgets/AnalysisView.h"
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
@@ -317,6 +318,77 @@ TEST_F(ShellTest, ClosingTheMainFrameClosesLiveSourcesAndWritesTheSettings)
     EXPECT_TRUE(Documents().empty());
     EXPECT_THAT(SettingsText(), HasSubstr("PAL on QUELT2_1001 (VID1)"));
     EXPECT_THAT(SettingsText(), testing::Not(HasSubstr("opened")));
+}
+
+TEST_F(ShellTest, AVideoSourceThatLosesItsSignalSaysSoAndResumesByItself)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    document->SetActive();
+    DeliverFrame(document);
+    const TqHandle channel = document->GetSource()->channel_.GetHandle();
+    driver_->Signal(channel, TQ_SIG_ACQUISITION_FAILURE);
+    driver_->WaitForCallbacks();
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetRestartTimer().IsRunning(); }));
+    EXPECT_TRUE(PumpUntil([&] { return window->GetStatusBar()->GetStatusText(2) == "ACQUISITION FAILURE"; }));
+
+    // The zone shows the status in red on white at its top left.
+    AnalysisCanvas* zone = window->GetZones().begin()->second;
+    EXPECT_TRUE(PumpUntil([&] {
+        const wxImage picture = Capture(zone);
+        for (int y = 10; y < 60; ++y)
+            for (int x = 20; x < 150; ++x)
+                if (ColourAt(picture, x, y) == *wxRED)
+                    return true;
+        return false;
+    }));
+
+    // Once the channel has stopped, the timer sets it active again, and stops.
+    driver_->EndActivity(channel);
+    EXPECT_TRUE(PumpUntil([&] { return !document->GetRestartTimer().IsRunning(); }));
+    EXPECT_TRUE(document->IsActive());
+    DeliverFrame(document);
+    EXPECT_EQ(document->GetSource()->status_, Acquisition::SourceStatus::OK);
+    document->SetIdle();
+}
+
+TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpenPage)
+{
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.boardIdentifier_ = "FENN_2002";
+    info.connector_ = "A";
+    info.camFile_ = "/cameras/area.cam";
+    AnalysisDoc* document = OpenNewSource(info);
+    ASSERT_NE(document, nullptr);
+    Acquisition::SourceManager* manager = document->GetSourceManager();
+    // A value that the user changed, to be replayed by the rebuild.
+    Acquisition::ElementNode::Element* parameters = nullptr;
+    Acquisition::ElementNode::RetrieveElementNode(manager->GetSourceNode()->GetSourceElement(), parameters,
+                                                  "parameters", 0);
+    Settings().InsertParamNode(parameters, TQ_LUT_Contrast, "LUT_Contrast", "2.5");
+
+    wxCommandEvent properties(wxEVT_MENU, ID_View_PropDialog);
+    document->ProcessEvent(properties);
+    auto* dialog = Acquisition::Widgets::ControlPanelDialog::GetInstance(nullptr);
+    ASSERT_TRUE(dialog->IsShown());
+    for (long entry = 0; entry < dialog->GetPageList()->GetItemCount(); ++entry)
+        if (dialog->GetPageList()->GetItemText(entry) == "Lookup Table")
+            dialog->GetPageList()->Select(entry);
+    Pump();
+    ASSERT_NE(dialog->GetLookupTablePage(), nullptr);
+
+    document->SetActive();
+    const TqHandle before = document->GetSource()->channel_.GetHandle();
+    driver_->Signal(before, TQ_SIG_ACQUISITION_FAILURE);
+    driver_->WaitForCallbacks();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetSource()->channel_.GetHandle() != before; }));
+    Pump();
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(dialog->GetSourceManager(), manager);
+    EXPECT_DOUBLE_EQ(driver_->PeekFloat(document->GetSource()->channel_.GetHandle(), TQ_LUT_Contrast), 2.5);
 }
 
 } // namespace
