@@ -139,6 +139,13 @@ TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
     isKilled = true;
     holder.Kill();
     next.join();
+    // The kernel may still be tearing down the killed process's mappings after it was reaped; until
+    // it has, the last close cannot see that it is the only user of common memory.
+    const int segment = shmget(KeyFile(root_.Path() / "tmp/shmTESSACQ_COMMON_MEMORY").Key(), 0, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        shmid_ds status{};
+        return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == 1;
+    }));
 }
 
 } // namespace
