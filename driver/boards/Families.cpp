@@ -1,6 +1,8 @@
 // The board families of this build. A family fills in the create functions of its rows.
 #include "channels/Families.h"
 
+#include "boards/video/pellian/ChannelPellian.h"
+#include "boards/video/pellian/FilterDevice.h"
 #include "boards/video/video-bridge/BoardPellianTalvo.h"
 #include "boards/video/video-bridge/BoardPellianWardel.h"
 #include "boards/video/video-bridge/ChannelPellianTalvo.h"
@@ -9,7 +11,12 @@
 namespace Driver {
 namespace {
 
-constexpr std::shared_ptr<BoardEnumerator> (*kOpenFilterDevice)() = nullptr;
+std::shared_ptr<BoardEnumerator> OpenFilterDevice()
+{
+    return std::make_shared<CFilterDevice>();
+}
+
+constexpr std::shared_ptr<BoardEnumerator> (*kOpenFilterDevice)() = OpenFilterDevice;
 
 // clang-format off
 constexpr BoardProbe kProbes[] = {
@@ -29,7 +36,7 @@ constexpr BoardProbe kProbes[] = {
 using Create = decltype(ChannelModelRow::create);
 
 // Pellian Quelt
-constexpr Create kPellian = nullptr;
+constexpr Create kPellian = CreateChannel<CChannelPellian>;
 // Vantor Zanthe generation
 constexpr Create kZanthe = nullptr;
 constexpr Create kEbon = nullptr;

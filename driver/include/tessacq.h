@@ -276,6 +276,19 @@ TQ_API TqStatus TqDoDeviceIo(TqHandle board, uint32_t code, void* input, uint32_
  * Runs a maintenance command on a card of the filter device. It finds the cards itself, so it needs
  * no open driver, and it waits for opens and closes of other processes. `reserved` is not read.
  */
+/** The commands of TqManagerSelfTest. Only the first two act, and only on a Pellian Jask. */
+enum {
+    TQ_SELF_TEST_WRITE_NV_WORD_PAIR =
+        0x7E570001, /**< arguments: NV function, b, a; NV 252 = b, a (high byte first) */
+    TQ_SELF_TEST_WRITE_NV_WORD = 0x7E570002, /**< arguments: NV function, value; NV 200 = value */
+    TQ_SELF_TEST_CHECK_BUS = 0x7E570010,     /**< these six are recognised and answer TQ_NO_BOARD_FOUND */
+    TQ_SELF_TEST_CHECK_MEMORY = 0x7E570011,
+    TQ_SELF_TEST_CHECK_INTERRUPTS = 0x7E570012,
+    TQ_SELF_TEST_CHECK_DMA = 0x7E570013,
+    TQ_SELF_TEST_CHECK_VIDEO = 0x7E570014,
+    TQ_SELF_TEST_CHECK_IO = 0x7E570015
+};
+
 TQ_API TqStatus TqManagerSelfTest(uint32_t boardIndex, uint32_t* arguments, uint32_t reserved,
                                   uint32_t command);
 

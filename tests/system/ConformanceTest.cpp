@@ -22,6 +22,12 @@ struct BoardUnderTest {
 // clang-format off
 constexpr BoardUnderTest kBoards[] = {
     // Pellian boards on the Bt878
+    {"oldane", "VID3", "PAL.cam", 2, "RGB24", PixelFormat::Bgr24},
+    {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24},
+    {"quelt3i", "VID10", "NTSC.cam", 9, "Y8", PixelFormat::Y8},
+    {"ombrel", "VID10", "PAL.cam", 9, "RGB32", PixelFormat::Bgr32},
+    {"kibbet4", "VID2", "NTSC.cam", 1, "RGB16", PixelFormat::Rgb16},
+    {"jask", "VID8", "PAL.cam", 7, "YUV422PL", PixelFormat::PlanarYuv},
 
     // Pellian video-bridge boards
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24},

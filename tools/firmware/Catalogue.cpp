@@ -1,5 +1,6 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/Pellian.h"
 #include "firmware/VideoBridge.h"
 
 namespace Firmware {
@@ -8,6 +9,7 @@ std::vector<File> Catalogue()
 {
     return {
         // Pellian boards on the Bt878
+        {"hard/jask.hfm", MakeJaskFirmware()},
 
         // Pellian video-bridge boards
         {"hard/Wardel.hfm", MakeWardelFirmware()},

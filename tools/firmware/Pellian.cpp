@@ -1,0 +1,15 @@
+#include "firmware/Pellian.h"
+
+namespace Firmware {
+namespace {
+
+constexpr uint16_t kJaskPsocVersion = 0x0100;
+
+} // namespace
+
+Bytes MakeJaskFirmware()
+{
+    return HfmBuilder().AddPsoc({}, kJaskPsocVersion).Build();
+}
+
+} // namespace Firmware
