@@ -108,8 +108,10 @@ ZantheBoard::ZantheBoard(const BoardSlot& slot, uint16_t deviceId)
     registers_.Add(kCodeWindow).OnWrite([this](uint32_t word) { codes_.Feed(word); });
     for (const uint32_t offset : kConnectorStatus)
         registers_.Add(offset).WriteOneToClear();
-    for (uint32_t camera = 0; camera < kCameraCount; ++camera)
+    for (uint32_t camera = 0; camera < kCameraCount; ++camera) {
         frameTimers_.emplace_back(*this, [this, camera] { BeginFrame(camera); });
+        frameEnds_.emplace_back(*this, [this, camera] { EndFrame(camera); });
+    }
 
     AddTransferControl();
     AddMemoryWriter(function_.AddBar(kRangeBytes));
@@ -119,6 +121,8 @@ ZantheBoard::ZantheBoard(const BoardSlot& slot, uint16_t deviceId)
 void ZantheBoard::Reset()
 {
     for (BoardTimer& timer : frameTimers_)
+        timer.Stop();
+    for (BoardTimer& timer : frameEnds_)
         timer.Stop();
     copyTimer_.Stop();
     pendingCopies_.clear();
@@ -186,6 +190,7 @@ void ZantheBoard::WriteConnectorCodes(uint32_t value)
         } else if (code == kDisconnectCode) {
             cameras_[camera] = {};
             frameTimers_[camera].Stop();
+            frameEnds_[camera].Stop();
         }
     }
 }
@@ -253,7 +258,9 @@ void ZantheBoard::BeginFrame(uint32_t camera)
     state.isInFrame = true;
     state.frame = static_cast<uint32_t>(Now() / codes_.Unit(camera).Period());
     RaiseConnector(camera, kTrigger | kStartOfFrame);
-    EndFrame(camera);
+    // The picture fills most of the period; a longer period only skips frames.
+    constexpr Duration kLongestFrame = 40ms;
+    frameEnds_[camera].Start(std::min(codes_.Unit(camera).Period(), kLongestFrame) * 4 / 5);
 }
 
 void ZantheBoard::EndFrame(uint32_t camera)
@@ -265,7 +272,7 @@ void ZantheBoard::EndFrame(uint32_t camera)
     uint32_t address = kMemoryBase + unit.bufferStart;
     for (uint32_t line = 0; line < picture.height; ++line) {
         for (uint32_t plane = 0; plane < unit.planes; ++plane) {
-            std::vector<uint8_t> row(RowBytes(unit.Format().pixels, picture.width) / unit.planes);
+            std::vector<uint8_t> row(RowBytes(unit.Format().pixels, picture.width));
             picture.EncodeRow(unit.Format(), plane, line, row);
             memory_.Write(address, row);
             address += static_cast<uint32_t>(row.size());
@@ -289,6 +296,7 @@ void ZantheBoard::EndSequence(uint32_t camera)
     cameras_[camera].isInFrame = false;
     cameras_[camera].isBreakPending = false;
     frameTimers_[camera].Stop();
+    frameEnds_[camera].Stop();
     RaiseConnector(camera, kEndOfAcquisition);
 }
 

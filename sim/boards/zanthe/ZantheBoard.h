@@ -78,6 +78,7 @@ private:
 
     Camera cameras_[kCameraCount];
     std::deque<BoardTimer> frameTimers_;
+    std::deque<BoardTimer> frameEnds_;
     uint32_t runBits_ = 0; ///< bit g: grabber g has a chain to run
     uint32_t sourceOf_[kGrabberCount] = {};
     uint32_t framesCopied_[kGrabberCount] = {};
