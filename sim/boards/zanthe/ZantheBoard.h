@@ -33,6 +33,7 @@ public:
     const std::vector<uint32_t>& SerialCommands() const { return serialCommands_; }
     const Fpga& Logic() const { return fpga_; }
     uint32_t FramesCopied(uint32_t grabber) const { return framesCopied_[grabber]; }
+    bool IsInFrame(uint32_t camera) const { return cameras_[camera].isInFrame; }
 
 private:
     static constexpr uint32_t kCameraCount = 3;

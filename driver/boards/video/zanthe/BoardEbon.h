@@ -25,9 +25,6 @@ public:
     int ConfigTimUnitNIndex() const { return configTimUnitNIndex_; }
     int ConfigClkSynthFreqIndex() const { return configClkSynthFreqIndex_; }
 
-protected:
-    TqStatus LoadFirmware() override { return DownloadBinFirmware(); }
-
 private:
     TqStatus ReadVariant() override;
     TqStatus BindFamilyParameters() override;

@@ -20,9 +20,6 @@ public:
     {
         return SendShortTable(bank, data, format);
     }
-
-protected:
-    TqStatus LoadFirmware() override { return DownloadBinFirmware(); }
 };
 
 } // namespace Driver

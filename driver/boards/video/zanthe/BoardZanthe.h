@@ -60,6 +60,8 @@ protected:
     {
     }
 
+    /// The .bin file of GetFirmwareName, whole; a board without one loads nothing.
+    TqStatus LoadFirmware() override { return GetFirmwareName() ? DownloadBinFirmware() : TQ_OK; }
     /// Runs between reading the PCI location and binding the common parameters.
     virtual TqStatus ReadVariant() { return TQ_OK; }
     /// Runs once the common parameters are bound.

@@ -21,12 +21,11 @@ CChannelZanthe::CChannelZanthe(const ChannelSetup& setup) : CQelCam2000Channel(s
 
 CChannelZanthe::~CChannelZanthe()
 {
+    // Shutdown has deactivated the channel already.
     if (board_) {
         for (LutSlot& slot : lutSlots_)
             EmptyLutSlot(slot);
     }
-    const std::lock_guard lock(GetLock());
-    Deactivate();
 }
 
 // ---- Binding ----
@@ -107,7 +106,9 @@ TqStatus CChannelZanthe::Deactivate()
     if (status != TQ_OK)
         return status;
     // A release that did not go through leaves the synthesisers to be given back here.
-    return wasClaimed && isConnectorClaimed_ ? ReleaseFamilyResources() : TQ_OK;
+    const bool isStillClaimed = wasClaimed && isConnectorClaimed_;
+    isConnectorClaimed_ = false;
+    return isStillClaimed ? ReleaseFamilyResources() : TQ_OK;
 }
 
 TqStatus CChannelZanthe::ReleaseFamilyResources()

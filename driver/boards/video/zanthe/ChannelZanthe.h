@@ -16,7 +16,7 @@ public:
     static constexpr int kLutPlanes = 3;
 
     explicit CChannelZanthe(const ChannelSetup& setup);
-    /// Gives the board every bank that the slots still hold.
+    /// Gives the board every bank that the slots still hold. Shutdown has deactivated the channel.
     ~CChannelZanthe() override;
 
     TqStatus BindParameters() override;

@@ -146,12 +146,12 @@ TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
     ZantheRig rig;
     rig.AddSurfaces(2);
     rig.Run(0xFFFFFFFF);
-    ASSERT_EQ(rig.client.NextEvent(rig.list).signal, 16u);
-    const uint32_t copied = rig.Board()->FramesCopied(0);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->FramesCopied(0) == 2; }));
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->IsInFrame(0); }));
     rig.client.Close();
     rig.machine.GetClock().Advance(200ms);
-    // The machine fails the test if the board writes into memory that is no longer locked.
-    EXPECT_LE(rig.Board()->FramesCopied(0), copied + 1);
+    // The machine also fails the test if the board writes into memory that is no longer locked.
+    EXPECT_EQ(rig.Board()->FramesCopied(0), 2u);
 }
 
 TEST(ZantheAcquisition, RefusesStartsThatNameWhatIsNotThere)
