@@ -134,6 +134,35 @@ TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
     EXPECT_EQ(TqDelete(surface), TQ_OK);
 }
 
+TEST(ZantheChannels, ShareTheBoardsThirtyTwoBanks)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel first(0, "X", "FreeRun640.cam");
+    RecordingChannel second(0, "Y", "FreeRun640.cam");
+    std::vector<uint8_t> table(256, 7);
+    TqHandle surface = 0;
+    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
+    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, table.data()), TQ_OK);
+    ApiObject(surface).Set("SurfaceSize", 256);
+    ApiObject(surface).Set("PlaneCount", 1);
+
+    for (int32_t slot = 1; slot <= 32; ++slot) {
+        first.Set("LUTIndex", slot);
+        first.Set("InputLUT", static_cast<int32_t>(surface));
+    }
+    second.Set("LUTIndex", 1);
+    EXPECT_EQ(second.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_NO_MORE_RESOURCES);
+    EXPECT_EQ(second.Int("InputLUT"), static_cast<int32_t>(surface)) << "the value stays as it was set";
+    second.Set("LUTIndex", 1);
+    EXPECT_EQ(second.Int("InputLUT"), 0) << "but the slot is empty";
+
+    first.Set("LUTIndex", 7);
+    first.Set("InputLUT", 0);
+    second.Set("LUTIndex", 1);
+    second.Set("InputLUT", static_cast<int32_t>(surface));
+    EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
 TEST(ZantheChannels, DeliverFramesOnTheWenn)
 {
     OpenSystem system({"wenn"});
