@@ -154,6 +154,43 @@ TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
     EXPECT_EQ(rig.Board()->FramesCopied(0), 2u);
 }
 
+TEST(ZantheAcquisition, ReportsAFrameThatOutlastsTheTimeout)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(1);
+    rig.SetPicture(0);
+    ASSERT_EQ(rig.Connect(0, 0), 0);
+    AcquisitionControlRequest start = rig.StartRequest();
+    start.timeoutMs = 5;
+    ASSERT_EQ(rig.Control(start), 0);
+    rig.Go(0, 1);
+    std::vector<KernelEvent> events;
+    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != 12;)
+        events.push_back(event);
+    // In a frame: the trigger state is 2. The grabber goes on, and the frame still arrives.
+    EXPECT_THAT(events, testing::Contains(KernelEvent{10, 2, 0}));
+    EXPECT_THAT(events, testing::Contains(KernelEvent{1, 0, 0}));
+}
+
+TEST(ZantheAcquisition, PostsToGrabbersWithoutAListThroughEveryList)
+{
+    ZantheRig rig;
+    const uint32_t other = rig.client.CreateEventList();
+    rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 0, 0}, 0b110});
+    for (const uint32_t list : {rig.list, other})
+        EXPECT_THAT(rig.client.PendingEvents(list),
+                    ElementsAre(KernelEvent{11, 2, 1}, KernelEvent{11, 2, 2}));
+
+    AcquisitionControlRequest events{};
+    events.operation = AcquisitionOperation::SetEventList;
+    events.grabber = 1;
+    events.eventList = other;
+    ASSERT_EQ(rig.Control(events), 0);
+    rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 5, 6}, 0b10});
+    EXPECT_THAT(rig.client.PendingEvents(other), ElementsAre(KernelEvent{11, 5, 6}));
+    EXPECT_THAT(rig.client.PendingEvents(rig.list), testing::IsEmpty());
+}
+
 TEST(ZantheAcquisition, RefusesStartsThatNameWhatIsNotThere)
 {
     ZantheRig rig;

@@ -126,12 +126,44 @@ TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
     channel.Set("LUTIndex", 5);
     EXPECT_EQ(channel.Int("InputLUT"), static_cast<int32_t>(surface));
     EXPECT_EQ(channel.TrySet("LUTIndex", 40), TQ_RANGE_ERROR);
+    EXPECT_EQ(channel.Int("LUTIndex"), 40) << "the value is kept, and selects no slot";
 
     ApiObject(surface).Set("SurfaceSize", 300);
     channel.Set("LUTIndex", 3);
     EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER);
     EXPECT_EQ(channel.TrySet("InputLUT", 0x40000000 | 999), TQ_INVALID_HANDLE);
     EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
+/// A channel made for its connector from the start, as an application would make it.
+ApiObject CreateOn(const std::string& name)
+{
+    TqHandle channel = 0;
+    Require(TqCreateNm(name.c_str(), &channel), "TqCreateNm");
+    const ApiObject object(channel);
+    object.Set("DriverIndex", 0);
+    return object;
+}
+
+TEST(ZantheChannels, HandTheClockSynthesiserToTheChannelThatDrivesIt)
+{
+    OpenSystem system({"ebon"});
+    const ApiObject x = CreateOn("EBON_X");
+    x.Set("PixelClk_Hz", 50000000);
+    x.Set("ChannelState", "IDLE");
+    EXPECT_EQ(x.Text("ClkSynth1"), "X");
+
+    const ApiObject y = CreateOn("EBON_Y");
+    EXPECT_EQ(y.Text("ClkSynth1"), "X");
+    EXPECT_EQ(y.Int("ClkSynth1_Hz"), 50000000);
+
+    x.Set("ChannelState", "FREE");
+    EXPECT_EQ(x.Text("ClkSynth1"), "RELEASED");
+    // Nobody drives it now, so the next refresh of Y takes it over.
+    y.Set("ChannelState", "IDLE");
+    EXPECT_EQ(y.Text("ClkSynth1"), "Y");
+    EXPECT_EQ(TqDelete(y.Handle()), TQ_OK);
+    EXPECT_EQ(TqDelete(x.Handle()), TQ_OK);
 }
 
 TEST(ZantheChannels, ShareTheBoardsThirtyTwoBanks)
