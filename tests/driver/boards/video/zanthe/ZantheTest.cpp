@@ -78,6 +78,17 @@ TEST(ZantheBoards, KeepTheSerialMemoryInACache)
               "Left");
 }
 
+TEST(ZantheBoards, SendAWriteAgainThatTheBoardDidNotTake)
+{
+    OpenSystem system({"ebon"}, Sim::Clock::Mode::Jumping);
+    Hardware(system)->Faults().stuckReadyBit = true;
+    EXPECT_EQ(system.Board().TrySet("NameBoard", "Left"), TQ_IO_ERROR);
+    Hardware(system)->Faults().stuckReadyBit = false;
+    system.Board().Set("NameBoard", "Left");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Hardware(system)->SerialMemory().data() + 13), 4),
+              "Left");
+}
+
 TEST(ZantheChannels, TakeAGrabberFromAnIdleChannelButNotFromAnActiveOne)
 {
     OpenSystem system({"ebon"});
