@@ -40,6 +40,7 @@
 #include "operators/Bayer.h"
 #include "operators/ColorLookup.h"
 #include "operators/ColorPlanes.h"
+#include "operators/ColorSystems.h"
 #include "operators/ColorTransform.h"
 #include "operators/Convert.h"
 #include "operators/Copy.h"
