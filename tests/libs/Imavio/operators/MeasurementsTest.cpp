@@ -330,5 +330,90 @@ TEST(BW8MeasurementsTest, InertiaIsCentredAndDoesNotWrap)
     EXPECT_EQ(ZGetError(), Z_OK);
 }
 
+TEST(PixelMeasurementsTest, VarianceIsTheSameInEveryFormAndWidth)
+{
+    ForEachSimdTarget([] {
+        for (int width = 1; width <= 70; ++width) {
+            SCOPED_TRACE(width);
+            GuardedRoi<ZBW8> roi(width, 3);
+            FillRandom(roi, width);
+            double sum = 0, squares = 0;
+            for (const ZBW8 level : PixelsOf(roi)) {
+                sum += level;
+                squares += static_cast<double>(level.Value) * level.Value;
+            }
+            const double n = 3.0 * width;
+            float variance = -1, average = -1;
+            ImgPixelVariance(&roi, variance, average);
+            EXPECT_FLOAT_EQ(average, static_cast<float>(sum / n));
+            EXPECT_FLOAT_EQ(variance,
+                            std::max(0.0f, static_cast<float>((squares * n - sum * sum) / (n * n))));
+        }
+    });
+}
+
+TEST(MeasurementsTest, OperandsWithoutMemoryOrOfAnotherSizeAreTraced)
+{
+    ZImage<ZBW8> gray(4, 2), otherGray(4, 3);
+    ZImage<ZBW16> deep(4, 2), otherDeep(4, 3);
+    ZImage<ZC24> color(4, 2);
+    ZROI<ZBW8> voidGray;
+    ZROI<ZBW16> voidDeep;
+    ZROI<ZC24> voidColor;
+    for (ZROIBase* roi : std::initializer_list<ZROIBase*>{&voidGray, &voidDeep, &voidColor})
+        roi->SetSize(4, 2);
+    float f = 0, g[9] = {};
+    int i = 0;
+    ZBW8 level = 0;
+    ZBW16 deepLevel = 0;
+    unsigned int u = 0;
+    ZImage<ZBW8> correlogram;
+    ZBWHistogramVector histogram;
+    const std::pair<std::string, std::function<void()>> entries[] = {
+        {"ImgPixelCount", [&] { ImgPixelCount(&voidGray, 1, 2, i, i, i); }},
+        {"ImgPixelStat", [&] { ImgPixelStat(&voidGray, level, level, f); }},
+        {"ImgPixelMax", [&] { ImgPixelMax(&voidGray, level); }},
+        {"ImgPixelAverage ( BW8)", [&] { ImgPixelAverage(&voidGray, f); }},
+        {"ImgPixelAverage ( C24)", [&] { ImgPixelAverage(&voidColor, f, f, f); }},
+        {"ImgPixelVariance ( C24)",
+         [&] { ImgPixelVariance(&voidColor, g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8]); }},
+        {"ImgPixelCompare ( BW8)", [&] { ImgPixelCompare(&gray, &voidGray); }},
+        {"ImgPixelCompare ( BW8)", [&] { ImgPixelCompare(&gray, &otherGray); }},
+        {"ImgPixelCount (BW16)", [&] { ImgPixelCount(&voidDeep, 1, 2, i, i, i); }},
+        {"ImgBinaryMoments (second order)(BW16)", [&] { ImgBinaryMoments(&voidDeep, 1, f, f, f, f, f, f); }},
+        {"ImgWeightedMoments (third order)(BW16)",
+         [&] { ImgWeightedMoments(&voidDeep, f, f, f, f, f, f, f, f, f, f); }},
+        {"ImgGravityCenter (BW16)", [&] { ImgGravityCenter(&voidDeep, 1, f, f); }},
+        {"ImgPixelMin (BW16)", [&] { ImgPixelMin(&voidDeep, deepLevel); }},
+        {"ImgPixelCompare ( BW16)", [&] { ImgPixelCompare(&deep, &otherDeep); }},
+        {"ImgLocalDeviation (BW16)", [&] { ImgLocalDeviation(&deep, &otherDeep, 1, 1); }},
+        {"ImgLocalDeviation (BW16)", [&] { ImgLocalDeviation(&deep, &voidDeep, 1, 1); }},
+        {"ImgCorrelogram ( BW8)", [&] { ImgCorrelogram(&gray, &otherGray, &correlogram); }},
+        {"ImgCorrelogram ( BW8)", [&] { ImgCorrelogram(&gray, &voidGray, &correlogram); }},
+        {"ImgLinearRegression", [&] { ImgLinearRegression(&gray, &voidGray, f, f, f, 0); }},
+        {"ImgArea ( all pixels)", [&] { ImgArea(&voidGray); }},
+        {"ImgArea ( binarized)", [&] { ImgArea(&voidGray, 3u); }},
+        {"ImgAverage", [&] { ImgAverage(&voidGray, &u); }},
+        {"ImgGravityCenter", [&] { ImgGravityCenter(&voidGray, 1, f, f); }},
+        {"ImgInertia ( binary)", [&] { ImgInertia(&voidGray, 1, f, f, f); }},
+        {"ImgCentroid", [&] { ImgCentroid(&voidGray, f, f); }},
+        {"ImgMinimum", [&] { ImgMinimum(&voidGray); }},
+        {"ImgHistogram", [&] { ImgHistogram(&voidGray, &histogram); }},
+        {"ImgProjectOnAColumn ( BW16 Image Sum)",
+         [&] {
+             ZBW32Vector sums;
+             ImgProjectOnAColumn(&voidDeep, &sums);
+         }},
+    };
+    for (const auto& [trace, call] : entries) {
+        const std::string printed = TracesOf(call);
+        EXPECT_EQ(printed.substr(0, printed.find('\n', 10) + 1), "Function: " + trace + '\n');
+        EXPECT_TRUE(ZGetError() == Z_ERROR_NO_IMAGE_MEMORY || ZGetError() == Z_ERROR_NOT_SAME_SIZE) << trace;
+    }
+    EXPECT_EQ(f, 0);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(correlogram.GetWidth(), 0);
+}
+
 } // namespace
 } // namespace Testing
