@@ -179,4 +179,19 @@ TEST(PellianBoards, ShowTheStateOfTheJasksInputs)
     EXPECT_EQ(board.Text("InputState:4"), "DISCONNECTED");
 }
 
+TEST(PellianBoards, DriveTheJasksOutputsAndWatchdog)
+{
+    OpenSystem system{{"jask"}};
+    const ApiObject board = OpenSystem::Board();
+    board.Set("OutputState:2", "HIGH");
+    board.Set("OutputState:5", "HIGH");
+    {
+        auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+        const Sim::Board::Access access(jask);
+        EXPECT_EQ(jask.Chip(3).PinsDrivenHigh() & 0x1F, 0x12u);
+    }
+    board.Set("ApplicationTimeout_s", 600);
+    EXPECT_EQ(board.Int("ApplicationTimeout_s"), 600);
+}
+
 } // namespace
