@@ -29,6 +29,7 @@ TEST(PellianChannels, ReportLostVideoAndCanBeStartedAgain)
     channel.Set("SeqLength_Fr", -1);
     Require(channel.Activate(), "ChannelState = ACTIVE");
     ASSERT_TRUE(channel.WaitFor(kFrame));
+    EXPECT_EQ(channel.Int("Remaining_Fr"), 0) << "an endless sequence";
 
     SetNoVideo(system.Machine(), true);
     ASSERT_TRUE(channel.WaitFor(kEnd));
@@ -41,6 +42,8 @@ TEST(PellianChannels, ReportLostVideoAndCanBeStartedAgain)
     EXPECT_THAT(channel.Run(), ElementsAre(TQ_SIG_START_ACQUISITION_SEQUENCE, kFrame, kFrame,
                                            TQ_SIG_END_ACQUISITION_SEQUENCE, kEnd));
     EXPECT_TRUE(ShowsTestCard(channel.Frames().back(), {Sim::PixelFormat::Bgr24}, 1));
+    EXPECT_EQ(channel.Int("Elapsed_Fr"), 2);
+    EXPECT_EQ(channel.Int("Remaining_Fr"), 0);
 }
 
 TEST(PellianChannels, TakeTheFieldsAndFormatsThatTheyAreSetTo)
