@@ -260,9 +260,11 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     channel.Set("ChannelState", "IDLE");
     const auto stops = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION);
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].InputWords().size(), 26u);
-    EXPECT_EQ(stops[0].InputWords()[4], uint32_t(ScheduleOperation::SetFrameCount));
-    EXPECT_EQ(stops[0].InputWords()[12], 0u);
+    const std::vector<uint32_t> stop = stops[0].InputWords();
+    ASSERT_EQ(stop.size(), 26u);
+    EXPECT_THAT(
+        std::vector(stop.begin(), stop.begin() + 13),
+        ElementsAre(id, 0, 0, 2, uint32_t(ScheduleOperation::SetFrameCount), id, _, 0, 0, 8, 0x32, 0, 0));
 }
 
 TEST_F(PellianRequests, SendTheChipsCodesNumberedFromOneAndTheTimingCode)
@@ -293,6 +295,11 @@ TEST_F(PellianRequests, StopIdlesTheChannelWhenTheCoreRefusesIt)
     Open();
     ASSERT_EQ(status, TQ_OK);
     RecordingChannel channel(0, "VID1", "PAL.cam");
+    host.Refuse(IOCTL_TQ_SCHEDULE_ACQUISITION);
+    EXPECT_EQ(channel.Activate(), TQ_IO_ERROR);
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    host.On(IOCTL_TQ_SCHEDULE_ACQUISITION, nullptr);
+
     channel.Set("SeqLength_Fr", -1);
     channel.Set("AcqTimeout_ms", 5);
     ASSERT_EQ(channel.Activate(), TQ_OK);
