@@ -182,6 +182,24 @@ TEST(PellianBoards, ShowTheStateOfTheJasksInputs)
     EXPECT_EQ(board.Text("InputState:4"), "DISCONNECTED");
 }
 
+TEST(PellianBoards, SignalAChangeOfAJaskInput)
+{
+    OpenSystem system{{"jask"}};
+    auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+    {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(1, Sim::JaskBoard::Level::Low);
+    }
+    OpenSystem::Board().Set("SignalEnable:2", "ON");
+    {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(1, Sim::JaskBoard::Level::High);
+    }
+    TqCallbackInfo info{};
+    ASSERT_EQ(TqWaitSignal(TQ_BOARD, 2, kPatience.count(), &info), TQ_OK);
+    EXPECT_EQ(OpenSystem::Board().Text("InputState:2"), "HIGH");
+}
+
 TEST(PellianBoards, DriveTheJasksOutputsAndWatchdog)
 {
     OpenSystem system{{"jask"}};
