@@ -7,6 +7,10 @@
 #include "boards/video/video-bridge/BoardPellianWardel.h"
 #include "boards/video/video-bridge/ChannelPellianTalvo.h"
 #include "boards/video/video-bridge/ChannelPellianWardel.h"
+#include "boards/video/zanthe/BoardEbon.h"
+#include "boards/video/zanthe/BoardWenn.h"
+#include "boards/video/zanthe/ChannelEbon.h"
+#include "boards/video/zanthe/ChannelWenn.h"
 
 namespace Driver {
 namespace {
@@ -21,8 +25,8 @@ constexpr std::shared_ptr<BoardEnumerator> (*kOpenFilterDevice)() = OpenFilterDe
 // clang-format off
 constexpr BoardProbe kProbes[] = {
     // Vantor Zanthe generation
-    {"EbonBoard", 6, nullptr},
-    {"WennBoard", 11, nullptr},
+    {"EbonBoard", 6, CreateBoard<CBoardEbon>},
+    {"WennBoard", 11, CreateBoard<CBoardWenn>},
     // Vantor V3
     {"PrellBoard", 23, nullptr},
     {"CorrinBoard", 24, nullptr},
@@ -38,9 +42,9 @@ using Create = decltype(ChannelModelRow::create);
 // Pellian Quelt
 constexpr Create kPellian = CreateChannel<CChannelPellian>;
 // Vantor Zanthe generation
-constexpr Create kZanthe = nullptr;
-constexpr Create kEbon = nullptr;
-constexpr Create kWenn = nullptr;
+constexpr Create kZanthe = CreateChannel<CChannelZanthe>;
+constexpr Create kEbon = CreateChannel<CChannelEbon>;
+constexpr Create kWenn = CreateChannel<CChannelWenn>;
 // Vantor V3
 constexpr Create kPrell = nullptr;
 constexpr Create kCorrin = nullptr;

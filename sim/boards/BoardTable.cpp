@@ -3,6 +3,7 @@
 #include "protocol/VideoBridgeRequests.h"
 #include "sim/boards/bt878/JaskBoard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
+#include "sim/boards/zanthe/ZantheBoard.h"
 
 #include <stdexcept>
 
@@ -29,6 +30,8 @@ const std::vector<BoardType>& BoardTypes()
         // Vantor V3 boards
 
         // Vantor Zanthe boards
+        {"ebon", "Vantor Ebon", "ebon", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kEbon)},
+        {"wenn", "Vantor Wenn", "wenn", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kWenn)},
 
         // Corvex 2G and 3G boards
 

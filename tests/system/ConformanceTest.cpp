@@ -36,6 +36,8 @@ constexpr BoardUnderTest kBoards[] = {
     // Vantor V3 boards
 
     // Vantor Zanthe boards
+    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
+    {"wenn", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
 };
 // clang-format on
 

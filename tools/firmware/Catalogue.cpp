@@ -2,6 +2,7 @@
 
 #include "firmware/Pellian.h"
 #include "firmware/VideoBridge.h"
+#include "firmware/Zanthe.h"
 
 namespace Firmware {
 
@@ -19,6 +20,10 @@ std::vector<File> Catalogue()
         // Vantor V3 boards
 
         // Vantor Zanthe boards
+        {"hard/ebn2.bin", MakeEbonBitstream()},
+        {"hard/wenn.bin", MakeWennBitstream()},
+        {"eeprom/ebon.bin", MakeZantheSerialMemory("Ebon")},
+        {"eeprom/wenn.bin", MakeZantheSerialMemory("Wenn")},
 
         // Corvex 2G and 3G boards
 

@@ -1,0 +1,195 @@
+#include "Acquisition/Widgets/CameraSelectionPage.h"
+
+#include "Acquisition/Widgets/CamFilesUpdateDialog.h"
+#include "Acquisition/Widgets/ChannelCreationWZ.h"
+#include "Environment/Configuration.h"
+#include "Resources/IconCollection.h"
+#include "WidgetsBase/MessageDialog.h"
+#include "WidgetsBase/wcuTreeDataIndex.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/dirdlg.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+namespace {
+
+constexpr int kModelImage = 1;
+constexpr int kManufacturerImage = 2;
+/// Shown for cameras whose files name no manufacturer.
+constexpr char kNoManufacturer[] = "Unknown manufacturer";
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CameraSelectionPage, wxWizardPageSimple);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(CameraSelectionPage, wxWizardPageSimple)
+    EVT_WIZARD_HELP(wxID_ANY, CameraSelectionPage::OnWzpHelp)
+    EVT_TREE_SEL_CHANGED(CameraSelectionPage::kTreeId, CameraSelectionPage::OnTrCamera)
+    EVT_BUTTON(CameraSelectionPage::kBrowseId, CameraSelectionPage::OnBuBrowseCameraFolder)
+    EVT_BUTTON(CameraSelectionPage::kDefaultFolderId, CameraSelectionPage::OnDefault)
+    EVT_UPDATE_UI(CameraSelectionPage::kDefaultFolderId, CameraSelectionPage::OnDefaultUI)
+    EVT_BUTTON(CameraSelectionPage::kDownloadId, CameraSelectionPage::OnDownload)
+    EVT_WIZARD_PAGE_CHANGING(wxID_ANY, CameraSelectionPage::OnWzpPageChanging)
+    EVT_WIZARD_PAGE_CHANGED(wxID_ANY, CameraSelectionPage::OnWzpPageChanged)
+    EVT_TREE_ITEM_ACTIVATED(CameraSelectionPage::kTreeId, CameraSelectionPage::OnTrCamera)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    CameraSelectionPage::CameraSelectionPage(ChannelCreationWZ* wizard)
+    : wxWizardPageSimple(wizard), m_wizard(wizard)
+{
+    CreateControls();
+    InitDefaultCameraFolder();
+}
+
+void CameraSelectionPage::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    cameraBox_ = new wxStaticBox(this, wxID_ANY, _("Select the camera :"));
+    auto* cameraSizer = new wxStaticBoxSizer(cameraBox_, wxHORIZONTAL);
+    top->Add(cameraSizer, 1, wxEXPAND | wxALL, 5);
+    tree_ = new wxTreeCtrl(cameraBox_, kTreeId, wxDefaultPosition, wxSize(500, 250),
+                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
+    cameraSizer->Add(tree_, 1, wxEXPAND | wxALL, 5);
+
+    const wxBitmap& camera = Resources::IconCollection::RetrieveIcon("camera");
+    auto* images = new wxImageList(camera.GetWidth(), camera.GetHeight(), true);
+    for (const char* name : {"package", "camera", "package"})
+        images->Add(Resources::IconCollection::RetrieveIcon(name));
+    tree_->AssignImageList(images);
+
+    folderBox_ = new wxStaticBox(this, wxID_ANY, _("Camera folder"));
+    auto* folderSizer = new wxStaticBoxSizer(folderBox_, wxVERTICAL);
+    top->Add(folderSizer, 0, wxEXPAND | wxALL, 5);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    folderSizer->Add(row, 0, wxEXPAND);
+    folderText_ = new wxTextCtrl(folderBox_, kFolderTextId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_READONLY);
+    row->Add(folderText_, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const auto button = [&](wxWindowID id, const char* icon, const wxString& tip) {
+        auto* made = new wxBitmapButton(folderBox_, id, GetBitmapResource(icon));
+        made->SetToolTip(tip);
+        row->Add(made, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        return made;
+    };
+    browseButton_ = button(kBrowseId, "open24", _("Browse for camera folder"));
+    defaultButton_ = button(kDefaultFolderId, "home", _("Use default camera folder"));
+    button(kDownloadId, "download", _("Update CamFiles"));
+    top->Fit(this);
+}
+
+void CameraSelectionPage::InitDefaultCameraFolder()
+{
+    m_defaultCameraFolder.clear();
+    Environment::Configuration::RetrieveValue("", "CAMERAS", m_defaultCameraFolder,
+                                              Environment::Configuration::Machine);
+}
+
+void CameraSelectionPage::UpdateControls()
+{
+    folderText_->SetValue(m_wizard->m_cameraFolder);
+    tree_->DeleteAllItems();
+    const wxTreeItemId root = tree_->AddRoot("Camera manufacturers");
+    wxString manufacturer;
+    wxTreeItemId manufacturerItem;
+    for (unsigned i = 0; const Camera* camera = m_wizard->GetCamera(i); ++i) {
+        // The first camera always opens an item, even when its files name no manufacturer.
+        if (!manufacturerItem.IsOk() || camera->GetManufacturer().CmpNoCase(manufacturer) != 0) {
+            manufacturer = camera->GetManufacturer();
+            manufacturerItem = tree_->AppendItem(
+                root, manufacturer.empty() ? wxString(kNoManufacturer) : manufacturer, kManufacturerImage);
+        }
+        tree_->AppendItem(manufacturerItem, camera->GetModel(), kModelImage, -1,
+                          new WidgetsBase::wcuTreeDataIndex(static_cast<int>(i)));
+    }
+    m_wizard->EnableForward(false);
+}
+
+void CameraSelectionPage::OnWzpHelp(wxWizardEvent& event)
+{
+    event.Skip();
+}
+
+void CameraSelectionPage::OnTrCamera(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    if (!item.IsOk())
+        return;
+    const bool activated = event.GetEventType() == wxEVT_TREE_ITEM_ACTIVATED;
+    if (auto* data = dynamic_cast<WidgetsBase::wcuTreeDataIndex*>(tree_->GetItemData(item))) {
+        m_wizard->m_selectedCamera = data->GetIndex();
+        m_wizard->EnableForward(true);
+        if (activated)
+            m_wizard->GoForward();
+        return;
+    }
+    m_wizard->m_selectedCamera = -1;
+    m_wizard->EnableForward(false);
+    if (activated)
+        tree_->Toggle(item);
+}
+
+void CameraSelectionPage::OnBuBrowseCameraFolder(wxCommandEvent& /*event*/)
+{
+    wxDirDialog chooser(this, "Choose a camera folder", m_wizard->m_cameraFolder, wxDD_DEFAULT_STYLE,
+                        wxDefaultPosition, wxSize(450, 550));
+    if (chooser.ShowModal() == wxID_OK)
+        m_wizard->m_cameraFolder = chooser.GetPath();
+    m_wizard->RebuildArrayOfCameras();
+    UpdateControls();
+}
+
+void CameraSelectionPage::OnDefault(wxCommandEvent& /*event*/)
+{
+    if (m_defaultCameraFolder.CmpNoCase(folderText_->GetValue()) == 0)
+        return;
+    m_wizard->m_cameraFolder = m_defaultCameraFolder;
+    m_wizard->RebuildArrayOfCameras();
+    UpdateControls();
+}
+
+void CameraSelectionPage::OnDefaultUI(wxUpdateUIEvent& event)
+{
+    event.Enable(!m_defaultCameraFolder.empty() &&
+                 m_defaultCameraFolder.CmpNoCase(folderText_->GetValue()) != 0);
+}
+
+void CameraSelectionPage::OnDownload(wxCommandEvent& /*event*/)
+{
+    CamFilesUpdateDialog::CheckForUpdatesAndDownload(this);
+    m_wizard->RebuildArrayOfCameras();
+    UpdateControls();
+}
+
+void CameraSelectionPage::OnWzpPageChanging(wxWizardEvent& event)
+{
+    if (!event.GetDirection()) {
+        m_wizard->EnableForward(true);
+        return;
+    }
+    if (m_wizard->m_selectedCamera != -1)
+        return;
+    WidgetsBase::MessageDialog(this, "Please, select a camera first.", "Camera Selection",
+                               wxOK | wxICON_WARNING)
+        .ShowModal();
+    event.Veto();
+}
+
+void CameraSelectionPage::OnWzpPageChanged(wxWizardEvent& event)
+{
+    if (!event.GetDirection())
+        return;
+    m_wizard->RebuildArrayOfCameras();
+    UpdateControls();
+}
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -1,0 +1,105 @@
+#include "Acquisition/Widgets/TqSpinCtrl.h"
+
+#include "Acquisition/Tessacq_Parameter.h"
+#include "Acquisition/Widgets/TqTextCtrl.h"
+
+#include <climits>
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+void UpdateSpinRange(wxSpinCtrl& spin, int min, int max)
+{
+    if (spin.GetMin() == min && (spin.GetMax() == max || spin.GetMax() == INT_MIN))
+        return;
+    spin.SetRange(min, max);
+}
+
+TqSpinCtrl::TqSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                       const wxSize& size, long style, int min, int max, int initial, const wxString& name)
+    : wcuSpinCtrl(parent, id, value, pos, size, style, min, max, initial, name)
+{
+}
+
+bool TqSpinCtrl::ApplyValue()
+{
+    m_modified = false;
+    const int value = GetValue();
+    return WriteAndApply([&](Tessacq_Parameter& parameter) { parameter.SetIntegerValue(value); });
+}
+
+bool TqSpinCtrl::ResetValue()
+{
+    if (!m_parameter)
+        return false;
+    m_modified = false;
+    SetValue(m_parameter->GetIntegerValue());
+    return true;
+}
+
+bool TqSpinCtrl::ResetControl()
+{
+    if (!m_parameter)
+        return false;
+    Tessacq_Parameter parameter(m_objectHandler, m_paramId, true, "");
+    const bool ok = parameter.UpdateValues();
+    if (ok) {
+        UpdateSpinRange(*this, parameter.GetMin(), parameter.GetMax());
+        SetValue(parameter.GetIntegerValue());
+    }
+    return ok;
+}
+
+void TqSpinCtrl::RestoreDefaultValue()
+{
+    if (!m_parameter)
+        return;
+    m_modified = false;
+    try {
+        m_parameter->RestoreDefaultValue();
+    } catch (Zendrel::Exception& e) {
+        DisplayMessage(e);
+    }
+    ResetValue();
+    NotifyObservers();
+}
+
+void TqSpinCtrl::ConnectHandlers()
+{
+    Bind(wxEVT_SPINCTRL, &TqSpinCtrl::OnSpinCtrl, this, GetId());
+    Bind(wxEVT_CHAR, &TqSpinCtrl::OnChar, this);
+    Bind(wxEVT_UPDATE_UI, &TqSpinCtrl::OnUpdateUI, this, GetId());
+    Bind(wxEVT_KILL_FOCUS, &TqSpinCtrl::OnKillFocus, this);
+    Bind(wxEVT_SET_FOCUS, &TqSpinCtrl::OnSetFocus, this);
+}
+
+void TqSpinCtrl::OnSpinCtrl(wxSpinEvent& /*event*/)
+{
+    m_showMessages = false;
+    ApplyValue();
+    m_showMessages = true;
+}
+
+void TqSpinCtrl::OnChar(wxKeyEvent& event)
+{
+    HandleEditKey(*this, event);
+}
+
+void TqSpinCtrl::OnUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateUI(event);
+}
+
+void TqSpinCtrl::OnKillFocus(wxFocusEvent& event)
+{
+    if (m_modified && !IsBeingDeleted())
+        ApplyValue();
+    event.Skip();
+}
+
+void TqSpinCtrl::OnSetFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    DisplayHelp();
+}
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

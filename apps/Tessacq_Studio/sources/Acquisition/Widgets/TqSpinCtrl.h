@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Acquisition/Widgets/TqControlInterface.h"
+#include "WidgetsBase/wcuControls.h"
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+/// Edits an integer parameter. A typed value is written by Enter or on leaving the control, a step of
+/// the arrows at once; only a refused typed value shows a box.
+class TqSpinCtrl : public WidgetsBase::wcuSpinCtrl, public TqControlInterface {
+public:
+    TqSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& value = "0",
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = wxSP_ARROW_KEYS, int min = 0, int max = 100, int initial = 0,
+               const wxString& name = "wxSpinCtrl");
+
+    bool ApplyValue() override;
+    bool ResetValue() override;
+    /// Takes the driver's range, when it changed, and value.
+    bool ResetControl() override;
+    /// Writes the parameter's default, shows it and notifies the observers.
+    void RestoreDefaultValue() override;
+    void ConnectHandlers() override;
+
+private:
+    void OnSpinCtrl(wxSpinEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+};
+
+/// Gives `spin` the range, unless it has it already. A maximum that reads back as the lowest int
+/// counts as the same.
+void UpdateSpinRange(wxSpinCtrl& spin, int min, int max);
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -1,0 +1,98 @@
+#include "Acquisition/Widgets/TqTextCtrl.h"
+
+#include "Acquisition/Tessacq_Parameter.h"
+#include "Tools/Text.h"
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+bool HandleEditKey(TqControlInterface& control, wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: control.ApplyValue(); return true;
+    case WXK_ESCAPE:
+        if (!control.m_modified) {
+            event.Skip();
+            return false;
+        }
+        control.ResetValue();
+        return true;
+    default:
+        control.m_modified = true;
+        event.Skip();
+        return false;
+    }
+}
+
+TqTextCtrl::TqTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                       const wxSize& size, long style, const wxValidator& validator, const wxString& name)
+    : wcuTextCtrl(parent, id, value, pos, size, style | wxTE_PROCESS_ENTER, validator, name)
+{
+}
+
+bool TqTextCtrl::InitControl(const ObjectHandler* handler, wxString name, unsigned int id,
+                             bool connectHandlers, bool keepEnabled)
+{
+    // A binding starts editable: the control may have shown a read-only parameter before.
+    SetEditable(true);
+    return TqControlInterface::InitControl(handler, name, id, connectHandlers, keepEnabled);
+}
+
+bool TqTextCtrl::ApplyValue()
+{
+    m_modified = false;
+    const std::string text = Tools::FromWx(GetValue());
+    return WriteAndApply([&](Tessacq_Parameter& parameter) { parameter.SetStringValue(text); });
+}
+
+bool TqTextCtrl::ResetValue()
+{
+    if (!m_parameter)
+        return false;
+    m_modified = false;
+    SetValue(Tools::ToWx(m_parameter->GetStringValue()));
+    return true;
+}
+
+bool TqTextCtrl::ResetControl()
+{
+    if (!m_parameter)
+        return false;
+    Tessacq_Parameter parameter(m_objectHandler, m_paramId, true, "");
+    if (parameter.UpdateValues() && parameter.IsGetOnly())
+        SetEditable(false);
+    return ResetValue();
+}
+
+void TqTextCtrl::ConnectHandlers()
+{
+    Bind(wxEVT_CHAR, &TqTextCtrl::OnChar, this);
+    Bind(wxEVT_UPDATE_UI, &TqTextCtrl::OnUpdateUI, this);
+    Bind(wxEVT_KILL_FOCUS, &TqTextCtrl::OnKillFocus, this);
+    Bind(wxEVT_SET_FOCUS, &TqTextCtrl::OnSetFocus, this);
+}
+
+void TqTextCtrl::OnChar(wxKeyEvent& event)
+{
+    HandleEditKey(*this, event);
+}
+
+void TqTextCtrl::OnUpdateUI(wxUpdateUIEvent& event)
+{
+    UpdateUI(event);
+}
+
+void TqTextCtrl::OnKillFocus(wxFocusEvent& event)
+{
+    if (m_modified && !IsBeingDeleted())
+        ApplyValue();
+    event.Skip();
+}
+
+void TqTextCtrl::OnSetFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    DisplayHelp();
+}
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

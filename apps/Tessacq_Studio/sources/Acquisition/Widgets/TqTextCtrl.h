@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Acquisition/Widgets/TqControlInterface.h"
+#include "WidgetsBase/wcuControls.h"
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+/// Edits a string parameter. Enter or leaving the control writes what was typed; Escape takes it back.
+/// Once its parameter is found read-only, the text is no longer editable until it is bound again.
+class TqTextCtrl : public WidgetsBase::wcuTextCtrl, public TqControlInterface {
+public:
+    TqTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = {},
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0,
+               const wxValidator& validator = wxDefaultValidator, const wxString& name = wxTextCtrlNameStr);
+
+    bool InitControl(const ObjectHandler* handler, wxString name, unsigned int id, bool connectHandlers,
+                     bool keepEnabled) override;
+    // The toolkit's text has a member of the same name.
+    using TqControlInterface::m_modified;
+
+    bool ApplyValue() override;
+    bool ResetValue() override;
+    bool ResetControl() override;
+    void ConnectHandlers() override;
+
+private:
+    void OnChar(wxKeyEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+};
+
+/// The editing protocol that the text controls share: what a key does to a pending edit.
+/// Answers true when the key was used up.
+bool HandleEditKey(TqControlInterface& control, wxKeyEvent& event);
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets
