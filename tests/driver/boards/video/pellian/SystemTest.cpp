@@ -153,6 +153,20 @@ TEST(PellianBoards, WriteMaintenanceValuesOnlyOnAJask)
     EXPECT_EQ(channel.Run().back(), kEnd);
 }
 
+TEST(PellianBoards, CountTheChannelsOfAnOldane)
+{
+    OpenSystem system{{"oldane"}};
+    const ApiObject board = OpenSystem::Board();
+    EXPECT_EQ(board.Int("BoardInUse"), 0);
+    {
+        RecordingChannel first(0, "YC", "PAL.cam");
+        RecordingChannel second(0, "VID2", "PAL.cam");
+        EXPECT_EQ(board.Int("BoardInUse"), 2);
+        EXPECT_EQ(first.Int("ConnectorIndex"), 3);
+    }
+    EXPECT_EQ(board.Int("BoardInUse"), 0);
+}
+
 TEST(PellianBoards, KeepAStartupTimeoutOfAtLeastFiveMinutes)
 {
     OpenSystem system{{"quelt3i"}};
