@@ -95,6 +95,19 @@ TEST(PellianChannels, MoveToTheChipOfTheirConnector)
     }
 }
 
+TEST(PellianChannels, CanBeMadeByNameWithTheirConnector)
+{
+    OpenSystem system{{"quelt2"}};
+    TqHandle handle = 0;
+    ASSERT_EQ(TqCreateNm("PELLIAN_QUELT2_VID3", &handle), TQ_OK);
+    const ApiObject channel(handle);
+    channel.Set("DriverIndex", 0);
+    EXPECT_EQ(channel.Text("Connector"), "VID3");
+    EXPECT_EQ(channel.Int("ConnectorIndex"), 2);
+    EXPECT_EQ(channel.Int("QPXRevision"), 1);
+    EXPECT_EQ(TqDelete(handle), TQ_OK);
+}
+
 TEST(PellianChannels, RefuseAnotherChipWhileActive)
 {
     OpenSystem system{{"jask"}};
