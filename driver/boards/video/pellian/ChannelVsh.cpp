@@ -144,10 +144,10 @@ TqStatus CChannelVsh::Deactivate()
     return TQ_OK;
 }
 
-TqStatus CChannelVsh::ReadHeaderWord(int index, uint32_t& word) const
+TqStatus CChannelVsh::ReadHeaderWord(int index, uint32_t& word)
 {
     int32_t value = 0;
-    if (const_cast<CChannelVsh*>(this)->GetInt(index, value) != TQ_OK || value < 0)
+    if (GetInt(index, value) != TQ_OK || value < 0)
         return TQ_INTERNAL_ERROR;
     word = static_cast<uint32_t>(value);
     return TQ_OK;
