@@ -1,6 +1,7 @@
 // The requests that the Pellian boards and channels send through the filter device, word for word.
 #include "protocol/FilterRequests.h"
 #include "sim/MachineRoot.h"
+#include "support/BuildPaths.h"
 #include "support/driver/RecordingHost.h"
 #include "support/system/RecordingChannel.h"
 
@@ -109,6 +110,23 @@ TEST_F(PellianRequests, MakeABoardForEachCardThatIsOffered)
         TqCloseDriver();
         status = TQ_INTERNAL_ERROR;
     }
+}
+
+TEST_F(PellianRequests, SkipACardWhoseModelIsForAnotherType)
+{
+    // Models in the current folder come first.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-pellian-models");
+    Open({uint32_t(CardType::Quelt2), uint32_t(CardType::Oldane)});
+    EXPECT_EQ(status, TQ_OK);
+    EXPECT_EQ(BoardCount(), 1);
+    EXPECT_EQ(OpenSystem::Board().Int("BoardType"), TQ_BoardType_PELLIAN);
+    if (status == TQ_OK)
+        TqCloseDriver();
+
+    Open({uint32_t(CardType::Oldane), uint32_t(CardType::Quelt2)});
+    EXPECT_EQ(status, TQ_DATABASE_ERROR) << "the result of the last card";
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(PellianRequests, ShowTheIdentityOfTheCard)
