@@ -159,6 +159,16 @@ TEST_F(PellianRequests, ReadTheNvMemoryOnceForAllUsersOfTheCard)
     EXPECT_EQ(host.Requests(IOCTL_TQ_FILTER_GET_BOARD_COUNT).size(), 2u);
 }
 
+TEST_F(PellianRequests, PassTheApplicationTimeoutToTheFilter)
+{
+    Open();
+    ASSERT_EQ(status, TQ_OK);
+    ASSERT_EQ(TqSetParamInt(TQ_CONFIGURATION, TQ_ApplicationTimeout_s, 30), TQ_OK);
+    const auto requests = host.Requests(IOCTL_TQ_FILTER_SET_APPLICATION_TIMEOUT);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_THAT(requests[0].InputWords(), ElementsAre(30));
+}
+
 TEST_F(PellianRequests, WriteTheMaintenanceWordsWithTheirFunction)
 {
     Open({uint32_t(CardType::Jask)});
