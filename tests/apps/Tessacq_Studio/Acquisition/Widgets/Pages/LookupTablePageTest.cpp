@@ -28,10 +28,12 @@ constexpr char kQuestion[] =
 
 class LookupTablePageTest : public Testing::GuiTest, protected Bench {
 protected:
-    ~LookupTablePageTest() override
+    /// The page leaves the node before the windows go.
+    void TearDown() override
     {
         if (page_)
             page_->CleanBroadcaster();
+        GuiTest::TearDown();
     }
 
     LUTPanel* MakePage(CameraSourceCreationInfo info)

@@ -28,10 +28,12 @@ protected:
         manager_ = std::make_unique<SourceManager>(std::move(source_), saved_.MakeNode());
     }
 
-    ~WhiteBalancePageTest() override
+    /// The page leaves the node before the windows go.
+    void TearDown() override
     {
         if (page_)
             page_->CleanBroadcaster();
+        GuiTest::TearDown();
     }
 
     WBOPanel* MakePage()
