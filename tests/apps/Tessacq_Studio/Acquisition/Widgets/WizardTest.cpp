@@ -281,32 +281,43 @@ TEST_F(WizardTest, CamerasWithoutManufacturerGetAnItem)
 
 TEST_F(WizardTest, NoSuitableBoardRefusesFinish)
 {
-    Run([&](ChannelCreationWZ& wizard) {
-        EXPECT_EQ(wizard.m_sourceType, BoardFamily::Vantor);
-        Next();
-        wizard.m_cameraSelectionPage->GetTree()->SelectItem(FindItem("O1"));
-        Next();
-        Next();
-        ASSERT_EQ(Page(), wizard.m_boardSelectionPage);
-        EXPECT_THAT(BoardRows(), ElementsAre(std::string(kNoBoard) + " "));
-        EXPECT_FALSE(Forward()->IsEnabled());
-        EXPECT_FALSE(wizard.m_boardSelectionPage->GetTopologyCombo()->IsShown());
-        EXPECT_FALSE(wizard.m_boardSelectionPage->GetConnectorCombo()->IsEnabled());
-        Screenshot(&wizard, "wizard-no-board");
+    // No analog board is installed, and for the second round the Camera Link boards are hidden too.
+    for (const wxWindowID type : {SourceTypePage::kAnalogId, SourceTypePage::kCameraLinkId}) {
+        if (type == SourceTypePage::kCameraLinkId) {
+            for (Tessacq_BoardConfig& board : SystemConfig::GetInstance()->boardConfigs_)
+                board.camFileBoardName_ = "Pellian Quelt 2";
+            wizard_ = new ChannelCreationWZ(Frame(), wxID_ANY, wxDefaultPosition);
+            wizard_->m_forwardWatch.Start(1000);
+        }
+        Run([&](ChannelCreationWZ& wizard) {
+            Click(Find<wxRadioButton>(Page(), type));
+            Next();
+            wizard.m_cameraSelectionPage->GetTree()->SelectItem(
+                FindItem(type == SourceTypePage::kAnalogId ? "O1" : "B2"));
+            Next();
+            Next();
+            ASSERT_EQ(Page(), wizard.m_boardSelectionPage);
+            EXPECT_THAT(BoardRows(), ElementsAre(std::string(kNoBoard) + " "));
+            EXPECT_FALSE(Forward()->IsEnabled());
+            EXPECT_FALSE(wizard.m_boardSelectionPage->GetTopologyCombo()->IsShown());
+            EXPECT_FALSE(wizard.m_boardSelectionPage->GetConnectorCombo()->IsEnabled());
+            EXPECT_FALSE(wizard.m_boardSelectionPage->GetMosaicCheckBox()->IsShown());
+            Screenshot(&wizard, "wizard-no-board");
 
-        wxListEvent clicked(wxEVT_LIST_ITEM_ACTIVATED, BoardSelectionPage::kBoardListId);
-        clicked.m_itemIndex = 0;
-        wizard.m_boardSelectionPage->GetBoardList()->HandleWindowEvent(clicked);
-        Pump();
-        EXPECT_EQ(Page(), wizard.m_boardSelectionPage);
-        EXPECT_FALSE(wizard.m_finished);
+            wxListEvent clicked(wxEVT_LIST_ITEM_ACTIVATED, BoardSelectionPage::kBoardListId);
+            clicked.m_itemIndex = 0;
+            wizard.m_boardSelectionPage->GetBoardList()->HandleWindowEvent(clicked);
+            Pump();
+            EXPECT_EQ(Page(), wizard.m_boardSelectionPage);
+            EXPECT_FALSE(wizard.m_finished);
 
-        Back();
-        EXPECT_EQ(Page(), wizard.m_cameraConfigurationPage);
-        EXPECT_TRUE(Forward()->IsEnabled());
-        Cancel();
-    });
-    EXPECT_FALSE(wizard_->m_finished);
+            Back();
+            EXPECT_EQ(Page(), wizard.m_cameraConfigurationPage);
+            EXPECT_TRUE(Forward()->IsEnabled());
+            Cancel();
+        });
+        EXPECT_FALSE(wizard_->m_finished);
+    }
 }
 
 TEST_F(WizardTest, StandardRoadOffersAMosaic)
