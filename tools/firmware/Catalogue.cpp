@@ -1,5 +1,6 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/V3.h"
 #include "firmware/VideoBridge.h"
 
 namespace Firmware {
@@ -15,6 +16,9 @@ std::vector<File> Catalogue()
         {"eeprom/video-bridge.bin", MakeVideoBridgeEeprom()},
 
         // Vantor V3 boards
+        {"hard/Prell.hfm", MakePrellFirmware()},
+        {"hard/Corrin.hfm", MakeCorrinFirmware()},
+        {"hard/Orvane.hfm", MakeOrvaneFirmware()},
 
         // Vantor Zanthe boards
 

@@ -49,8 +49,6 @@ int32_t CV3Device::Init(t_DeviceInfo* info)
         if (!engines_[engine] || !engines_[engine]->pool.IsValid() || !engines_[engine]->writer.Init())
             return kRefused;
     }
-    if (!CreateCodeWriters())
-        return kNoMemory;
     for (uint32_t channel = 0; channel < kChannelCount; ++channel) {
         channels_[channel].Reset(new (NonPagedPool) DmaChannel(*this, channel, EngineOfChannel(channel)));
         if (!channels_[channel])
@@ -61,6 +59,9 @@ int32_t CV3Device::Init(t_DeviceInfo* info)
         return kRefused;
     if (const int32_t result = ConnectInterrupt(model_.driverName); result != kOk)
         return result;
+    // The code writers keep the interrupt's handle, so they come after it.
+    if (!CreateCodeWriters())
+        return kNoMemory;
     if (!CreateDmaObject(false) || !commonBuffer_.Allocate(DmaObject(), kCommonBufferBytes))
         return kRefused;
     return model_.hasSerialPorts && !CreateSerialPorts() ? kRefused : kOk;
