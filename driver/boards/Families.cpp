@@ -1,6 +1,12 @@
 // The board families of this build. A family fills in the create functions of its rows.
 #include "channels/Families.h"
 
+#include "boards/video/v3/BoardVantorCorrin.h"
+#include "boards/video/v3/BoardVantorOrvane.h"
+#include "boards/video/v3/BoardVantorPrell.h"
+#include "boards/video/v3/ChannelVantorCorrin.h"
+#include "boards/video/v3/ChannelVantorOrvane.h"
+#include "boards/video/v3/ChannelVantorPrell.h"
 #include "boards/video/video-bridge/BoardPellianTalvo.h"
 #include "boards/video/video-bridge/BoardPellianWardel.h"
 #include "boards/video/video-bridge/ChannelPellianTalvo.h"
@@ -17,9 +23,9 @@ constexpr BoardProbe kProbes[] = {
     {"EbonBoard", 6, nullptr},
     {"WennBoard", 11, nullptr},
     // Vantor V3
-    {"PrellBoard", 23, nullptr},
-    {"CorrinBoard", 24, nullptr},
-    {"OrvaneBoard", 25, nullptr},
+    {"PrellBoard", 23, CreateBoard<CBoardVantorPrell>},
+    {"CorrinBoard", 24, CreateBoard<CBoardVantorCorrin>},
+    {"OrvaneBoard", 25, CreateBoard<CBoardVantorOrvane>},
     // Video bridge
     {"PellianWardelBoard", 27, CreateBoard<CBoardPellianWardel>},
     {"PellianTalvoBoard", 28, CreateBoard<CBoardPellianTalvo>},
@@ -35,9 +41,9 @@ constexpr Create kZanthe = nullptr;
 constexpr Create kEbon = nullptr;
 constexpr Create kWenn = nullptr;
 // Vantor V3
-constexpr Create kPrell = nullptr;
-constexpr Create kCorrin = nullptr;
-constexpr Create kOrvane = nullptr;
+constexpr Create kPrell = CreateChannel<CChannelVantorPrell>;
+constexpr Create kCorrin = CreateChannel<CChannelVantorCorrin>;
+constexpr Create kOrvane = CreateChannel<CChannelVantorOrvane>;
 // Video bridge
 constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
 constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;
