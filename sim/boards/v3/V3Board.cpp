@@ -300,10 +300,8 @@ void V3Board::OnAction(Opcode action, uint32_t unit)
             EndSequence(channel);
         break;
     case Opcode::Abort:
-        if (channel.inFrame) {
-            channel.end->Stop();
-            channel.inFrame = false;
-        }
+        if (channel.inFrame)
+            DropFrame(channel);
         if (channel.sequenceActive)
             EndSequence(channel);
         break;
@@ -350,6 +348,12 @@ void V3Board::EndFrame(Channel& channel)
     bridge_.RaiseDmaInterrupt(engine);
 }
 
+void V3Board::DropFrame(Channel& channel)
+{
+    channel.end->Stop();
+    channel.inFrame = false;
+}
+
 void V3Board::EndSequence(Channel& channel)
 {
     channel.sequenceActive = false;
@@ -362,15 +366,23 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
     uint32_t& control = registers_[Reg(kTransferControl, engine)];
     if (value == kStopAll) {
         control = 0;
+        for (uint32_t side = 0; side < 2; ++side)
+            DropFrame(channels_[engine * 2 + side]);
         return;
     }
-    // Each channel's two bits: 1 runs its transfer, 2 stops it, 0 changes nothing.
-    for (const uint32_t shift : kTransferShift) {
+    // Each channel's two bits: 1 runs its transfer, 2 stops it, 0 changes nothing. A stop drops the
+    // frame in progress.
+    for (uint32_t channel = 0; channel < std::size(kTransferShift); ++channel) {
+        const uint32_t shift = kTransferShift[channel];
         const uint32_t code = value >> shift & 3;
-        if (code == 1)
+        if (code == 1) {
             control |= 1u << shift;
-        else if (code == 2)
+        } else if (code == 2) {
             control &= ~(3u << shift);
+            const uint32_t number = engine * 2 + channel;
+            if (channel < 2 && number < 2 * EngineCount())
+                DropFrame(channels_[number]);
+        }
     }
     control |= value & kEngineRunning;
 }

@@ -28,6 +28,7 @@ public:
     CslUart& Uart(uint32_t port) { return *uarts_.at(port); }
     const Fpga& Logic() const { return fpga_; }
     uint32_t FramesDelivered(uint32_t channel) const { return channels_.at(channel).delivered; }
+    bool IsInFrame(uint32_t channel) const { return channels_.at(channel).inFrame; }
     /// The bytes that each L2F block brought, in order, with its address, for one engine.
     std::vector<std::pair<uint32_t, uint32_t>> blocks[2];
 
@@ -69,6 +70,7 @@ private:
     void Tick(Channel& channel);
     void EndFrame(Channel& channel);
     void EndSequence(Channel& channel);
+    void DropFrame(Channel& channel);
     bool IsRunning(uint32_t channel);
     void Deliver(Channel& channel);
     uint8_t ThroughLut(uint32_t engine, uint32_t bank, uint8_t value) const;
