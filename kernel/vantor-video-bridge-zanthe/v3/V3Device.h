@@ -24,6 +24,8 @@ struct V3Model {
     uint32_t widthAlignment;   ///< of the lines that a transfer moves
     uint32_t engineCount;
     bool hasSerialPorts;
+    /// Whether the module's serial-port minors lead to the first two ports. The shipped cores route none.
+    bool servesPortMinors = false;
 };
 
 /// Up to two writers of command code, found by the id that starts a list.
@@ -59,6 +61,7 @@ public:
         return port < kSerialPortCount ? ports_[port].Get() : nullptr;
     }
     const V3Model& Model() const { return model_; }
+    CBaseDevice* SerialPort(uint32_t port) override { return model_.servesPortMinors ? Port(port) : nullptr; }
 
     // V3Interrupts.cpp
     bool ServiceInterrupt() override;
