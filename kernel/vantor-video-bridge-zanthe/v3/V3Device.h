@@ -123,6 +123,7 @@ private:
 public:
     int32_t IoctlLockBuffer(const IoRequest& request) { return IoctlLockUserBuffer(request); }
     int32_t IoctlDeleteList(const IoRequest& request);
+    int32_t IoctlBoardStatus(const IoRequest& request);
     int32_t IoctlReadNv(const IoRequest& request) { return eeprom_.Read(request); }
     int32_t IoctlWriteNv(const IoRequest& request) { return eeprom_.Write(request); }
     int32_t IoctlReadRegister(const IoRequest& request);

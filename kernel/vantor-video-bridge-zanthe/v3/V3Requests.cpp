@@ -34,7 +34,7 @@ int32_t CV3Device::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* reque
         {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
         {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
         {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
-        {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlGetBoardStatus, kInvalid},
+        {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlBoardStatus, kInvalid},
         {IOCTL_TQ_WRITE_REGISTER_LIST, &Self::IoctlWriteRegisterList},
         {IOCTL_TQ_CREATE_TRANSFER_V3, &Self::IoctlCreateTransfer},
         {IOCTL_TQ_DELETE_TRANSFER, &Self::IoctlDeleteTransfer},
@@ -52,6 +52,11 @@ int32_t CV3Device::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* reque
 
     static constexpr IoctlTable<Self, kFamilyLength> kTable{kRows};
     return DispatchIoctl(this, kTable, file, code, request);
+}
+
+int32_t CV3Device::IoctlBoardStatus(const IoRequest& request)
+{
+    return request.HasRoomFor<uint32_t>() ? IoctlGetBoardStatus(request) : kInvalid;
 }
 
 // ---- Event lists ----

@@ -153,7 +153,13 @@ TqStatus CChannelV3::SetInputLut(CParameter& value, uint32_t)
     LutRecord& record = luts_[selected - 1];
     const int64_t handle = value.Int();
     record.source = -1;
+    const uint32_t formerBank = record.bank;
     FreeBank(record);
+    // LUT_nbr must not go on naming a bank that another channel may take next.
+    int32_t inUse = 0;
+    if (formerBank != 0 && lutNumberIndex_ != kNoParameter && GetInt(lutNumberIndex_, inUse) == TQ_OK &&
+        static_cast<uint32_t>(inUse) == formerBank)
+        TQ_TRY(UseBank(0));
     if (handle == 0)
         return TQ_OK;
     const std::shared_ptr<CSurface> surface = SurfaceOf(handle);

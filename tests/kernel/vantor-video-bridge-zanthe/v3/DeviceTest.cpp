@@ -30,6 +30,7 @@ TEST(V3Device, AnswersOnlyTheFunctionsOfItsTables)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_EEPROM_BLOCK, uint32_t{0}, Bytes(4)), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x01000000}, uint32_t{0}), -1);
     EXPECT_EQ(rig.client.Query(IOCTL_TQ_GET_BOARD_STATUS), kBoardReady);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_BOARD_STATUS, {}, uint16_t{0}), -22);
 }
 
 TEST(V3Device, ReadsTheNvMemoryWithinItsBounds)
@@ -81,6 +82,21 @@ TEST(V3Device, RefusesFirmwareForAnotherBoard)
     EXPECT_EQ(client.Request(IOCTL_TQ_LOAD_FIRMWARE, Testing::ReadFirmware("Corrin.hfm")), -1);
     EXPECT_EQ(client.Request(IOCTL_TQ_LOAD_FIRMWARE, Bytes{}), -1);
     client.Require(IOCTL_TQ_LOAD_FIRMWARE, Testing::ReadFirmware("Prell.hfm"));
+}
+
+TEST(V3Device, DetachesADeletedEventListFromItsChannel)
+{
+    V3Rig rig;
+    rig.Configure(0, 3, 64, 8);
+    rig.AddSurfaces(2, 64, 8);
+    ASSERT_EQ(rig.Start(0), 0);
+    rig.client.Require(IOCTL_TQ_DELETE_EVENT_LIST, rig.list);
+    const uint32_t other = rig.client.CreateEventList();
+    EXPECT_EQ(other, rig.list) << "the index is used again";
+    rig.Go(0);
+    rig.machine.GetClock().Advance(200ms);
+    EXPECT_EQ(rig.Board()->FramesDelivered(0), 3u);
+    EXPECT_TRUE(rig.client.PendingEvents(other).empty()) << "the new list hears nothing of the old channel";
 }
 
 } // namespace
