@@ -8,6 +8,8 @@ namespace Firmware {
 namespace {
 
 constexpr uint32_t kSubsystemId = 1;
+constexpr uint16_t kPsocVersion = 0x0201;
+constexpr uint32_t kSecondVariant = 1;
 /// The bridge's control register shows on its user input whether the FPGA is configured.
 constexpr uint32_t kBridgeControl = 0x6C;
 constexpr uint32_t kUserInput = 1u << 17;
@@ -20,8 +22,13 @@ constexpr FpgaLoad kFpgaLoad{.portOffset = 0x14000,
 Bytes MakeFirmware(std::string_view design, std::initializer_list<uint16_t> deviceIds)
 {
     HfmBuilder builder;
-    for (const uint16_t deviceId : deviceIds)
-        builder.AddFpga({deviceId, kSubsystemId, 0}, kFpgaLoad, MakeBitstream(design));
+    for (const uint16_t deviceId : deviceIds) {
+        builder.AddFpga({deviceId, kSubsystemId, 0}, kFpgaLoad, MakeBitstream(design))
+            .AddPsoc({deviceId, kSubsystemId, 0}, kPsocVersion);
+        // A second variant of the design, which IOCTL_TQ_CONFIGURE_FPGA selects.
+        builder.AddFpga({deviceId, kSubsystemId, kSecondVariant}, kFpgaLoad,
+                        MakeBitstream(design, kSecondVariant));
+    }
     return builder.Build();
 }
 

@@ -44,7 +44,7 @@ constexpr uint32_t kStatusRecordFrame = 0;
 
 constexpr uint32_t kNoStoreFlag = 0x04000000;
 constexpr uint32_t kLengthMask = 0xFFFFFF;
-constexpr uint16_t kPsocVersion = 0x0103;
+constexpr uint32_t kReadPsocVersion = 0xC1020000;
 
 constexpr uint32_t kL2fInterrupt = 1u << 19;
 constexpr uint32_t kCommandInterrupt = 1u << 21;
@@ -206,20 +206,23 @@ void V3Board::TakeFifoWord(uint32_t engine, uint32_t word)
 
 void V3Board::AddCommandPort()
 {
-    registers_.Add(kCommandControl).OnWrite([this](uint32_t value) {
-        if (value & kCommandRequest) {
-            commandInterruptEnabled_ = true;
-            if (!(registers_[kCommandStatus] & kCommandEvent))
-                registers_[kCommandStatus] = kCommandEvent;
-        }
-        if (value & kCommandAcknowledge)
-            commandInterruptEnabled_ = false;
-    });
+    // The register also carries the PSoC's programming wires.
+    registers_.Add(kCommandControl)
+        .OnRead([this] { return psoc_.ReadPinRegister(); })
+        .OnWrite([this](uint32_t value) {
+            psoc_.WritePinRegister(value);
+            if (value & kCommandRequest) {
+                commandInterruptEnabled_ = true;
+                if (!(registers_[kCommandStatus] & kCommandEvent))
+                    registers_[kCommandStatus] = kCommandEvent;
+            }
+            if (value & kCommandAcknowledge)
+                commandInterruptEnabled_ = false;
+        });
     registers_.Add(kCommandStatus).WriteOneToClear();
-    // A word arrives, and the board answers it at once: the PSoC's version, or the word's low half.
+    // A word arrives, and the board answers it at once: the PSoC's version, or bits 8 to 23 of the word.
     registers_.Add(kCommandData).OnWrite([this](uint32_t word) {
-        registers_[kCommandData] =
-            word == Wire::kCodeWriterIds[0] ? 0 : (word == 0xC1020000 ? kPsocVersion : word >> 8 & 0xFFFF);
+        registers_[kCommandData] = word == kReadPsocVersion ? psoc_.Version() : word >> 8 & 0xFFFF;
         registers_[kCommandStatus] = kCommandEvent;
     });
 }

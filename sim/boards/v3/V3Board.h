@@ -6,6 +6,7 @@
 #include "sim/chips/LocalMemory.h"
 #include "sim/chips/MicrowireEeprom.h"
 #include "sim/chips/Plx9656.h"
+#include "sim/chips/Psoc.h"
 
 #include <array>
 #include <set>
@@ -27,6 +28,7 @@ public:
     LocalMemory& Memory(uint32_t engine) { return memory_.at(engine); }
     CslUart& Uart(uint32_t port) { return *uarts_.at(port); }
     const Fpga& Logic() const { return fpga_; }
+    Psoc& Controller() { return psoc_; }
     uint32_t FramesDelivered(uint32_t channel) const { return channels_.at(channel).delivered; }
     bool IsInFrame(uint32_t channel) const { return channels_.at(channel).inFrame; }
     /// The bytes that each L2F block brought, in order, with its address, for one engine.
@@ -81,6 +83,7 @@ private:
     RegisterFile& registers_;
     Fpga fpga_;
     MicrowireEeprom eeprom_;
+    Psoc psoc_;
     std::array<LocalMemory, 2> memory_;
     std::array<Writer, 2> writers_;
     std::set<uint32_t> writtenBanks_;

@@ -83,6 +83,40 @@ TEST(V3Firmware, GivesUpOnABoardThatNeverTakesABlock)
     rig.client.Require(IOCTL_TQ_WRITE_LUT, uint32_t{0x100000}, Bytes(16));
 }
 
+TEST(V3Firmware, ProgramsThePsocOnlyWhenItsVersionDiffers)
+{
+    V3Rig rig("corrin");
+    EXPECT_EQ(rig.Board()->Controller().Version(), 0x0201);
+    EXPECT_EQ(rig.Board()->Controller().eraseCount, 1u);
+    rig.client.Close();
+    Testing::DeviceClient again(rig.machine, "/dev/corrin0");
+    again.Require(IOCTL_TQ_LOAD_FIRMWARE, Testing::ReadFirmware("Corrin.hfm"));
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+    EXPECT_EQ(rig.Board()->Controller().eraseCount, 1u);
+}
+
+TEST(V3Firmware, SelectsAnotherVariantOnlyWhenItChanges)
+{
+    V3Rig rig("orvane");
+    rig.client.Require(IOCTL_TQ_CONFIGURE_FPGA, uint32_t{1});
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+    EXPECT_EQ(rig.Board()->Logic().Variant(), 1u);
+    rig.client.Require(IOCTL_TQ_CONFIGURE_FPGA, uint32_t{1});
+    rig.client.Require(IOCTL_TQ_CONFIGURE_FPGA, uint16_t{0});
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CONFIGURE_FPGA, uint32_t{7}), -1) << "the file has no such variant";
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CONFIGURE_FPGA, uint32_t{7}), -1) << "and is tried again";
+    rig.client.Require(IOCTL_TQ_CONFIGURE_FPGA, uint32_t{0});
+    EXPECT_EQ(rig.Board()->Logic().Variant(), 0u);
+
+    // The board still acquires.
+    rig.Configure(0, 1, 64, 8);
+    rig.AddSurfaces(1, 64, 8);
+    ASSERT_EQ(rig.Start(0), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.client.SignalsUntil(rig.list, kSignalSequenceEnd).back(), kSignalSequenceEnd);
+}
+
 TEST(V3Device, PostsToTheChannelsListOrElseToAll)
 {
     V3Rig rig("prell");
