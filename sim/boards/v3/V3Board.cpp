@@ -2,6 +2,7 @@
 
 #include "protocol/V3Requests.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Sim::V3 {
@@ -392,15 +393,21 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
 
 // ---- Pixels ----
 
-uint8_t V3Board::ThroughLut(uint32_t engine, uint32_t bank, uint8_t value) const
+std::array<uint8_t, 256> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
 {
+    std::array<uint8_t, 256> lut{};
+    for (uint32_t value = 0; value < lut.size(); ++value)
+        lut[value] = static_cast<uint8_t>(value);
     const ModelInfo info = InfoOf(model_);
-    if (!info.hasLuts || !writtenBanks_.contains(bank))
-        return value;
-    uint8_t entry[2];
-    memory_[engine].Read(info.lutBase + bank * 4096 + 2 * value, entry);
-    const uint16_t word = info.swapsLuts ? (entry[0] << 8 | entry[1]) : (entry[1] << 8 | entry[0]);
-    return static_cast<uint8_t>(word >> 6);
+    if (!info.hasLuts || !writtenBanks_.contains(unit.lutBank))
+        return lut;
+    for (uint32_t value = 0; value < lut.size(); ++value) {
+        uint8_t entry[2];
+        memory_[engine].Read(info.lutBase + unit.lutBank * 4096 + 2 * value, entry);
+        const uint16_t word = info.swapsLuts ? (entry[0] << 8 | entry[1]) : (entry[1] << 8 | entry[0]);
+        lut[value] = static_cast<uint8_t>(word >> 6);
+    }
+    return lut;
 }
 
 void V3Board::Deliver(Channel& channel)
@@ -421,7 +428,9 @@ void V3Board::Deliver(Channel& channel)
     const SampleFormat format = unit.Format();
     const LocalMemory& memory = memory_[engine];
 
-    std::vector<uint8_t> row;
+    // Lines are moved in units of eight bytes; what lies beyond the picture is zero.
+    std::vector<uint8_t> row((RowBytes(format.pixels, unit.width) + 15) / 8 * 8);
+    const std::array<uint8_t, 256> lut = LutOf(engine, unit);
     for (uint32_t line = 0; line < lines; ++line) {
         for (uint32_t plane = 0; plane < planes; ++plane) {
             uint32_t address = base + 16 * (firstSlot + line * planes + plane);
@@ -433,21 +442,27 @@ void V3Board::Deliver(Channel& channel)
                 const uint32_t length = words[2] & kLengthMask;
                 if (!(words[2] & kNoStoreFlag) && length > 0) {
                     if (!encoded) {
-                        row.assign(std::max<size_t>(RowBytes(format.pixels, unit.width), 1) + 0x10000, 0);
                         card.EncodeRow(format, plane, line, row);
-                        if (unit.pixelBytes != 2) {
-                            for (uint8_t& byte : row)
-                                byte = ThroughLut(engine, unit.lutBank, byte);
-                        }
+                        if (unit.pixelBytes != 2)
+                            std::ranges::transform(row, row.begin(),
+                                                   [&lut](uint8_t byte) { return lut[byte]; });
                         encoded = true;
                     }
-                    if (offset + length > row.size() || !DmaWrite(words[0], {row.data() + offset, length}))
+                    if (offset + length > row.size()) {
+                        Fail("%s: the chain of line %u reaches past the line", Name().c_str(), line);
+                        return;
+                    }
+                    if (!DmaWrite(words[0], {row.data() + offset, length}))
                         return;
                     offset += length;
                 }
                 const uint32_t next = words[3];
-                if (next == (base | 8) || steps > 4096)
+                if (next == (base | 8))
                     break;
+                if (steps > row.size()) {
+                    Fail("%s: the chain of line %u has no end", Name().c_str(), line);
+                    return;
+                }
                 address = next & ~0xFu;
             }
         }

@@ -75,7 +75,8 @@ private:
     void DropFrame(Channel& channel);
     bool IsRunning(uint32_t channel);
     void Deliver(Channel& channel);
-    uint8_t ThroughLut(uint32_t engine, uint32_t bank, uint8_t value) const;
+    /// What the selected bank makes of each 8-bit sample; the identity for a bank never written.
+    std::array<uint8_t, 256> LutOf(uint32_t engine, const UnitSettings& unit) const;
 
     Model model_;
     PciFunction& function_;
