@@ -35,6 +35,11 @@ constexpr uint32_t kLocalBusReset[] = {0x19000, 0x1A000};
 constexpr uint32_t kChannelEvents = 0x1C000;
 constexpr uint32_t kChannelArm = 0x1E000;
 constexpr uint32_t kCodeData[] = {0x20000, 0x60000};
+// A second bitstream in on-board memory, for the part of the design that the FPGA loads from there. The
+// start register takes its length; the done register then shows whether it was sound.
+constexpr uint32_t kMbcStart = 0x1B000;
+constexpr uint32_t kMbcDone = 0x1B800;
+constexpr uint32_t kMbcAddress = 0x800000;
 
 constexpr uint32_t kCommandRequest = 0x100;
 constexpr uint32_t kCommandAcknowledge = 0x200;
@@ -124,6 +129,13 @@ V3Board::V3Board(const BoardSlot& slot, Model model)
     for (uint32_t engine = 0; engine < EngineCount(); ++engine)
         AddEngine(engine, fifo);
     AddCommandPort();
+    registers_.Add(kMbcDone).ReadOnly();
+    registers_.Add(kMbcStart).OnWrite([this](uint32_t lengthBytes) {
+        std::vector<uint8_t> bitstream(std::min<uint32_t>(lengthBytes, 0x1000000));
+        memory_[0].Read(kMbcAddress, bitstream);
+        const std::string design = std::string(InfoOf(model_).design) + "Mbc";
+        registers_[kMbcDone] = CheckBitstream(bitstream, design) ? 1 : 0;
+    });
     for (uint32_t channel = 0; channel < 2 * EngineCount(); ++channel)
         AddChannel(channel);
     if (model == Model::Orvane) {

@@ -51,6 +51,47 @@ TEST(V3Firmware, RefusesAnMbcBitstreamOfOddLength)
     EXPECT_THAT(rig.machine.KernelLog(), HasSubstr("PRELL.SYS: invalid .mbc file size\n"));
 }
 
+Firmware::Bytes WithMbc(const Firmware::Bytes& bitstream)
+{
+    constexpr Firmware::FpgaLoad kLoad{
+        .portOffset = 0x14000, .checkOffset = 0x6C, .checkMask = 1u << 17, .expected = 1u << 17};
+    HfmEntry mbc{};
+    mbc.ids = kPrellIds;
+    mbc.type = HfmEntryType::Mbc;
+    mbc.position = 0x800000;
+    mbc.delayUs = 1000;
+    mbc.checkBar = 1;
+    mbc.checkOffset = 0x1B800;
+    mbc.checkMask = 1;
+    mbc.expected = 1;
+    mbc.startBar = 1;
+    mbc.startOffset = 0x1B000;
+    mbc.startValue = static_cast<uint32_t>(bitstream.size());
+    return Firmware::HfmBuilder()
+        .AddFpga(kPrellIds, kLoad, Firmware::MakeBitstream("Prell"))
+        .Add(mbc, bitstream)
+        .Build();
+}
+
+TEST(V3Firmware, LoadsAnMbcBitstreamInPiecesAndWaitsUntilItIsTaken)
+{
+    BlankPrell rig;
+    EXPECT_EQ(rig.Load(WithMbc(Firmware::MakeBitstream("PrellMbc", 0, 0x20000))), 0);
+    {
+        const Sim::Board::Access access(rig.machine.BoardAt(0));
+        const auto& blocks = rig.machine.ModelAt<Sim::V3::V3Board>(0).blocks[0];
+        ASSERT_GE(blocks.size(), 3u);
+        EXPECT_THAT(std::vector(blocks.end() - 3, blocks.end()),
+                    ElementsAre(std::pair{0x800000u, 0xFFFCu}, std::pair{0x80FFFCu, 0xFFFCu},
+                                std::pair{0x81FFF8u, 8u}));
+    }
+    rig.client.Close();
+    Testing::DeviceClient again(rig.machine, "/dev/prell0");
+    Firmware::Bytes damaged = Firmware::MakeBitstream("PrellMbc", 0, 0x20000);
+    damaged[100] ^= 1;
+    EXPECT_EQ(again.Request(IOCTL_TQ_LOAD_FIRMWARE, WithMbc(damaged)), -1);
+}
+
 TEST(V3Firmware, SaysWhenTheFpgaRefusesItsBitstream)
 {
     Testing::SimulatedMachine machine;
