@@ -1,5 +1,6 @@
 // Lookup tables seen in the pictures that a simulated Corrin delivers.
 #include "sim/boards/TestCard.h"
+#include "sim/boards/v3/V3Board.h"
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
@@ -55,6 +56,25 @@ TEST(V3Luts, ANegativeTableInvertsThePicture)
     for (size_t i = 0; i < plain.size(); ++i)
         same += again[i] == plain[i];
     EXPECT_GT(same, plain.size() * 9 / 10);
+}
+
+TEST(V3Luts, TheOrvaneGetsBothTablesOnBothEngines)
+{
+    OpenSystem system({"orvane"});
+    const ApiObject board = OpenSystem::Board();
+    EXPECT_EQ(board.Int("BoardType"), TQ_BoardType_VANTOR_ORVANE_PCIe);
+    auto& model = system.Machine().ModelAt<Sim::V3::V3Board>(0);
+    const Sim::Board::Access access(model);
+    for (uint32_t engine = 0; engine < 2; ++engine) {
+        const auto& blocks = model.blocks[engine];
+        EXPECT_NE(std::ranges::find(blocks, std::pair{0xA00000u, 2048u}), blocks.end())
+            << "engine " << engine;
+        EXPECT_NE(std::ranges::find(blocks, std::pair{0xC80000u, 2048u}), blocks.end())
+            << "engine " << engine;
+    }
+    uint8_t reciprocals[8];
+    model.Memory(1).Read(0xA00000, reciprocals);
+    EXPECT_THAT(reciprocals, testing::ElementsAre(0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x55, 0x55));
 }
 
 } // namespace
