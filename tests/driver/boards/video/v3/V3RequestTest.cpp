@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstring>
 
 using namespace Testing;
@@ -145,6 +148,41 @@ TEST_F(CorrinRequests, PointsLutNbrAtTheNewBankWhenTheTableInUseIsStoredAgain)
     first.Set("LUT_Method", "TABLE");
     EXPECT_EQ(TqSetParamNmInt(first.Handle(), "LUT_StoreIndex", 1), TQ_INVALID_HANDLE);
     EXPECT_EQ(first.Int("LUT_nbr"), 0) << "the bank it named is gone";
+}
+
+/// Opens the driver on a recording host and answers like an Orvane; the object then stays put.
+void OpenAsOrvane(RecordingHost& host)
+{
+    host.Answer(IOCTL_TQ_GET_PCI_IDS, {0x1A6E, 0x408, 0x1A6E, 1, 0});
+    Require(TqOpenDriver(nullptr), "TqOpenDriver");
+}
+
+TEST(V3SharedTables, AreWrittenByTheFirstProcessOnly)
+{
+    PrivateRoot root;
+    Sim::PrepareRoot(root.Path());
+    // The first process opens the board, and stays while the second one opens it too.
+    const pid_t first = fork();
+    if (first == 0) {
+        RecordingHost host({"/dev/orvane0"});
+        OpenAsOrvane(host);
+        kill(getpid(), SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(first, &status, WUNTRACED);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    {
+        RecordingHost host({"/dev/orvane0"});
+        OpenAsOrvane(host);
+        EXPECT_TRUE(host.Requests(IOCTL_TQ_WRITE_LUT).empty());
+        EXPECT_TRUE(host.Requests(IOCTL_TQ_READ_NVMEMORY).empty()) << "the NV cache is shared too";
+        // The last process to close removes what the processes shared.
+        kill(first, SIGKILL);
+        waitpid(first, nullptr, 0);
+        TqCloseDriver();
+    }
 }
 
 } // namespace
