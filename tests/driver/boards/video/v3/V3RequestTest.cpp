@@ -150,6 +150,51 @@ TEST_F(CorrinRequests, PointsLutNbrAtTheNewBankWhenTheTableInUseIsStoredAgain)
     EXPECT_EQ(first.Int("LUT_nbr"), 0) << "the bank it named is gone";
 }
 
+TEST_F(V3Requests, DescribesEachSurfaceToTheCore)
+{
+    RecordingChannel channel(0, "B", "FreeRun640.cam");
+    channel.Set("ImageFlipY", "ON");
+    channel.Set("AcqTimeout_ms", 5);
+    channel.Set("ChannelState", "READY");
+    const std::vector<RecordedRequest> transfers = host.Requests(IOCTL_TQ_CREATE_TRANSFER);
+    ASSERT_EQ(transfers.size(), 5u) << "four surfaces and the one without";
+    for (const RecordedRequest& request : transfers) {
+        const std::vector<uint32_t> words = request.InputWords();
+        ASSERT_EQ(words.size(), 44u);
+        EXPECT_EQ(words[7], 640u);
+        EXPECT_EQ(words[8], 640u) << "the line in bytes";
+        EXPECT_EQ(words[12], 480u);
+        EXPECT_EQ(words[17], 1u) << "the pixel size, which is also the kind of status";
+        EXPECT_EQ(words[21], 1u) << "bottom up";
+        EXPECT_EQ(words[23], 1u);
+        EXPECT_EQ(words[28], 0u);
+    }
+    const auto spares = std::ranges::count_if(transfers, [](const RecordedRequest& request) {
+        const std::vector<uint32_t> words = request.InputWords();
+        // Without a surface the width stands for the pitch.
+        return words[20] == 0xFFFFFFFFu && words[14] == 640u;
+    });
+    EXPECT_EQ(spares, 1);
+}
+
+TEST(V3PrellTopology, SendsTheModelsConfigurationForEachTopology)
+{
+    PrivateRoot root;
+    Sim::PrepareRoot(root.Path());
+    RecordingHost host({"/dev/prell0"});
+    host.Answer(IOCTL_TQ_GET_PCI_IDS, {0x1A6E, 0x300, 0x1A6E, 1, 0});
+    Require(TqOpenDriver(nullptr), "TqOpenDriver");
+    const ApiObject board(TQ_BOARD);
+    board.Set("BoardTopology", "SINGLE");
+    board.Set("BoardTopology", "SINGLE");
+    const std::vector<RecordedRequest> requests = host.Requests(IOCTL_TQ_CONFIGURE_FPGA);
+    ASSERT_GE(requests.size(), 1u);
+    for (const RecordedRequest& request : requests)
+        EXPECT_THAT(request.InputWords(), ElementsAre(0u));
+    EXPECT_TRUE(host.Requests(IOCTL_TQ_WRITE_LUT).size() == 1u) << "the Prell has no identity table";
+    TqCloseDriver();
+}
+
 /// Opens the driver on a recording host and answers like an Orvane; the object then stays put.
 void OpenAsOrvane(RecordingHost& host)
 {
