@@ -177,6 +177,24 @@ TEST_F(V3Requests, DescribesEachSurfaceToTheCore)
     EXPECT_EQ(spares, 1);
 }
 
+/// The grabber word of the first start request of a channel that is made ACTIVE.
+uint32_t StartedGrabber(RecordingHost& host, const std::string& connector)
+{
+    RecordingChannel channel(0, connector, "FreeRun640.cam");
+    channel.Set("AcqTimeout_ms", 5);
+    host.ForgetRequests();
+    channel.Set("ChannelState", "ACTIVE");
+    const std::vector<RecordedRequest> starts = host.Requests(IOCTL_TQ_ACQUISITION_CONTROL);
+    channel.Set("ChannelState", "IDLE");
+    return starts.empty() ? 0xFFFFFFFF : starts.front().InputWords().at(1);
+}
+
+TEST_F(V3Requests, StartsTheGrabberOfTheConnector)
+{
+    EXPECT_EQ(StartedGrabber(host, "B"), 1u);
+    EXPECT_EQ(StartedGrabber(host, "D"), 3u);
+}
+
 TEST(V3PrellTopology, SendsTheModelsConfigurationForEachTopology)
 {
     PrivateRoot root;
@@ -192,6 +210,9 @@ TEST(V3PrellTopology, SendsTheModelsConfigurationForEachTopology)
     for (const RecordedRequest& request : requests)
         EXPECT_THAT(request.InputWords(), ElementsAre(0u));
     EXPECT_TRUE(host.Requests(IOCTL_TQ_WRITE_LUT).size() == 1u) << "the Prell has no identity table";
+    EXPECT_EQ(StartedGrabber(host, "Y"), 0u) << "both connectors share the first grabber";
+    board.Set("BoardTopology", "UNIFORM");
+    EXPECT_EQ(StartedGrabber(host, "Y"), 1u);
     TqCloseDriver();
 }
 
