@@ -205,4 +205,7 @@ private:
 
 CBoardDevice* CreateV3Device(const V3Model& model, uint32_t index);
 
+/// Bytes of the status record that ends a frame, by the kind a transfer names; 0 for an unknown kind.
+uint32_t StatusRecordBytes(uint32_t kind);
+
 } // namespace V3

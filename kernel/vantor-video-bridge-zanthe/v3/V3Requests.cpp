@@ -274,7 +274,8 @@ int32_t CV3Device::IoctlCreateTransfer(const IoRequest& request)
     if (planes == 0 || planes > Surfaces::kMaxPlanes ||
         uint64_t{offsetof(TransferRequest, buffers)} + uint64_t{planes} * sizeof(uint32_t) >
             request.inputSize ||
-        !Surfaces::CSurfaceTable::IsValidInRequest(description.surfaceSlot) || !engines_[0])
+        !Surfaces::CSurfaceTable::IsValidInRequest(description.surfaceSlot) ||
+        StatusRecordBytes(description.statusKind) == 0 || !engines_[0])
         return kRefused;
     const uint32_t ownerKey = request.OwnerKey();
     return transfers_.CreateTransfer(request, [&] {

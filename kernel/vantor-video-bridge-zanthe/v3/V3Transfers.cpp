@@ -6,10 +6,8 @@ using Surfaces::Transfer;
 using Surfaces::TransferRef;
 
 namespace V3 {
-namespace {
 
-/// Bytes of the status record that ends a frame, by kind; 0 for a kind without one.
-uint32_t StatusBytes(uint32_t kind)
+uint32_t StatusRecordBytes(uint32_t kind)
 {
     switch (kind) {
     case 1:
@@ -20,8 +18,6 @@ uint32_t StatusBytes(uint32_t kind)
     default: return 0;
     }
 }
-
-} // namespace
 
 uint32_t CV3Device::AlignedWidth(uint32_t widthBytes) const
 {
@@ -140,7 +136,7 @@ bool CV3Device::WriteStatusDescriptor(Transfer& transfer, int32_t slot, uint32_t
 {
     const uint32_t base = transfer.baseAddress;
     const DmaDescriptor descriptor{{commonBuffer_.BusAddress(), base | kStatusLocalWord,
-                                    StatusBytes(kind) | kStatusFlag, base | kEndOfTransfer}};
+                                    StatusRecordBytes(kind) | kStatusFlag, base | kEndOfTransfer}};
     return transfer.WriteDescriptor(descriptor, slot);
 }
 

@@ -116,6 +116,9 @@ TEST(V3Transfers, RefusesBadRequestsWithoutUsingUpAnIndex)
     request.surfaceSlot = 4096;
     refuse(request, "no such surface");
     request = good;
+    request.statusKind = 5;
+    refuse(request, "a status of unknown kind");
+    request = good;
     request.lineCount = 5;
     refuse(request, "more lines than the buffer holds");
     Bytes shortRequest(176);
