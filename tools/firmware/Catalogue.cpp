@@ -1,6 +1,7 @@
 #include "firmware/Catalogue.h"
 
 #include "firmware/Pellian.h"
+#include "firmware/V3.h"
 #include "firmware/VideoBridge.h"
 #include "firmware/Zanthe.h"
 
@@ -18,6 +19,9 @@ std::vector<File> Catalogue()
         {"eeprom/video-bridge.bin", MakeVideoBridgeEeprom()},
 
         // Vantor V3 boards
+        {"hard/Prell.hfm", MakePrellFirmware()},
+        {"hard/Corrin.hfm", MakeCorrinFirmware()},
+        {"hard/Orvane.hfm", MakeOrvaneFirmware()},
 
         // Vantor Zanthe boards
         {"hard/ebn2.bin", MakeEbonBitstream()},
