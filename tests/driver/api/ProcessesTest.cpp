@@ -41,7 +41,17 @@ private:
     pid_t id_;
 };
 
-using Processes = DemoMachine;
+class Processes : public DemoMachine {
+protected:
+    /// The kernel may still be tearing down a killed process's mappings after it was reaped; until it
+    /// has, the last close cannot see that it is the only user of common memory, and leaves it behind.
+    bool IsOnlyUserOfCommonMemory() const
+    {
+        const int segment = shmget(KeyFile(root_.Path() / "tmp/shmTESSACQ_COMMON_MEMORY").Key(), 0, 0);
+        shmid_ds status{};
+        return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == 1;
+    }
+};
 
 TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLastUser)
 {
@@ -117,6 +127,7 @@ TEST_F(Processes, ALivingHolderKeepsItsConnectorAndSharesItsValues)
     holder.Kill();
     Set(channel, "ChannelState", "READY");
     EXPECT_EQ(Text(channel, "ChannelState"), "READY");
+    EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
 }
 
 TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
@@ -139,6 +150,7 @@ TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
     isKilled = true;
     holder.Kill();
     next.join();
+    EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
 }
 
 } // namespace

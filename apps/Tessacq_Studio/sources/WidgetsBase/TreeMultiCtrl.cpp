@@ -27,7 +27,7 @@ TreeMultiItem TreeMultiCtrl::AddRoot(const wxString& caption, const wxString& na
     auto* windows = new wxBoxSizer(wxVERTICAL);
     pane->GetPane()->SetSizer(windows);
     nodeSizer_->Add(pane, 0, wxEXPAND);
-    nodes_.push_back({pane, windows});
+    nodes_.push_back({pane, windows, caption});
     pane->Expand();
     Relayout();
     return TreeMultiItem(static_cast<int>(nodes_.size()) - 1);
@@ -88,9 +88,17 @@ bool TreeMultiCtrl::IsExpanded(const TreeMultiItem& item) const
     return nodes_.at(item.index_).pane->IsExpanded();
 }
 
+std::vector<TreeMultiItem> TreeMultiCtrl::GetRoots() const
+{
+    std::vector<TreeMultiItem> roots;
+    for (size_t index = 0; index < nodes_.size(); ++index)
+        roots.push_back(TreeMultiItem(static_cast<int>(index)));
+    return roots;
+}
+
 wxString TreeMultiCtrl::GetCaption(const TreeMultiItem& item) const
 {
-    return nodes_.at(item.index_).pane->GetLabel();
+    return nodes_.at(item.index_).caption;
 }
 
 std::vector<wxWindow*> TreeMultiCtrl::GetWindows(const TreeMultiItem& item) const

@@ -45,6 +45,8 @@ public:
     void ExpandNodes(bool recursive = false);
     bool IsExpanded(const TreeMultiItem& item) const;
     int GetNodeCount() const { return static_cast<int>(nodes_.size()); }
+    /// The nodes, in order.
+    std::vector<TreeMultiItem> GetRoots() const;
     wxString GetCaption(const TreeMultiItem& item) const;
     /// The windows of a node, in order.
     std::vector<wxWindow*> GetWindows(const TreeMultiItem& item) const;
@@ -53,6 +55,8 @@ private:
     struct Node {
         wxCollapsiblePane* pane;
         wxSizer* windows;
+        /// The toolkit does not give the pane's label back.
+        wxString caption;
     };
 
     void Relayout();

@@ -162,6 +162,26 @@ TEST_F(IODialogTest, AnOutputLineUsedAsInputIsBoundButStaysDisabled)
     EXPECT_FALSE(config->IsEnabled());
 }
 
+TEST_F(IODialogTest, OneLineAtMostIsSelectedInAPanel)
+{
+    driver_->Define(kIOBoard, Script::Text(TQ_ConnectorName, "SYSTEM").Elements(4));
+    PokeLine(TQ_ConnectorName, 3, "CAMERA");
+    InputOuputControlDLG* dialog = Open();
+    InputOutputPanel* inputs = dialog->GetInputPanel();
+    InputOutputPanel* outputs = dialog->GetOutputPanel();
+    ASSERT_EQ(inputs->GetConnectorLists().size(), 2u);
+    EXPECT_EQ(inputs->GetTree()->GetCaption(inputs->GetTree()->GetRoots().at(1)), "CAMERA connector");
+    EXPECT_FALSE(inputs->GetTree()->IsExpanded(inputs->GetTree()->GetRoots().at(0))) << "nodes start closed";
+    EXPECT_EQ(List(inputs, 1)->GetItemCount(), 1);
+
+    SelectRow(List(outputs, 0), 1);
+    SelectRow(List(inputs, 0), 0);
+    SelectRow(List(inputs, 1), 0);
+    EXPECT_EQ(List(inputs, 0)->GetFirstSelected(), -1);
+    EXPECT_EQ(Control(inputs, InputOutputPanel::kConfigId)->GetParamId(), TQ_InputConfig + 3);
+    EXPECT_EQ(List(outputs, 0)->GetFirstSelected(), 1) << "the other panel keeps its line";
+}
+
 TEST_F(IODialogTest, ABoardWithoutLinesShowsEmptyTrees)
 {
     InputOuputControlDLG* dialog = Open(0);

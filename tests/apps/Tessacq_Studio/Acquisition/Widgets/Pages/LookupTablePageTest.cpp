@@ -28,10 +28,12 @@ constexpr char kQuestion[] =
 
 class LookupTablePageTest : public Testing::GuiTest, protected Bench {
 protected:
-    ~LookupTablePageTest() override
+    /// The page leaves the node before the windows go.
+    void TearDown() override
     {
         if (page_)
             page_->CleanBroadcaster();
+        GuiTest::TearDown();
     }
 
     LUTPanel* MakePage(CameraSourceCreationInfo info)
@@ -170,6 +172,45 @@ TEST_F(LookupTablePageTest, UnequalComponentsOpenTheExpertViewAndSwitchingBackKe
     EXPECT_TRUE(page->ChangeView()) << "equal components: no question";
     EXPECT_EQ(ShownDialogs().size(), 2u);
     EXPECT_TRUE(page->IsExpertView());
+}
+
+TEST_F(LookupTablePageTest, EachComponentCurveCanBeHidden)
+{
+    driver_->OnSet(TQ_CamFile, [this](TqHandle) { Poke(TQ_LUT_Contrast + 0, 2.0); });
+    LUTPanel* page = MakePage(LineScanCamera());
+    ASSERT_TRUE(page->IsExpertView());
+    // The page plots the channel's tables where they lie; flat ones at three levels are easy to find.
+    int* tables[4];
+    ASSERT_TRUE(
+        dynamic_cast<IFGSource&>(*source_).GetLUTDataPointers(tables[0], tables[1], tables[2], tables[3]));
+    const int entries = dynamic_cast<IFGSource&>(*source_).GetLUTInputWidth();
+    for (int entry = 0; entry < entries; ++entry) {
+        tables[0][entry] = 200;
+        tables[1][entry] = 120;
+        tables[2][entry] = 40;
+    }
+    WidgetsBase::PlotWindow* plot = page->GetExpertPlot();
+    Frame()->SetClientSize(page->GetBestSize());
+    Show(page);
+    const auto colourAt = [&](int level) {
+        // The second paint proves that the first has reached the screen.
+        for (int pass = 0; pass < 2; ++pass) {
+            plot->Refresh();
+            plot->Update();
+            Pump();
+        }
+        return ColourAt(Capture(plot), plot->CalculateXCoord(entries / 2),
+                        plot->CalculateScaledYCoord(level));
+    };
+    ASSERT_EQ(colourAt(120), *wxGREEN);
+    EXPECT_EQ(colourAt(200), *wxRED);
+
+    Click(Find<wxCheckBox>(page, LUTPanel::kGreenId));
+    EXPECT_NE(colourAt(120), *wxGREEN);
+    EXPECT_EQ(colourAt(200), *wxRED);
+    EXPECT_EQ(colourAt(40), *wxBLUE);
+    Click(Find<wxCheckBox>(page, LUTPanel::kGreenId));
+    EXPECT_EQ(colourAt(120), *wxGREEN);
 }
 
 TEST_F(LookupTablePageTest, ASourceWithoutFrameGrabberLeavesThePageInert)

@@ -1,14 +1,18 @@
 #include "Bench.h"
 
+#include "Acquisition/CommandMouser.h"
+#include "Acquisition/DrawingInfo.h"
 #include "Acquisition/RoiShape.h"
 #include "Acquisition/SourceManager.h"
 #include "Acquisition/Widgets/TqSpinCtrl.h"
 #include "Acquisition/Widgets/WBOPanel.h"
 #include "WidgetsBase/MainTimer.h"
+#include "WidgetsBase/wxDCAdapter.h"
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/radiobut.h>
 
 namespace Zendrel::TessacqStudio::Acquisition {
@@ -28,10 +32,12 @@ protected:
         manager_ = std::make_unique<SourceManager>(std::move(source_), saved_.MakeNode());
     }
 
-    ~WhiteBalancePageTest() override
+    /// The page leaves the node before the windows go.
+    void TearDown() override
     {
         if (page_)
             page_->CleanBroadcaster();
+        GuiTest::TearDown();
     }
 
     WBOPanel* MakePage()
@@ -116,6 +122,41 @@ TEST_F(WhiteBalancePageTest, DefaultMakesTheSearchAreaTheWholeImage)
     EXPECT_THAT(TakeWrites(), ElementsAre("WBO_OrgX=8", "WBO_OrgY=4", "WBO_Width=640", "WBO_Height=480"));
     EXPECT_EQ(Shown(kWidth), 640);
     EXPECT_THAT(saved_.Params(), Contains("WBO_Height=480"));
+}
+
+TEST_F(WhiteBalancePageTest, DraggingTheSearchAreaMovesItsOrigin)
+{
+    WBOPanel* page = MakePage();
+    // The view puts the area on the image when it draws it.
+    constexpr int kWidthPx = 640;
+    constexpr int kHeightPx = 480;
+    manager_->SetActive();
+    Deliver({{std::vector<std::uint8_t>(kWidthPx * kHeightPx, 90), kWidthPx}});
+    EndActivity();
+    auto* canvas = new wxScrolledWindow(Frame());
+    bool drawn = false;
+    canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(canvas);
+        WidgetsBase::wxDCAdapter adapter(&dc, canvas);
+        DrawingInfo drawing{.adapter_ = &adapter, .drawType_ = DrawType::Color, .drawRoi_ = true};
+        const std::lock_guard lock(manager_->GetLock());
+        drawn = manager_->DrawImage(drawing);
+    });
+    Show(canvas);
+    canvas->Refresh();
+    ASSERT_TRUE(PumpUntil([&] { return drawn; }));
+
+    const int x = Shown(kOrgX);
+    const int y = Shown(kOrgY);
+    manager_->GetCursor({100, 50});
+    const auto mouser = manager_->CreateMouser({100, 50});
+    ASSERT_TRUE(mouser);
+    mouser->MouseMove({110, 55});
+    mouser->MouseUp({120, 60});
+    EXPECT_EQ(Shown(kOrgX), x + 20);
+    EXPECT_EQ(Shown(kOrgY), y + 10);
+    EXPECT_EQ(Shown(kWidth), 256);
+    (void)page;
 }
 
 TEST_F(WhiteBalancePageTest, MovingTheSearchAreaUpdatesTheControls)

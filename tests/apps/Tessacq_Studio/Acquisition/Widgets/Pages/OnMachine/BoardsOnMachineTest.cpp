@@ -21,10 +21,13 @@ namespace {
 using Widgets::BoardSetupDialog;
 using Widgets::InputOuputControlDLG;
 
-/// A Wardel under the real driver, which the studio loads by name.
+/// Boards under the real driver, which the studio loads by name: a Wardel unless a test says otherwise.
 class BoardsOnMachineTest : public Testing::GuiTest {
 protected:
-    BoardsOnMachineTest() { SystemConfig::GetInstance()->MakeConfig(); }
+    explicit BoardsOnMachineTest(const std::vector<std::string>& boards = {"wardel"}) : machine_(boards)
+    {
+        SystemConfig::GetInstance()->MakeConfig();
+    }
     ~BoardsOnMachineTest() override
     {
         BoardSetupDialog::CloseInstance();
@@ -48,7 +51,7 @@ protected:
         return SystemConfig::GetInstance()->boardHandlers_.at(0).Get<std::string>(TQ_NameBoard);
     }
 
-    Testing::SimulatedSystem machine_{{"wardel"}};
+    Testing::SimulatedSystem machine_;
     Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib/libTessacq.so"};
 };
 
@@ -100,6 +103,25 @@ TEST_F(BoardsOnMachineTest, ABoardTakesANameOfSixteenCharacters)
     EXPECT_EQ(BoardName(), "Gate of the East");
     Show(dialog);
     Screenshot(dialog, "board-dialog-on-wardel");
+}
+
+class NoBoardTest : public BoardsOnMachineTest {
+protected:
+    NoBoardTest() : BoardsOnMachineTest({}) {}
+};
+
+TEST_F(NoBoardTest, TheDialogsStayEmpty)
+{
+    BoardSetupDialog* boards = BoardSetupDialog::GetInstance(Frame());
+    EXPECT_EQ(boards->GetBoardList()->GetItemCount(), 0);
+    EXPECT_EQ(boards->GetBoardList()->GetFirstSelected(), -1);
+
+    InputOuputControlDLG* io = InputOuputControlDLG::GetInstance(Frame());
+    io->Show();
+    EXPECT_TRUE(io->GetInputPanel()->GetConnectorLists().empty());
+    EXPECT_TRUE(io->GetOutputPanel()->GetConnectorLists().empty());
+    Click(Find<wxButton>(io, InputOuputControlDLG::kRefreshId));
+    EXPECT_FALSE(Find<wxWindow>(io->GetOutputPanel(), Widgets::InputOutputPanel::kConfigId)->IsEnabled());
 }
 
 } // namespace

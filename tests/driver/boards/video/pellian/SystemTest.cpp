@@ -1,0 +1,245 @@
+// The Pellian boards on a simulated machine: what only this family does.
+#include "sim/boards/bt878/JaskBoard.h"
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/Wait.h"
+#include "support/system/RecordingChannel.h"
+
+#include <gmock/gmock.h>
+
+using namespace Testing;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int32_t kFrame = TQ_SIG_SURFACE_PROCESSING;
+constexpr int32_t kFailure = TQ_SIG_ACQUISITION_FAILURE;
+constexpr int32_t kEnd = TQ_SIG_END_CHANNEL_ACTIVITY;
+
+void SetNoVideo(SimulatedMachine& machine, bool noVideo)
+{
+    const Sim::Board::Access access(machine.BoardAt(0));
+    machine.BoardAt(0).Faults().noVideo = noVideo;
+}
+
+TEST(PellianChannels, ReportLostVideoAndCanBeStartedAgain)
+{
+    OpenSystem system{{"quelt2"}};
+    RecordingChannel channel(0, "VID2", "PAL.cam");
+    channel.Set("SeqLength_Fr", -1);
+    Require(channel.Activate(), "ChannelState = ACTIVE");
+    ASSERT_TRUE(channel.WaitFor(kFrame));
+    EXPECT_EQ(channel.Int("Remaining_Fr"), 0) << "an endless sequence";
+
+    SetNoVideo(system.Machine(), true);
+    ASSERT_TRUE(channel.WaitFor(kEnd));
+    const std::vector<int32_t> signals = channel.Signals();
+    EXPECT_THAT(std::vector(signals.end() - 2, signals.end()), ElementsAre(kFailure, kEnd));
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+
+    SetNoVideo(system.Machine(), false);
+    channel.Set("SeqLength_Fr", 2);
+    EXPECT_THAT(channel.Run(), ElementsAre(TQ_SIG_START_ACQUISITION_SEQUENCE, kFrame, kFrame,
+                                           TQ_SIG_END_ACQUISITION_SEQUENCE, kEnd));
+    EXPECT_TRUE(ShowsTestCard(channel.Frames().back(), {Sim::PixelFormat::Bgr24}, 1));
+    EXPECT_EQ(channel.Int("Elapsed_Fr"), 2);
+    EXPECT_EQ(channel.Int("Remaining_Fr"), 0);
+}
+
+TEST(PellianChannels, TakeTheFieldsAndFormatsThatTheyAreSetTo)
+{
+    const struct {
+        const char* grabField;
+        const char* colorFormat;
+        Sim::PixelFormat pixels;
+        int32_t height;
+    } cases[] = {{"FRAME", "RGB15", Sim::PixelFormat::Rgb15, 576},
+                 {"FRAME", "ARGB32", Sim::PixelFormat::Bgr32, 576},
+                 {"FIELD", "Y8", Sim::PixelFormat::Y8, 288},
+                 {"SECOND_FIELD", "YUV422PL", Sim::PixelFormat::PlanarYuv, 288}};
+    OpenSystem system{{"kibbet4"}};
+    RecordingChannel channel(0, "VID3", "PAL.cam");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.grabField) + " " + c.colorFormat);
+        channel.Set("GrabField", c.grabField);
+        channel.Set("ColorFormat", c.colorFormat);
+        channel.Set("SeqLength_Fr", 1);
+        EXPECT_EQ(channel.Int("ImageSizeY"), c.height);
+        EXPECT_EQ(channel.Run().back(), kEnd);
+        const std::vector<Frame> frames = channel.Frames();
+        ASSERT_EQ(frames.size(), 1u);
+        const Frame& frame = frames[0];
+        EXPECT_EQ(frame.height, uint32_t(c.height));
+        // A field holds every second row of the picture, which the check does not know.
+        if (c.height == 576) {
+            EXPECT_TRUE(ShowsTestCard(frame, {c.pixels}, 2));
+        } else {
+            EXPECT_FALSE(frame.planes[0].bytes.empty());
+        }
+    }
+}
+
+TEST(PellianChannels, MoveToTheChipOfTheirConnector)
+{
+    OpenSystem system{{"ombrel"}};
+    RecordingChannel channel(0, "VID1", "NTSC.cam");
+    for (const auto& [connector, chip, input] : {std::tuple{"VID6", 1, 1}, {"VID16", 3, 3}, {"VID1", 0, 0}}) {
+        channel.Set("Connector", connector);
+        EXPECT_EQ(channel.Int("GrabberIndex"), chip);
+        EXPECT_EQ(channel.Int("ConnectorIndex"), input);
+        channel.Set("SeqLength_Fr", 1);
+        channel.Run();
+        ASSERT_EQ(channel.Frames().size(), 1u) << connector;
+        EXPECT_TRUE(ShowsTestCard(channel.Frames()[0], {Sim::PixelFormat::Bgr24},
+                                  uint32_t(std::atoi(connector + 3) - 1)));
+    }
+}
+
+TEST(PellianChannels, CanBeMadeByNameWithTheirConnector)
+{
+    OpenSystem system{{"quelt2"}};
+    TqHandle handle = 0;
+    ASSERT_EQ(TqCreateNm("PELLIAN_QUELT2_VID3", &handle), TQ_OK);
+    const ApiObject channel(handle);
+    channel.Set("DriverIndex", 0);
+    EXPECT_EQ(channel.Text("Connector"), "VID3");
+    EXPECT_EQ(channel.Int("ConnectorIndex"), 2);
+    EXPECT_EQ(channel.Int("QPXRevision"), 1);
+    EXPECT_EQ(TqDelete(handle), TQ_OK);
+}
+
+TEST(PellianChannels, RefuseAnotherChipWhileActive)
+{
+    OpenSystem system{{"jask"}};
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    channel.Set("SeqLength_Fr", -1);
+    Require(channel.Activate(), "ChannelState = ACTIVE");
+    EXPECT_EQ(channel.TrySet("GrabberIndex", 2), TQ_IN_USE);
+    EXPECT_EQ(channel.Int("GrabberIndex"), 0);
+    channel.Set("ChannelState", "IDLE");
+    ASSERT_TRUE(channel.WaitFor(kEnd));
+    channel.Set("GrabberIndex", 2);
+    channel.Set("SeqLength_Fr", 1);
+    EXPECT_EQ(channel.Run().back(), kEnd);
+    ASSERT_EQ(channel.Frames().size(), 1u) << testing::PrintToString(channel.Signals());
+    // Input 0 of chip 2.
+    EXPECT_TRUE(ShowsTestCard(channel.Frames()[0], {Sim::PixelFormat::Bgr24}, 2));
+}
+
+TEST(PellianChannels, GetIdsThatNoOtherProcessHas)
+{
+    OpenSystem system{{"quelt2"}};
+    RecordingChannel first(0, "VID1", "PAL.cam");
+    const std::filesystem::path done = system.Root().Path() / "done";
+    ChildProcess other({(BuildDirectory() / "bin/tessacq-sim").string(), "--root",
+                        system.Root().Path().string(), "--boards", "quelt2",
+                        (BuildDirectory() / "bin/pellian_channel_id").string(), done.string()});
+    ASSERT_TRUE(WaitUntil([&] { return !other.Output().empty() || !other.IsRunning(); })) << other.Errors();
+    const int32_t otherId = std::stoi(other.Output());
+    RecordingChannel second(0, "VID2", "PAL.cam");
+    WriteFile(done, "");
+    EXPECT_EQ(other.Wait(), 0) << other.Errors();
+
+    EXPECT_EQ(otherId, first.Int("ChannelIndex") + 1);
+    EXPECT_EQ(second.Int("ChannelIndex"), otherId + 1);
+}
+
+TEST(PellianBoards, WriteMaintenanceValuesOnlyOnAJask)
+{
+    OpenSystem system{{"jask", "quelt2"}};
+    uint32_t arguments[] = {0, 0x1234, 0x5678};
+    EXPECT_EQ(TqManagerSelfTest(0, arguments, 0, TQ_SELF_TEST_WRITE_NV_WORD_PAIR), TQ_OK);
+    {
+        auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+        const Sim::Board::Access access(jask);
+        EXPECT_THAT(std::vector(jask.Eeprom().bytes.begin() + 252, jask.Eeprom().bytes.end()),
+                    ElementsAre(0x12, 0x34, 0x56, 0x78));
+    }
+    EXPECT_EQ(TqManagerSelfTest(1, arguments, 0, TQ_SELF_TEST_WRITE_NV_WORD_PAIR), TQ_BAD_PARAMETER);
+    EXPECT_EQ(TqManagerSelfTest(1, arguments, 0, TQ_SELF_TEST_CHECK_DMA), TQ_NO_BOARD_FOUND);
+    EXPECT_EQ(TqManagerSelfTest(0, arguments, 0, 12345), TQ_BAD_PARAMETER);
+    EXPECT_EQ(TqManagerSelfTest(2, arguments, 0, TQ_SELF_TEST_WRITE_NV_WORD), TQ_NO_BOARD_FOUND);
+
+    // The driver that is open goes on as before.
+    RecordingChannel channel(1, "VID1", "PAL.cam");
+    channel.Set("SeqLength_Fr", 1);
+    EXPECT_EQ(channel.Run().back(), kEnd);
+}
+
+TEST(PellianBoards, CountTheChannelsOfAnOldane)
+{
+    OpenSystem system{{"oldane"}};
+    const ApiObject board = OpenSystem::Board();
+    EXPECT_EQ(board.Int("BoardInUse"), 0);
+    {
+        RecordingChannel first(0, "YC", "PAL.cam");
+        RecordingChannel second(0, "VID2", "PAL.cam");
+        EXPECT_EQ(board.Int("BoardInUse"), 2);
+        EXPECT_EQ(first.Int("ConnectorIndex"), 3);
+    }
+    EXPECT_EQ(board.Int("BoardInUse"), 0);
+}
+
+TEST(PellianBoards, KeepAStartupTimeoutOfAtLeastFiveMinutes)
+{
+    OpenSystem system{{"quelt3i"}};
+    const ApiObject board = OpenSystem::Board();
+    for (const auto& [wanted, written] : {std::pair{120, 300}, {0, 0}, {450, 450}}) {
+        board.Set("StartupTimeout_s", wanted);
+        auto& model = system.Machine().ModelAt<Sim::PellianBoard>(0);
+        const Sim::Board::Access access(model);
+        EXPECT_EQ(model.Eeprom().WordAt(180), uint32_t(written)) << wanted;
+    }
+}
+
+TEST(PellianBoards, ShowTheStateOfTheJasksInputs)
+{
+    OpenSystem system{{"jask"}};
+    const ApiObject board = OpenSystem::Board();
+    auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+    const auto set = [&](uint32_t input, Sim::JaskBoard::Level level) {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(input, level);
+    };
+    set(0, Sim::JaskBoard::Level::High);
+    set(1, Sim::JaskBoard::Level::Low);
+    set(3, Sim::JaskBoard::Level::Open);
+    EXPECT_EQ(board.Text("InputState:1"), "HIGH");
+    EXPECT_EQ(board.Text("InputState:2"), "LOW");
+    EXPECT_EQ(board.Text("InputState:4"), "DISCONNECTED");
+}
+
+TEST(PellianBoards, SignalAChangeOfAJaskInput)
+{
+    OpenSystem system{{"jask"}};
+    auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+    {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(1, Sim::JaskBoard::Level::Low);
+    }
+    OpenSystem::Board().Set("SignalEnable:2", "ON");
+    {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(1, Sim::JaskBoard::Level::High);
+    }
+    TqCallbackInfo info{};
+    ASSERT_EQ(TqWaitSignal(TQ_BOARD, 2, kPatience.count(), &info), TQ_OK);
+    EXPECT_EQ(OpenSystem::Board().Text("InputState:2"), "HIGH");
+}
+
+TEST(PellianBoards, DriveTheJasksOutputsAndWatchdog)
+{
+    OpenSystem system{{"jask"}};
+    const ApiObject board = OpenSystem::Board();
+    board.Set("OutputState:2", "HIGH");
+    board.Set("OutputState:5", "HIGH");
+    {
+        auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+        const Sim::Board::Access access(jask);
+        EXPECT_EQ(jask.Chip(3).PinsDrivenHigh() & 0x1F, 0x12u);
+    }
+    board.Set("ApplicationTimeout_s", 600);
+    EXPECT_EQ(board.Int("ApplicationTimeout_s"), 600);
+}
+
+} // namespace
