@@ -88,16 +88,21 @@ void WindowFactory::CreateWindows(CameraSourceCreationInfo& info, bool record)
     if (record) {
         UserSettingsFile* settings = UserSettingsFile::GetInstance();
         bool recorded = false;
-        if (info.allConnectors_) {
-            const Acquisition::ObjectHandler board(
-                Tessacq::Boards.GetBoardByDriverIndex(info.GetValidDriverIndex()), false);
-            recorded = settings->AddSourceGroup(&board, &sources.front()->channel_, info.video_);
-            // Each source goes to the member of its own connector, whatever failed in between.
-            if (recorded)
-                members = FindMembers(sources, info.RetrieveConnectorArray());
-        } else {
-            recorded = settings->AddSource(&sources.front()->channel_, info.video_);
-            members.push_back(0);
+        try {
+            if (info.allConnectors_) {
+                const Acquisition::ObjectHandler board(
+                    Tessacq::Boards.GetBoardByDriverIndex(info.GetValidDriverIndex()), false);
+                recorded = settings->AddSourceGroup(&board, &sources.front()->channel_, info.video_);
+                // Each source goes to the member of its own connector, whatever failed in between.
+                if (recorded)
+                    members = FindMembers(sources, info.RetrieveConnectorArray());
+            } else {
+                recorded = settings->AddSource(&sources.front()->channel_, info.video_);
+                members.push_back(0);
+            }
+        } catch (const Zendrel::Exception&) {
+            // The board went missing; the sources cannot be recorded.
+            recorded = false;
         }
         if (!recorded) {
             ShowWarning("The new source could not be recorded in the settings, and is closed.");

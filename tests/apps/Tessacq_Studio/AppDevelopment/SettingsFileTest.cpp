@@ -3,9 +3,11 @@
 #include "Acquisition/ElementNode.h"
 #include "Acquisition/ObjectHandler.h"
 #include "Acquisition/SourceFactory.h"
+#include "AppDevelopment/Widgets/ProjectFilenameDLG.h"
 #include "Environment/Configuration.h"
 #include "ShellBench.h"
 #include "Tools/Text.h"
+#include "Tools/XMLText.h"
 #include "binding/BoardList.h"
 #include "support/Files.h"
 #include "tessacq_params.h"
@@ -202,6 +204,28 @@ TEST_F(SettingsFileTest, ASourceThatCannotBeReadLeavesNoEntry)
     EXPECT_EQ(Settings().RetrieveSourceNode(-1, -1), nullptr);
     driver_->ClearRefusals();
     source->Clean();
+}
+
+TEST_F(SettingsFileTest, ProjectsAreNumberedAndTheirNamesChecked)
+{
+    Environment::UserSourcesDocument* project = Environment::UserSourcesDocument::GetInstance();
+    ASSERT_TRUE(project->Create());
+    EXPECT_EQ(project->m_fileName, "NewProject1");
+    EXPECT_EQ(Tools::FromXml(project->GetDOMDocument()->getDocumentElement()->getTagName()), "project");
+    ASSERT_TRUE(project->Create());
+    EXPECT_EQ(project->m_fileName, "NewProject2");
+    Environment::UserSourcesDocument::DeleteInstance();
+
+    using AppDevelopment::Widgets::ProjectFilenameDLG;
+    for (const auto& [text, isLocation, forbidden] :
+         std::vector<std::tuple<const char*, bool, bool>>{{"Line 3", false, false},
+                                                          {"a/b", false, true},
+                                                          {"a:b", false, true},
+                                                          {"a|b", false, true},
+                                                          {"/home/me/projects", true, false},
+                                                          {"c:/x", true, false},
+                                                          {"/home/*", true, true}})
+        EXPECT_EQ(ProjectFilenameDLG::ContainsForbiddenChars(text, isLocation), forbidden) << text;
 }
 
 } // namespace
