@@ -391,5 +391,40 @@ TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpe
     EXPECT_DOUBLE_EQ(driver_->PeekFloat(document->GetSource()->channel_.GetHandle(), TQ_LUT_Contrast), 2.5);
 }
 
+TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
+{
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.boardIdentifier_ = "FENN_2002";
+    info.connector_ = "A";
+    info.camFile_ = "/cameras/area.cam";
+    AnalysisDoc* document = OpenNewSource(info);
+    ASSERT_NE(document, nullptr);
+    const TqHandle channel = document->GetSource()->channel_.GetHandle();
+    driver_->Poke(channel, TQ_WBO_Mode, TQ_WBO_Mode_CONTINUOUS);
+    document->SetActive();
+    DeliverFrame(document, 1, driver_->PeekInteger(channel, TQ_ColorFormat) == TQ_ColorFormat_Y8 ? 1 : 3);
+    document->SetIdle();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetSourceManager()->IsImageSavable(); }));
+
+    // The area is drawn while the sidebar's white-balance fold is open.
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    BroadcastingFoldPanelBar* folds = window->GetSidebar()->GetFoldBar();
+    ASSERT_EQ(folds->GetCount(), 2u);
+    folds->GetFoldPanel(1)->Expand();
+    EXPECT_TRUE(window->IsWhiteBalanceDisplayed());
+    document->GetAnalysisView()->RefreshWindow(false, false);
+    AnalysisCanvas* zone = window->GetZones().begin()->second;
+    EXPECT_TRUE(PumpUntil([&] {
+        const wxImage picture = Capture(zone);
+        for (int y = 0; y < picture.GetHeight(); y += 2)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (ColourAt(picture, x, y) == wxColour(255, 0, 255))
+                    return true;
+        return false;
+    }));
+    Screenshot(window, "white-balance-area");
+}
+
 } // namespace
 } // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets

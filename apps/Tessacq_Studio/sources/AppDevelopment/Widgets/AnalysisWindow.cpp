@@ -17,6 +17,8 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
+
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
 using Acquisition::DisplayManager;
@@ -29,6 +31,8 @@ namespace {
 /// Rate, status, size and pixel value; the first field stays empty.
 constexpr int kStatusWidths[] = {50, 90, 200, 120, -1};
 constexpr int kSidebarHeight = 800;
+/// Room for the fold bar's vertical scroll bar.
+constexpr int kSidebarScrollRoom = 16;
 
 DisplayManager* DisplayOf(AnalysisDoc* document)
 {
@@ -90,6 +94,10 @@ void AnalysisWindow::InitializeSidebar(Acquisition::SourceManager* manager,
     sidebar_->CreateControls(node, node, primary, whiteBalance);
     if (view_)
         sidebar_->AddObserverToFoldPanelBar(view_);
+    // The width is a minimum: controls that need more get it, and none is cut off.
+    shownSidebarWidth_ = std::max(kSidebarWidth, sidebar_->GetBestSize().x + kSidebarScrollRoom);
+    if (sidebarWidth_ != 0)
+        ShowSidebar(true);
     LayoutWindows();
     // Filling the sidebar fitted it to its content; it takes the holder's room again.
     sidebar_->SetSize(sidebarHolder_->GetClientSize());
@@ -98,7 +106,7 @@ void AnalysisWindow::InitializeSidebar(Acquisition::SourceManager* manager,
 
 void AnalysisWindow::ShowSidebar(bool show)
 {
-    sidebarWidth_ = show ? kSidebarWidth : 0;
+    sidebarWidth_ = show ? shownSidebarWidth_ : 0;
     sidebarHolder_->SetDefaultSize(wxSize(sidebarWidth_, kSidebarHeight));
     LayoutWindows();
 }

@@ -84,6 +84,7 @@ private:
     wxSashLayoutWindow* sidebarHolder_ = nullptr;
     SidebarPanel* sidebar_ = nullptr;
     int sidebarWidth_ = kSidebarWidth;
+    int shownSidebarWidth_ = kSidebarWidth;
     wxLayoutAlgorithm layout_;
     std::unique_ptr<wxMenu> popupMenu_;
     WidgetsBase::FixedSplitterWindow* mainSplitter_ = nullptr;
