@@ -64,13 +64,17 @@ TransferRequest RequestFor(const Geometry& geometry, int32_t bufferState, const 
     return request;
 }
 
-class AcquisitionTest : public testing::TestWithParam<std::tuple<std::string, Geometry>> {};
+enum class Routine { Direct, Host };
+
+class AcquisitionTest : public testing::TestWithParam<std::tuple<std::string, Geometry, Routine>> {};
 
 TEST_P(AcquisitionTest, FramesArriveByteForByte)
 {
-    const auto& [board, geometry] = GetParam();
+    const auto& [board, geometry, routine] = GetParam();
     CorvexRig rig(board);
     rig.SetCamera(0, geometry.lineBytes, geometry.lines, geometry.planes);
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE,
+                       TransferRoutineRequest{routine == Routine::Host, 0, 0});
 
     Words buffers;
     const uint32_t storedBytes =
@@ -116,9 +120,36 @@ const Geometry kGeometries[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cores, AcquisitionTest,
-                         testing::Combine(testing::Values("cfa", "quillo"), testing::ValuesIn(kGeometries)),
+                         testing::Combine(testing::Values("cfa", "quillo"), testing::ValuesIn(kGeometries),
+                                          testing::Values(Routine::Direct, Routine::Host)),
                          [](const auto& info) {
-                             return std::get<0>(info.param) + std::string(std::get<1>(info.param).name);
+                             return std::get<0>(info.param) + std::string(std::get<1>(info.param).name) +
+                                    (std::get<2>(info.param) == Routine::Host ? "Host" : "Direct");
                          });
+
+TEST(KernelBufferTest, TakesAFrame)
+{
+    constexpr uint32_t kLineBytes = 512;
+    constexpr uint32_t kLines = 16;
+    CorvexRig rig("cfa");
+    rig.SetCamera(0, kLineBytes, kLines);
+    const auto reply = rig.client.Query<Protocol::KernelBufferReply>(IOCTL_TQ_ALLOCATE_KERNEL_BUFFER,
+                                                                     uint64_t{kLineBytes * kLines});
+    rig.InitialiseState(3);
+    const uint32_t transfer =
+        rig.RequireTransfer(CorvexRig::WholeImage(3, 0, kLineBytes, kLines, {reply.index}));
+    ASSERT_EQ(rig.Start(0, {transfer}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kLines}));
+
+    Sim::UnitSettings settings;
+    {
+        auto access = rig.Board();
+        settings = access->Unit(0);
+    }
+    const Bytes stream = Sim::Corvex::CorvexBoard::CameraFrame(settings, 0, 0);
+    const auto* image = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(reply.address));
+    EXPECT_TRUE(std::equal(stream.begin(), stream.end(), image));
+}
 
 } // namespace
