@@ -6,13 +6,14 @@ namespace Corvex {
 
 constexpr char kDriverName[] = "cxcfae";
 
-constinit const Corvex2GBuild kBuild2G{
+constinit const CorvexBuild kBuild{
     .driverName = kDriverName,
     .slotsPerGrabber = 0x1FC000,
     .hostPageLimit = 8128,
     .hostDescriptorLimit = 0x1FBFFF,
     .routineThreshold = 0x1FBFFE,
     .commonBufferBytes = 0x40000,
+    .serialPorts = 1,
 };
 
 namespace {

@@ -6,13 +6,14 @@ namespace Corvex {
 
 constexpr char kDriverName[] = "cxquillo";
 
-constinit const Corvex2GBuild kBuild2G{
+constinit const CorvexBuild kBuild{
     .driverName = kDriverName,
     .slotsPerGrabber = 0xF0000,
     .hostPageLimit = 3840,
     .hostDescriptorLimit = 0xEFFFF,
     .routineThreshold = 0xEFFFE,
     .commonBufferBytes = 0x1E000,
+    .serialPorts = 1,
 };
 
 namespace {

@@ -1,4 +1,4 @@
-// The FPGA registers of the Corvex 2G boards, in their second memory range.
+// The FPGA registers of the Corvex 2G and 3G boards, in their second memory range.
 #pragma once
 
 #include "framework/MemoryResource.h"
@@ -6,6 +6,9 @@
 namespace Corvex {
 
 using Framework::Register;
+
+/// Where the board's own memory starts in its address space.
+constexpr uint32_t kBoardMemoryBase = 0x40000000;
 
 constexpr Register kBoardCommand{0x0000};
 constexpr Register kTransferControl{0x2000};
@@ -18,11 +21,13 @@ constexpr Register kMailboxStatus{0xC800};
 constexpr Register kMailboxData{0xD000};
 constexpr Register kLineControl{0x11000};
 constexpr Register kGrabberStatus{0x12000};
-constexpr Register kColourValues{0x13000}; ///< value i at + 0x800 i
-constexpr Register kSerialCommand{0x16000};
+constexpr Register kColourValues{0x13000}; ///< value i at + 0x800 i; 2G only
+constexpr Register kSerialCommand[] = {{0x16000}, {0x14000}};
 constexpr Register kEvents19{0x19000};
 constexpr Register kEvents1A{0x1A000};
-constexpr Register kFrameWord{0x1C000}; ///< of grabber g at + 0x1000 g
+constexpr Register kFrameWord{0x1C000};      ///< of grabber g at + 0x1000 g; 2G only
+constexpr Register kCompletionBytes{0xE000}; ///< of grabber g at + 0x1000 g; 3G only
+constexpr Register kCompletionWord{0xE800};
 constexpr Register kGrabberCounter{0x1E000};
 constexpr Register kCodeData{0x20000};
 constexpr Register kCodeStatus{0x10000};
@@ -32,6 +37,7 @@ constexpr uint32_t kGrabberStride = 0x1000;
 constexpr uint32_t kFpgaReset = 0x40000000;
 constexpr uint32_t kFpgaRun = 0x1001;
 constexpr uint32_t kFpgaHalt = 0x82082;
+constexpr uint32_t kPrepareReset = 0x80000000;
 
 // The transfer control register holds a field of ten bits for each grabber.
 constexpr uint32_t kControlFieldBits = 10;
@@ -48,8 +54,9 @@ constexpr uint32_t ControlField(uint32_t bits, uint32_t grabber)
 
 // Interrupt status.
 constexpr uint32_t kGrabberEvents = 0xFFFF;
+constexpr uint32_t kGrabberEvents3G = 0x3FFFF;
 constexpr uint32_t kL2fInterrupt = 1 << 19;
-constexpr uint32_t kSerialInterrupt = 1 << 20;
+constexpr uint32_t kSerialInterrupt[] = {1 << 20, 1 << 22};
 constexpr uint32_t kMailboxInterrupt = 1 << 21;
 constexpr uint32_t kEvents19Interrupt = 1 << 24;
 constexpr uint32_t kEvents1AInterrupt = 1 << 25;
@@ -78,5 +85,6 @@ constexpr uint32_t kMailboxReady = 0x100;
 constexpr uint32_t kPsocRun = 0x800;
 constexpr uint32_t kPsocProgram = 0x400;
 constexpr uint32_t kReadPsocVersion = 0xC1020000;
+constexpr uint32_t kSerialInterruptAcknowledge = 1;
 
 } // namespace Corvex
