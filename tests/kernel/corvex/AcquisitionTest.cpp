@@ -119,13 +119,14 @@ const Geometry kGeometries[] = {
     {"FromBothEnds", 64, 6, 1, LineOrder::FromBothEnds, false, 0, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cores, AcquisitionTest,
-                         testing::Combine(testing::Values("cfa", "quillo"), testing::ValuesIn(kGeometries),
-                                          testing::Values(Routine::Direct, Routine::Host)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param) + std::string(std::get<1>(info.param).name) +
-                                    (std::get<2>(info.param) == Routine::Host ? "Host" : "Direct");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cores, AcquisitionTest,
+    testing::Combine(testing::Values("cfa", "quillo", "fenn", "tolvane", "osker", "vandel"),
+                     testing::ValuesIn(kGeometries), testing::Values(Routine::Direct, Routine::Host)),
+    [](const auto& info) {
+        return std::get<0>(info.param) + std::string(std::get<1>(info.param).name) +
+               (std::get<2>(info.param) == Routine::Host ? "Host" : "Direct");
+    });
 
 TEST(KernelBufferTest, TakesAFrame)
 {
