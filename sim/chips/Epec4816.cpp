@@ -67,6 +67,7 @@ Epec4816::Epec4816(Board& board, PciFunction& function, Fpga& fpga)
     registers_.Add(kInterrupts)
         .OnRead([this] { return enables_ | Status(); })
         .OnWrite([this](uint32_t value) {
+            interruptControlWrites_.push_back(value);
             enables_ = ApplyPairs(enables_, value & kEnableBits);
             dmaStatus_ &= ~(value >> kAcknowledgeShift);
         });

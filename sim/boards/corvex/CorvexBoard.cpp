@@ -301,6 +301,7 @@ void CorvexBoard::TakeL2fWord(uint32_t word)
 
 void CorvexBoard::TakeL2fBlock(std::span<const uint8_t> data)
 {
+    dma1Blocks_.push_back(data.size());
     for (size_t offset = 0; offset + 4 <= data.size(); offset += 4) {
         uint32_t word;
         std::memcpy(&word, data.data() + offset, sizeof word);

@@ -48,6 +48,12 @@ public:
     const std::vector<uint32_t>& BoardCommands() const { return boardCommands_; }
     const std::vector<uint32_t>& L2fAddresses() const { return l2fAddresses_; }
     uint32_t FramesDelivered(uint32_t grabber) const { return delivered_[grabber]; }
+    /// Transfers handed to a 3G grabber and not yet taken by a frame.
+    size_t QueuedTransfers(uint32_t grabber) const { return grabbers_[grabber].queue.size(); }
+    /// The sizes of the blocks that DMA channel 1 brought, one for each record of its chain.
+    const std::vector<size_t>& Dma1Blocks() const { return dma1Blocks_; }
+    /// Null on a board with a PLX bridge.
+    Epec4816* PcieBridge() { return epec_.get(); }
     /// Raises grabber status bits as the FPGA would, with the frame word of a 2G grabber.
     void RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t frameWord = 0);
     /// Queues a completion on a 3G grabber; `isLast` sets bit 0 of its word.
@@ -114,6 +120,7 @@ private:
     uint32_t delivered_[2]{};
     std::vector<uint32_t> boardCommands_;
     std::vector<uint32_t> l2fAddresses_;
+    std::vector<size_t> dma1Blocks_;
 };
 
 } // namespace Sim::Corvex
