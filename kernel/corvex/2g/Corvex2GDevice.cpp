@@ -42,14 +42,6 @@ int32_t CCorvex2GDevice::Init(t_DeviceInfo* info)
     return CCorvexBoardDevice::Init(info);
 }
 
-/// The shared steps stop the board first; the grabbers' routines go before what they use.
-int32_t CCorvex2GDevice::Cleanup()
-{
-    CCorvexBoardDevice::Cleanup();
-    deferred_.Reset();
-    return kOk;
-}
-
 int32_t CCorvex2GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
     static constexpr IoctlEntry<Self> kHandlers[] = {
@@ -365,7 +357,7 @@ int32_t CCorvex2GDevice::SelectNextSurface(GrabberRecord& grabber)
 
 // ---- Transfer routines ----
 
-void CCorvex2GDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTransfer& transfer, bool lock)
+bool CCorvex2GDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTransfer& transfer, bool lock)
 {
     const auto start = [&] {
         registers_.Write(GrabberRegister(kFirstDescriptor, g),
@@ -380,6 +372,7 @@ void CCorvex2GDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTrans
     } else {
         start();
     }
+    return true;
 }
 
 namespace {
@@ -435,10 +428,10 @@ private:
 
 } // namespace
 
-void CCorvex2GDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer& transfer, bool lock)
+bool CCorvex2GDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer& transfer, bool lock)
 {
     if (!transfer.IsInHostMemory())
-        return;
+        return false;
     CNotificationEvent done;
     auto* command = new Dma1Start2G(
         l2f_, boardCommon_, kBuild.commonBufferBytes, *bridge_,
@@ -447,9 +440,7 @@ void CCorvex2GDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfe
             static_cast<Self*>(device)->StartTransferDirect(grabber, mask, started, true);
         },
         this);
-    if (!command)
-        return;
-    coupler_.Enqueue(command, lock ? &done : nullptr);
+    return command && coupler_.Enqueue(command, lock ? &done : nullptr);
 }
 
 void CCorvex2GDevice::Abort(uint32_t g)
@@ -793,10 +784,15 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
         // Running goes up first: a short frame can complete before the start returns.
         grabber.isRunning = true;
     }
-    // Only this request or a later one in process context can let go of the transfer.
-    CRef<CTransfer> keep(first);
-    (this->*transferRoutine_)(g, grabber.startMask, *first, true);
-    return kOk;
+    if ((this->*transferRoutine_)(g, grabber.startMask, *first, true))
+        return kOk;
+    // Nothing reached the board: the grabber stays stopped and its surface free.
+    CSpinLockGuard guard(grabberLock_);
+    grabber.isRunning = false;
+    if (BufferStateRecord* state = StateOf(first))
+        state->state = BufferState::Free;
+    grabber.currentPosition = -1;
+    return kNoMemory;
 }
 
 int32_t CCorvex2GDevice::StopAcquisition(uint32_t g)

@@ -14,7 +14,6 @@ public:
     CCorvex2GDevice() : CCorvexBoardDevice({false, true, false, kFormat2G}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
-    int32_t Cleanup() override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
     bool ServiceInterrupt() override;
     /// Runs apart from the interrupt routine.
@@ -67,10 +66,11 @@ private:
         GrabberRecord* grabber;
     };
 
-    using TransferRoutine = void (Self::*)(uint32_t grabber, uint32_t startMask, CTransfer& transfer,
+    using TransferRoutine = bool (Self::*)(uint32_t grabber, uint32_t startMask, CTransfer& transfer,
                                            bool lock);
 
     // The steps of the shared code.
+    void StopDeferredWork() override { deferred_.Reset(); }
     void ForgetLatchedState() override;
     bool StartDescriptorEngine() override;
     void StopDescriptorEngine() override;
@@ -95,8 +95,10 @@ private:
     // The grabbers; all under the grabber lock.
     void StartNextTransfer(uint32_t grabber);
     int32_t SelectNextSurface(GrabberRecord& grabber);
-    void StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
-    void StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    /// Both answer false when the grabber could not be given the transfer: for want of memory for the
+    /// command that copies its descriptors.
+    bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
     void Abort(uint32_t grabber);
     void DisconnectLine(uint32_t line);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);

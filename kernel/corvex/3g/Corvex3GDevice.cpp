@@ -39,13 +39,6 @@ int32_t CCorvex3GDevice::Init(t_DeviceInfo* info)
     return CCorvexBoardDevice::Init(info);
 }
 
-int32_t CCorvex3GDevice::Cleanup()
-{
-    CCorvexBoardDevice::Cleanup();
-    main_.Reset();
-    return kOk;
-}
-
 int32_t CCorvex3GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
     // The 2G table without IOCTL_TQ_GET_GRABBER_STATE.
@@ -327,10 +320,7 @@ bool CCorvex3GDevice::StartTransferHost(uint32_t g, CTransfer& transfer)
             static_cast<Self*>(device)->StartTransferDirect(grabber, started);
         },
         this);
-    if (!command)
-        return false;
-    coupler_.Enqueue(command, nullptr);
-    return true;
+    return command && coupler_.Enqueue(command, nullptr);
 }
 
 void CCorvex3GDevice::EmptyQueue(GrabberRecord& grabber)

@@ -14,7 +14,6 @@ public:
     CCorvex3GDevice() : CCorvexBoardDevice({true, false, true, kFormat3G}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
-    int32_t Cleanup() override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
     bool ServiceInterrupt() override;
 
@@ -48,6 +47,7 @@ private:
     };
 
     // The steps of the shared code.
+    void StopDeferredWork() override { main_.Reset(); }
     void PrepareReset() override;
     bool StartDescriptorEngine() override;
     void StopDescriptorEngine() override;

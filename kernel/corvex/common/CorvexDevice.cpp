@@ -98,6 +98,7 @@ int32_t CCorvexBoardDevice::Cleanup()
         bridge_->DisableInterrupts();
     }
     DisconnectInterrupt();
+    StopDeferredWork();
     deferred_.Reset();
     coupler_.Stop();
 

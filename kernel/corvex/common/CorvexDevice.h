@@ -72,6 +72,8 @@ protected:
     virtual void PrepareReset() {}
     /// After the bridge is reset.
     virtual void ForgetLatchedState() {}
+    /// After the interrupt is gone and before anything is freed: the generation's own deferred work.
+    virtual void StopDeferredWork() = 0;
     virtual bool StartDescriptorEngine() = 0;
     virtual void StopDescriptorEngine() = 0;
     /// After a firmware load: the grabbers are idle and hold nothing.

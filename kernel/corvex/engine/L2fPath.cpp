@@ -244,7 +244,7 @@ bool L2fCoupler::WritePort(uint32_t address, const void* words, uint32_t lengthB
     return true;
 }
 
-void L2fCoupler::Enqueue(L2fDma1Command* command, CNotificationEvent* event)
+bool L2fCoupler::Enqueue(L2fDma1Command* command, CNotificationEvent* event)
 {
     command->event = event;
     bool queued;
@@ -253,13 +253,13 @@ void L2fCoupler::Enqueue(L2fDma1Command* command, CNotificationEvent* event)
         queued = dma1Commands_.Push(command);
     }
     if (!queued) {
-        command->Complete();
         delete command;
-        return;
+        return false;
     }
     Kick();
     if (event)
         WaitForCompletion(*event);
+    return true;
 }
 
 void L2fCoupler::WaitForCompletion(CNotificationEvent& event)

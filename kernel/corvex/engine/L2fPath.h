@@ -144,9 +144,9 @@ public:
 
     /// Writes words at a board address. With `wait`, returns when the board has them. Process context.
     bool WritePort(uint32_t address, const void* words, uint32_t lengthBytes, bool wait);
-    /// Queues a DMA1 command, which passes to the coupler, and waits for it when asked to. Any context
-    /// without `wait`.
-    void Enqueue(L2fDma1Command* command, CNotificationEvent* event);
+    /// Queues a DMA1 command, which passes to the coupler, and with an event waits until it has
+    /// completed. Any context without an event. False, and the command is gone, without memory to queue it.
+    bool Enqueue(L2fDma1Command* command, CNotificationEvent* event);
 
     /// From the board's interrupt routine.
     void OnInterrupt();
