@@ -297,3 +297,23 @@ TEST(CorvexIdentity, WritesWholeWordsAndReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CorvexFlash, KeepsWhatIsWrittenOnBoardsThatHaveIt)
+{
+    {
+        CorvexRig rig("cfa");
+        const Bytes data{1, 2, 3, 4, 5, 6, 7, 8};
+        rig.client.Require(IOCTL_TQ_WRITE_FLASH, uint32_t{0x1000}, data);
+        Bytes back(data.size());
+        rig.client.Require(IOCTL_TQ_READ_FLASH, uint32_t{0x1000}, back);
+        EXPECT_EQ(back, data);
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_FLASH, Buffer(), back), -1);
+    }
+    CorvexRig rig("quillo");
+    Bytes back(8);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_FLASH, uint32_t{0}, back), -1);
+}
+
+} // namespace
