@@ -571,7 +571,7 @@ void CCorvex2GDevice::StopGrabbersOf(uint32_t ownerKey)
     CSpinLockGuard guard(grabberLock_);
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
         GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey || !grabber.isRunning)
+        if (grabber.owner != ownerKey)
             continue;
         grabber.isRunning = false;
         Abort(g);
