@@ -128,11 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<2>(info.param) == Routine::Host ? "Host" : "Direct");
     });
 
-TEST(KernelBufferTest, TakesAFrame)
+class KernelBufferTest : public testing::TestWithParam<std::tuple<std::string, Routine>> {};
+
+TEST_P(KernelBufferTest, TakesAFrame)
 {
     constexpr uint32_t kLineBytes = 512;
     constexpr uint32_t kLines = 16;
-    CorvexRig rig("cfa");
+    const auto& [board, routine] = GetParam();
+    CorvexRig rig(board);
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE,
+                       TransferRoutineRequest{routine == Routine::Host, 0, 0});
     rig.SetCamera(0, kLineBytes, kLines);
     const auto reply = rig.client.Query<Protocol::KernelBufferReply>(IOCTL_TQ_ALLOCATE_KERNEL_BUFFER,
                                                                      uint64_t{kLineBytes * kLines});
@@ -152,6 +157,15 @@ TEST(KernelBufferTest, TakesAFrame)
     const auto* image = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(reply.address));
     EXPECT_TRUE(std::equal(stream.begin(), stream.end(), image));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cores, KernelBufferTest,
+                         testing::Combine(testing::Values("cfa", "quillo", "fenn", "tolvane", "osker",
+                                                          "vandel"),
+                                          testing::Values(Routine::Direct, Routine::Host)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) == Routine::Host ? "Host" : "Direct");
+                         });
 
 } // namespace
 
