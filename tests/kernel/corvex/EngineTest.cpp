@@ -127,6 +127,9 @@ TEST(Corvex3GQueue, ReportsTheLastFrameBeforeItsTransfer)
     const std::vector<KernelEvent> events = rig.EventsUntil(15);
     EXPECT_THAT(Signals(events), ElementsAre(16, 8, 0, 6, 2, 1, 15));
     EXPECT_EQ(events[5], (KernelEvent{1, 0, 4}));
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_RATE, Words{0, 0, 0}), 4u);
+    uint32_t rate = 0;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_RATE, Words{2, 0, 0}, rate), -1);
 }
 
 TEST(Corvex3GQueue, FallsBackOnTheDefaultTransfer)
