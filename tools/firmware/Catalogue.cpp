@@ -2,6 +2,7 @@
 
 #include "firmware/Pellian.h"
 #include "firmware/V3.h"
+#include "firmware/Corvex.h"
 #include "firmware/VideoBridge.h"
 #include "firmware/Zanthe.h"
 
@@ -30,6 +31,13 @@ std::vector<File> Catalogue()
         {"eeprom/wenn.bin", MakeZantheSerialMemory("Wenn")},
 
         // Corvex 2G and 3G boards
+        {"hard/cfa.hfm", MakeCorvexFirmware("cfa")},
+        {"hard/quillo.hfm", MakeCorvexFirmware("quillo")},
+        {"hard/fenn.hfm", MakeCorvexFirmware("fenn")},
+        {"hard/tolvane.hfm", MakeCorvexFirmware("tolvane")},
+        {"hard/osker.hfm", MakeCorvexFirmware("osker")},
+        {"hard/vandel.hfm", MakeCorvexFirmware("vandel")},
+        {"eeprom/corvex.bin", MakeCorvexEeprom()},
 
         // First-generation Corvex boards
     };
