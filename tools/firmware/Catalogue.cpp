@@ -1,8 +1,8 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/Corvex.h"
 #include "firmware/Pellian.h"
 #include "firmware/V3.h"
-#include "firmware/Corvex.h"
 #include "firmware/VideoBridge.h"
 #include "firmware/Zanthe.h"
 
