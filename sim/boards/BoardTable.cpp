@@ -2,8 +2,8 @@
 
 #include "protocol/VideoBridgeRequests.h"
 #include "sim/boards/bt878/JaskBoard.h"
-#include "sim/boards/v3/V3Board.h"
 #include "sim/boards/corvex/CorvexBoard.h"
+#include "sim/boards/v3/V3Board.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
 
