@@ -265,6 +265,7 @@ TEST_F(SimulatedSourceTest, ShowsAndSavesWhatTheCameraSees)
     // A few more frames, each of which takes the place of the one before.
     const TqHandle channel = source.channel_.GetHandle();
     ASSERT_TRUE(Testing::WaitUntil([&] {
+        const std::lock_guard guard(manager_->GetLock());
         EXPECT_LE(CountReserved(channel), 1);
         return watcher_->Count() >= 2 * kSurfaceCount;
     }));
@@ -272,30 +273,36 @@ TEST_F(SimulatedSourceTest, ShowsAndSavesWhatTheCameraSees)
     manager_->SetIdle();
     ASSERT_TRUE(Testing::WaitUntil([&] { return !source.IsActive(); }));
     ASSERT_TRUE(Testing::WaitUntil([&] { return manager_->IsImageSavable(); }));
-    EXPECT_EQ(StatusOf(source), SourceStatus::OK) << "the last image stays";
-    EXPECT_EQ(CountReserved(channel), 1);
-    EXPECT_EQ(watcher_->MostReserved(), 1);
+    {
+        // Held so that a late frame cannot come between the file and the pixel texts.
+        const std::lock_guard guard(manager_->GetLock());
+        EXPECT_EQ(source.status_, SourceStatus::OK) << "the last image stays";
+        EXPECT_EQ(CountReserved(channel), 1);
+        EXPECT_EQ(watcher_->MostReserved(), 1);
 
-    const std::filesystem::path file = root_.Path() / "capture.bmp";
-    ASSERT_TRUE(manager_->SaveCurrentImage(file.string(), DrawType::Color));
-    const Picture saved = ReadBmp(file);
-    EXPECT_EQ(std::tuple(saved.width, saved.height), std::tuple(static_cast<uint32_t>(source.GetWidth()),
-                                                                static_cast<uint32_t>(source.GetHeight())));
-    const std::optional<Sim::TestCard> card = ShownFrame(saved);
-    ASSERT_TRUE(card) << "the saved image is not the simulated picture";
+        const std::filesystem::path file = root_.Path() / "capture.bmp";
+        ASSERT_TRUE(manager_->SaveCurrentImage(file.string(), DrawType::Color));
+        const Picture saved = ReadBmp(file);
+        EXPECT_EQ(
+            std::tuple(saved.width, saved.height),
+            std::tuple(static_cast<uint32_t>(source.GetWidth()), static_cast<uint32_t>(source.GetHeight())));
+        const std::optional<Sim::TestCard> card = ShownFrame(saved);
+        ASSERT_TRUE(card) << "the saved image is not the simulated picture";
 
-    // The pixel text reads the same frame.
-    for (const auto& [x, y] : {std::pair(0u, 0u),
-                               {5, 6},
-                               {saved.width / 2, saved.height / 3},
-                               {saved.width - 1, saved.height - 1}}) {
-        std::vector<Sim::Rgb> row(saved.width);
-        card->RenderRow(y, row);
-        const Sim::Rgb pixel = row[x];
-        EXPECT_THAT(manager_->GetPixelInfo(static_cast<int>(x), static_cast<int>(y)),
-                    testing::StartsWith("Pos=(" + std::to_string(x) + ", " + std::to_string(y) + ") RGB=(" +
-                                        std::to_string(pixel.red) + "," + std::to_string(pixel.green) + "," +
-                                        std::to_string(pixel.blue) + ") "));
+        // The pixel text reads the same frame.
+        for (const auto& [x, y] : {std::pair(0u, 0u),
+                                   {5, 6},
+                                   {saved.width / 2, saved.height / 3},
+                                   {saved.width - 1, saved.height - 1}}) {
+            std::vector<Sim::Rgb> row(saved.width);
+            card->RenderRow(y, row);
+            const Sim::Rgb pixel = row[x];
+            EXPECT_THAT(
+                manager_->GetPixelInfo(static_cast<int>(x), static_cast<int>(y)),
+                testing::StartsWith("Pos=(" + std::to_string(x) + ", " + std::to_string(y) + ") RGB=(" +
+                                    std::to_string(pixel.red) + "," + std::to_string(pixel.green) + "," +
+                                    std::to_string(pixel.blue) + ") "));
+        }
     }
 
     EXPECT_TRUE(manager_->CleanSource());
