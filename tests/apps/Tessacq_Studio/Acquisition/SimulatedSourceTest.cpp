@@ -279,6 +279,12 @@ TEST_F(SimulatedSourceTest, ShowsAndSavesWhatTheCameraSees)
         EXPECT_EQ(source.status_, SourceStatus::OK) << "the last image stays";
         EXPECT_EQ(CountReserved(channel), 1);
         EXPECT_EQ(watcher_->MostReserved(), 1);
+        EXPECT_THAT(source.GetTimeStamp(false),
+                    testing::MatchesRegex("[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}"));
+        const SurfaceInfo layout = source.RetrieveSurfaceInfo();
+        EXPECT_EQ(std::tuple(layout.colorFormat_, layout.width_, layout.height_, layout.flipX_),
+                  std::tuple("RGB24", source.GetWidth(), source.GetHeight(), false));
+        EXPECT_TRUE(source.currentSurface_.IsObjectAvailable()) << "the same format keeps the image";
 
         const std::filesystem::path file = root_.Path() / "capture.bmp";
         ASSERT_TRUE(manager_->SaveCurrentImage(file.string(), DrawType::Color));
