@@ -1,6 +1,9 @@
 // Sources on the real driver, over simulated boards: what the user sees of a live camera.
+#include "Bench.h"
+
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/DisplayManager.h"
+#include "Acquisition/ParameterChangeOrigin.h"
 #include "Acquisition/SourceCreationInfo.h"
 #include "Acquisition/SourceFactory.h"
 #include "Acquisition/SourceManager.h"
@@ -395,6 +398,53 @@ TEST_F(SimulatedFrameGrabberTest, LostSignalHasTheSourceBuiltAgain)
     ASSERT_TRUE(manager_->SetActive()) << source.GetErrorText();
     ASSERT_TRUE(WaitForStatus(source, SourceStatus::OK)) << source.GetErrorText();
     EXPECT_EQ(watcher_->MostReserved(), 1);
+}
+
+/// A control that has just written one parameter of a channel.
+struct Control final : ParameterChangeOrigin {
+    const ObjectHandler* GetObjectHandler() const override { return handler; }
+    TqParamId GetParamId() const override { return id; }
+    bool GetCollectionMode() const override { return false; }
+
+    const ObjectHandler* handler = nullptr;
+    TqParamId id = 0;
+};
+
+TEST_F(SimulatedSourceTest, RecordedChangesComeBackWithTheSourceFile)
+{
+    CameraSource& source = Open(VideoCamera("VID1", "RGB24"));
+    const auto config = [](const char* name, TqParamId id, const std::string& text) {
+        return "<param name='" + std::string(name) + "' paramid='" + std::to_string(id) + "'>" + text +
+               "</param>";
+    };
+    SavedSource saved("<source type='camera' video='composite'><config>" +
+                      config("BoardIdentifier", TQ_BoardIdentifier, BoardText(TQ_BoardIdentifier)) +
+                      config("CamFile", TQ_CamFile, "PAL.cam") + config("Connector", TQ_Connector, "VID1") +
+                      config("ColorFormat", TQ_ColorFormat, "RGB24") + "</config><parameters/></source>");
+    std::unique_ptr<SourceNode> node = saved.MakeNode();
+    Control control;
+    control.handler = &source.channel_;
+    for (const auto& [id, value] :
+         {std::pair(TQ_SeqLength_Fr, 1), {TQ_SeqLength_Fr, 2}, {TQ_AcqTimeout_ms, 5}, {TQ_SeqLength_Fr, 3}}) {
+        source.channel_.SetParam(id, value);
+        control.id = id;
+        node->Update(&control);
+    }
+    EXPECT_THAT(saved.Params(), testing::ElementsAre("SeqLength_Fr=2", "AcqTimeout_ms=5", "SeqLength_Fr=3"));
+    EXPECT_TRUE(saved.modified);
+
+    // The connector is the first source's until it is cleaned.
+    node.reset();
+    EXPECT_TRUE(manager_->CleanSource());
+    const std::unique_ptr<Source> reopened = SourceFactory::Create(saved.Save());
+    ASSERT_TRUE(reopened) << SourceFactory::m_errorText;
+    auto& camera = dynamic_cast<CameraSource&>(*reopened);
+    EXPECT_EQ(reopened->type_, 5);
+    EXPECT_EQ(
+        std::pair(camera.channel_.Get<int>(TQ_SeqLength_Fr), camera.channel_.Get<int>(TQ_AcqTimeout_ms)),
+        std::pair(3, 5));
+    EXPECT_EQ(camera.channel_.Get<std::string>(TQ_Connector), "VID1");
+    EXPECT_TRUE(reopened->Clean());
 }
 
 } // namespace
