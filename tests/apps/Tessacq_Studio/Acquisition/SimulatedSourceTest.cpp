@@ -255,8 +255,13 @@ protected:
 
 TEST_F(SimulatedSourceTest, ShowsAndSavesWhatTheCameraSees)
 {
+    const SystemConfig& system = *SystemConfig::GetInstance();
+    EXPECT_EQ(std::tuple(system.IsCompatibleBoard(1, 0), system.IsCompatibleBoard(2, 0),
+                         system.IsCompatibleBoard(3, 0)),
+              std::tuple(false, false, true));
     CameraSource& source = Open(VideoCamera("VID1", "RGB24"));
     const std::string identifier = BoardText(TQ_BoardIdentifier);
+    EXPECT_EQ(system.boardConfigs_.at(0).boardIdentifier_, identifier);
     ASSERT_FALSE(identifier.empty());
     EXPECT_EQ(source.type_, 5);
     EXPECT_EQ(StatusOf(source), SourceStatus::ImageNA);
@@ -374,6 +379,11 @@ TEST_F(SimulatedFrameGrabberTest, LostSignalHasTheSourceBuiltAgain)
     info.driverIndex_ = 0;
     info.connector_ = "X";
     info.camFile_ = "FreeRun640.cam";
+    const SystemConfig& system = *SystemConfig::GetInstance();
+    EXPECT_EQ(std::tuple(system.IsCompatibleBoard(1, 0), system.IsCompatibleBoard(2, 0),
+                         system.IsCompatibleBoard(3, 0)),
+              std::tuple(true, false, false))
+        << system.boardConfigs_.at(0).camFileBoardName_;
     CameraSource& source = Open(info);
     EXPECT_EQ(source.type_, 3);
     source.channel_.SetParam(TQ_AcqTimeout_ms, 200);
