@@ -2,6 +2,7 @@
 
 #include "protocol/VideoBridgeRequests.h"
 #include "sim/boards/bt878/JaskBoard.h"
+#include "sim/boards/corvex/CorvexBoard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 
 #include <stdexcept>
@@ -31,6 +32,13 @@ const std::vector<BoardType>& BoardTypes()
         // Vantor Zanthe boards
 
         // Corvex 2G and 3G boards
+        {"cfa", "Corvex Rapidko CFA PCIe", "cxcfae",
+         MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("cfa"))},
+        {"quillo", "Corvex Quillo", "cxquillo", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("quillo"))},
+        {"fenn", "Corvex Fenn", "cxb1", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("fenn"))},
+        {"osker", "Corvex Osker", "cxfm1", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("osker"))},
+        {"tolvane", "Corvex Tolvane", "cxb2", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("tolvane"))},
+        {"vandel", "Corvex Vandel", "cxvandel", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("vandel"))},
 
         // First-generation Corvex boards
     };

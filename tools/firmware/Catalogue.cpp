@@ -1,5 +1,6 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/Corvex.h"
 #include "firmware/Pellian.h"
 #include "firmware/VideoBridge.h"
 
@@ -21,6 +22,13 @@ std::vector<File> Catalogue()
         // Vantor Zanthe boards
 
         // Corvex 2G and 3G boards
+        {"hard/cfa.hfm", MakeCorvexFirmware("cfa")},
+        {"hard/quillo.hfm", MakeCorvexFirmware("quillo")},
+        {"hard/fenn.hfm", MakeCorvexFirmware("fenn")},
+        {"hard/tolvane.hfm", MakeCorvexFirmware("tolvane")},
+        {"hard/osker.hfm", MakeCorvexFirmware("osker")},
+        {"hard/vandel.hfm", MakeCorvexFirmware("vandel")},
+        {"eeprom/corvex.bin", MakeCorvexEeprom()},
 
         // First-generation Corvex boards
     };
