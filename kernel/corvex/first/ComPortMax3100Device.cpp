@@ -30,8 +30,8 @@ constexpr uint32_t kBaudBits = 0x000F0000;
 
 } // namespace
 
-CComPortMax3100Device::CComPortMax3100Device(CBaseDevice& board, uint32_t portNumber, const CMemoryResource& registers,
-                                             const Max3100Registers& engine)
+CComPortMax3100Device::CComPortMax3100Device(CBaseDevice& board, uint32_t portNumber,
+                                             const CMemoryResource& registers, const Max3100Registers& engine)
     : CComPortDevice(board, portNumber), registers_(registers), engine_(engine)
 {
 }

@@ -9,10 +9,10 @@ using namespace Framework;
 
 /// A port's SPI engine in the FPGA, through which the port's MAX3100 is reached.
 struct Max3100Registers {
-    uint32_t status; ///< bit 0: idle, the answer of the last exchange can be read
-    uint32_t data;   ///< 0x20000000 | command starts an exchange; reads give the answer
+    uint32_t status;  ///< bit 0: idle, the answer of the last exchange can be read
+    uint32_t data;    ///< 0x20000000 | command starts an exchange; reads give the answer
     uint32_t control; ///< 1 enables the engine's idle interrupt
-    uint32_t rearm;  ///< written to the serial interrupt control when an exchange has been closed
+    uint32_t rearm;   ///< written to the serial interrupt control when an exchange has been closed
 };
 
 constexpr Max3100Registers kMax3100Registers[] = {{0x16800, 0x17000, 0x16000, 0x40000000},

@@ -236,7 +236,8 @@ bool CCorvexDevice::StartDescriptorEngine()
 void CCorvexDevice::StopDescriptorEngine()
 {
     CTransferRegCriticalSection<CCorvex2GDevice>(*this, kAbortBoth, 0xFFFFFFFF).Run();
-    bridgeRegisters_.Write(kBridgeInterrupts, bridgeRegisters_.Read(kBridgeInterrupts) & ~kDma0InterruptEnable);
+    bridgeRegisters_.Write(kBridgeInterrupts,
+                           bridgeRegisters_.Read(kBridgeInterrupts) & ~kDma0InterruptEnable);
     bridgeRegisters_.Write8(kDma0Command, 0);
     bridgeRegisters_.Write8(kDma0Command, kDmaAbort);
 }
@@ -250,7 +251,8 @@ int32_t CCorvexDevice::DriveEepromPin(const MicrowirePinOperation& operation)
     case MicrowirePinOperation::ChipSelect: set(operation.level ? kEepromSelect : 0, kEepromSelect); return 0;
     case MicrowirePinOperation::Clock: set(operation.level ? kEepromClock : 0, kEepromClock); return 0;
     case MicrowirePinOperation::DataIn:
-        set(operation.level ? kEepromDataIn : 0, operation.level ? kEepromListen : kEepromDataIn | kEepromListen);
+        set(operation.level ? kEepromDataIn : 0,
+            operation.level ? kEepromListen : kEepromDataIn | kEepromListen);
         return 0;
     case MicrowirePinOperation::DataOut:
         // The first Tarn boards hear the part through the data-in pin, the others through bit 31.
@@ -416,8 +418,9 @@ bool CCorvexDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer&
     if (!record)
         return false;
     CNotificationEvent done;
-    *record = {0, lock ? &done : nullptr, 0, g, startMask, static_cast<CTransferInfoHostMemory*>(&transfer),
-               nullptr};
+    *record = {
+        0,      lock ? &done : nullptr, 0, g, startMask, static_cast<CTransferInfoHostMemory*>(&transfer),
+        nullptr};
     QueueHostStart(record);
     if (!lock || done.WaitFor(kWaitMs))
         return true;
@@ -484,11 +487,13 @@ bool CCorvexDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTransfe
 {
     const auto& image = static_cast<const CImageTransfer&>(transfer);
     const auto start = [&] {
-        registers_.Write(GrabberRegister(kFirstDescriptor, g),
-                         image.firstSlot >= 0 ? DescriptorAddress(static_cast<uint32_t>(image.firstSlot)) : 0);
+        registers_.Write(
+            GrabberRegister(kFirstDescriptor, g),
+            image.firstSlot >= 0 ? DescriptorAddress(static_cast<uint32_t>(image.firstSlot)) : 0);
         if (!kFirstBuild.IsTintara()) {
-            registers_.Write(GrabberRegister(kSecondStart, g),
-                             image.secondStart >= 0 ? DescriptorAddress(static_cast<uint32_t>(image.secondStart)) : 0);
+            registers_.Write(
+                GrabberRegister(kSecondStart, g),
+                image.secondStart >= 0 ? DescriptorAddress(static_cast<uint32_t>(image.secondStart)) : 0);
             registers_.Write(GrabberRegister(kLineTail, g), image.lineTail & kLineTailMask);
         }
         CTransferRegCriticalSection<CCorvex2GDevice>(*this, ControlField(startMask | kStartBusy, g), 0).Run();

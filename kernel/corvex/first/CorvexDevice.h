@@ -102,12 +102,19 @@ private:
     int32_t IoctlSetBoardFlag(const IoRequest& request);
     int32_t IoctlReadLineRate(const IoRequest& request);
     int32_t IoctlVariant(const IoRequest& request);
-    int32_t IoctlReadIdentity(const IoRequest& request) { return identity_ ? identity_->Read(request) : kRefused; }
-    int32_t IoctlWriteIdentity(const IoRequest& request) { return identity_ ? identity_->Write(request) : kRefused; }
+    int32_t IoctlReadIdentity(const IoRequest& request)
+    {
+        return identity_ ? identity_->Read(request) : kRefused;
+    }
+    int32_t IoctlWriteIdentity(const IoRequest& request)
+    {
+        return identity_ ? identity_->Write(request) : kRefused;
+    }
     int32_t IoctlSerialConfig(const IoRequest& request);
     /// Makes the transfer for the current routine and lists it. Null, with `index` -1 when the list is
     /// full and -2 without memory.
-    CImageTransfer* NewTransfer(const IoRequest& request, uint32_t secondHalf, int32_t bufferState, int32_t& index);
+    CImageTransfer* NewTransfer(const IoRequest& request, uint32_t secondHalf, int32_t bufferState,
+                                int32_t& index);
     uint32_t DescriptorLimit() const;
 
     CMemoryResource& bridgeRegisters_ = Bar(0);

@@ -105,9 +105,9 @@ CImageTransfer* CCorvexDevice::NewTransfer(const IoRequest& request, uint32_t se
     CImageTransfer* transfer = nullptr;
     index = -2;
     if (isHostRoutine_) {
-        auto* host = new (NonPagedPool)
-            CTransferInfoHostMemory(request.OwnerKey(), DmaObject(), secondHalf ? kFirstBuild.secondHalfIndex : 1,
-                                    DescriptorLimit(), kFirstBuild.hostPageLimit, kFirstBuild.hostTablePageLimit);
+        auto* host = new (NonPagedPool) CTransferInfoHostMemory(
+            request.OwnerKey(), DmaObject(), secondHalf ? kFirstBuild.secondHalfIndex : 1, DescriptorLimit(),
+            kFirstBuild.hostPageLimit, kFirstBuild.hostTablePageLimit);
         if (host && !host->IsValid())
             host->Release();
         else
@@ -205,7 +205,8 @@ int32_t CCorvexDevice::IoctlChooseTransferRoutine(const IoRequest& request)
     if (!request.Read(input))
         return kRefused;
     const uint32_t limit = DescriptorLimit();
-    const bool host = input.useHostMemory != 0 || uint64_t{input.imageBytes >> 12} + input.extraDescriptors >= limit;
+    const bool host =
+        input.useHostMemory != 0 || uint64_t{input.imageBytes >> 12} + input.extraDescriptors >= limit;
     if (!transferLock_.AcquireExclusive())
         return kRefused;
     int32_t result = kOk;

@@ -10,11 +10,11 @@ enum class BoardKind : uint32_t { Tarn, Dravo, Tintara };
 struct FirstBuild {
     BoardKind kind;
     const char* messagePrefix;
-    uint32_t slotCount;           ///< of on-board descriptors, both grabbers together
-    uint32_t hostPageLimit;       ///< descriptor pages of a host-stored transfer
-    uint32_t hostTablePageLimit;  ///< and the pages of the table that copies them
-    uint32_t descriptorLimit;     ///< of a host-stored transfer; halved while the board flag is set
-    uint32_t secondHalfIndex;     ///< first index of a host-stored transfer in the second half
+    uint32_t slotCount;          ///< of on-board descriptors, both grabbers together
+    uint32_t hostPageLimit;      ///< descriptor pages of a host-stored transfer
+    uint32_t hostTablePageLimit; ///< and the pages of the table that copies them
+    uint32_t descriptorLimit;    ///< of a host-stored transfer; halved while the board flag is set
+    uint32_t secondHalfIndex;    ///< first index of a host-stored transfer in the second half
     uint32_t serialPorts;
     /// The variant from the device id in the low half and the vendor id in the high half.
     uint32_t (*variantOf)(uint32_t ids);

@@ -74,9 +74,10 @@ private:
 
 /// Emits the pieces of `bytes` stored bytes from `localAddress` into a buffer at `offset`: a piece
 /// never crosses a page of the buffer, nor a multiple of `blockBytes` counted from the line's start
-/// (0: no block limit).
+/// (0: no block limit). A streamed frame keeps one local address; `lastBits` mark the last piece.
 bool StoreBytes(ProgramWriter& writer, CTransfer& transfer, CDmaBuffer& buffer, uint32_t offset,
-                uint32_t localAddress, uint32_t bytes, uint32_t blockBytes, bool backwards, uint32_t lastBits = 0)
+                uint32_t localAddress, uint32_t bytes, uint32_t blockBytes, bool backwards,
+                bool isStreamed = false, uint32_t lastBits = 0)
 {
     uint32_t blockLeft = blockBytes;
     while (bytes != 0) {
@@ -92,7 +93,7 @@ bool StoreBytes(ProgramWriter& writer, CTransfer& transfer, CDmaBuffer& buffer, 
             return false;
         transfer.storedBytes += piece;
         offset += piece;
-        localAddress += piece;
+        localAddress += isStreamed ? 0 : piece;
         bytes -= piece;
         if (blockBytes != 0 && (blockLeft -= piece) == 0)
             blockLeft = blockBytes;
@@ -162,8 +163,9 @@ bool LineProgram::Line(bool stored, uint32_t local, uint32_t offset)
     } else {
         for (uint32_t p = 0; p < planes_; ++p) {
             CDmaBuffer* buffer = target_.transfer.planes[p].Get();
-            if (!buffer || !StoreBytes(writer_, target_.transfer, *buffer, offset, local + p * g.boardPitch + g.lead,
-                                       g.roundedWidth, request_.blockBytes, request_.bottomUp != 0))
+            if (!buffer ||
+                !StoreBytes(writer_, target_.transfer, *buffer, offset, local + p * g.boardPitch + g.lead,
+                            g.roundedWidth, request_.blockBytes, request_.bottomUp != 0))
                 return false;
         }
     }
@@ -206,9 +208,9 @@ bool LineProgram::BuildProgressive()
     const Geometry& g = geometry_;
     const uint32_t linesPerStep = planes_;
     const uint64_t storedEnd = uint64_t{request_.firstLine} + uint64_t{request_.heightLines} * planes_;
-    uint64_t offset = bufferOffset_ + (request_.bottomUp && request_.heightLines != 0
-                                           ? uint64_t{request_.heightLines - 1} * g.pitch
-                                           : 0);
+    uint64_t offset =
+        bufferOffset_ +
+        (request_.bottomUp && request_.heightLines != 0 ? uint64_t{request_.heightLines - 1} * g.pitch : 0);
     uint32_t local = kBoardMemoryBase + request_.frameOffset;
     for (uint32_t k = 0; k < request_.boardLines; k += linesPerStep) {
         const bool stored = k >= request_.firstLine && k < storedEnd;
@@ -319,7 +321,8 @@ public:
 private:
     bool Discard()
     {
-        if (discard_ != 0 && !writer_.Emit(target_.scratchBusAddress, kTintaraSource, discard_ | kStreamDiscard))
+        if (discard_ != 0 &&
+            !writer_.Emit(target_.scratchBusAddress, kTintaraSource, discard_ | kStreamDiscard))
             return false;
         discard_ = 0;
         return true;
@@ -348,7 +351,8 @@ bool StreamProgram::Unit(uint32_t x, uint32_t line, uint32_t p, uint32_t lineOff
         return true;
     }
     const uint64_t start = uint64_t{x} * c;
-    const uint64_t leadPixels = request_.leadPixels > start ? Min<uint64_t>(request_.leadPixels - start, c) : 0;
+    const uint64_t leadPixels =
+        request_.leadPixels > start ? Min<uint64_t>(request_.leadPixels - start, c) : 0;
     const uint32_t leadBytes = static_cast<uint32_t>(leadPixels) * pixelBytes_;
     discard_ += leadBytes;
     if (leadPixels == c)
@@ -367,7 +371,8 @@ bool StreamProgram::Unit(uint32_t x, uint32_t line, uint32_t p, uint32_t lineOff
     const bool endsLine = p + 1 == planes_ && x + 1 == request_.segments;
     return StoreBytes(writer_, target_.transfer, *buffer,
                       lineOffset + static_cast<uint32_t>(start) * pixelBytes_ + leadBytes, kTintaraSource,
-                      unitBytes_ - leadBytes - tailBytes, 0, request_.bottomUp != 0, endsLine ? kStreamLineEnd : 0);
+                      unitBytes_ - leadBytes - tailBytes, 0, request_.bottomUp != 0, true,
+                      endsLine ? kStreamLineEnd : 0);
 }
 
 bool StreamProgram::Finish()
@@ -448,7 +453,8 @@ uint32_t BankBit(uint32_t position, uint32_t piece, uint32_t shift)
 
 } // namespace
 
-bool BuildWindowProgram(const ProgramTarget& target, const WindowProgramRequest& request, const WindowRecord* windows)
+bool BuildWindowProgram(const ProgramTarget& target, const WindowProgramRequest& request,
+                        const WindowRecord* windows)
 {
     if (request.bankShift > 31)
         return false;
@@ -502,7 +508,8 @@ bool BuildWindowProgram(const ProgramTarget& target, const WindowProgramRequest&
     }
     for (uint32_t pad = (bank - position) & (bank - 1); pad != 0;) {
         const uint32_t piece = Min(pad, kScratchPieceBytes);
-        if (!writer.Emit(target.scratchBusAddress, kBoardMemoryBase + position, piece | BankBit(position, piece, shift)))
+        if (!writer.Emit(target.scratchBusAddress, kBoardMemoryBase + position,
+                         piece | BankBit(position, piece, shift)))
             return false;
         position += piece;
         pad -= piece;

@@ -17,11 +17,14 @@ struct ProgramTarget {
 
 /// One of the Tarn's and Dravo's programs, chosen by the request. False when the build fails; the
 /// descriptors written so far stay with the transfer.
-bool BuildImageProgram(const ProgramTarget& target, const Protocol::FirstCorvex::ImageProgramRequest& request);
+bool BuildImageProgram(const ProgramTarget& target,
+                       const Protocol::FirstCorvex::ImageProgramRequest& request);
 /// The Tintara's program for a streamed frame.
-bool BuildStreamProgram(const ProgramTarget& target, const Protocol::FirstCorvex::ImageProgramRequest& request);
+bool BuildStreamProgram(const ProgramTarget& target,
+                        const Protocol::FirstCorvex::ImageProgramRequest& request);
 /// The Dravo's window programs; with a buffer-state index of -1 every byte goes to the scratch page.
-bool BuildWindowProgram(const ProgramTarget& target, const Protocol::FirstCorvex::WindowProgramRequest& request,
+bool BuildWindowProgram(const ProgramTarget& target,
+                        const Protocol::FirstCorvex::WindowProgramRequest& request,
                         const Protocol::FirstCorvex::WindowRecord* windows);
 
 } // namespace Corvex::FirstGeneration

@@ -4,7 +4,8 @@
 
 namespace Corvex::FirstGeneration {
 
-CTransferInfoLocalMemory::CTransferInfoLocalMemory(uint32_t ownerKey, CBoardMemory& memory, CLocalMemoryPool& pool)
+CTransferInfoLocalMemory::CTransferInfoLocalMemory(uint32_t ownerKey, CBoardMemory& memory,
+                                                   CLocalMemoryPool& pool)
     : CImageTransfer(ownerKey), memory_(memory), pool_(pool), owned_(pool.SlotCount(), PagedPool)
 {
 }
@@ -28,8 +29,8 @@ int32_t CTransferInfoLocalMemory::AllocateDescriptorSlot()
 
 bool CTransferInfoLocalMemory::WriteDescriptor(const DmaDescriptor& descriptor, int32_t slot)
 {
-    return memory_.WriteBoardMemory(DescriptorAddress(static_cast<uint32_t>(slot)), &descriptor, sizeof descriptor,
-                                    true);
+    return memory_.WriteBoardMemory(DescriptorAddress(static_cast<uint32_t>(slot)), &descriptor,
+                                    sizeof descriptor, true);
 }
 
 CTransferInfoHostMemory::CTransferInfoHostMemory(uint32_t ownerKey, OsDmaObject* dma, uint32_t firstIndex,
@@ -86,8 +87,7 @@ HostTableEntry& CTransferInfoHostMemory::EntryOf(uint32_t page) const
 
 uint32_t CTransferInfoHostMemory::EntryBusAddress(uint32_t page) const
 {
-    return static_cast<uint32_t>(tables_[page / kEntriesPerPage].busAddress) +
-           16 * (page % kEntriesPerPage);
+    return static_cast<uint32_t>(tables_[page / kEntriesPerPage].busAddress) + 16 * (page % kEntriesPerPage);
 }
 
 bool CTransferInfoHostMemory::AddTablePage()
@@ -100,7 +100,8 @@ bool CTransferInfoHostMemory::AddTablePage()
         return false;
     OsMemSet(address, 0, kOsPageSize);
     if (tableCount_ != 0) {
-        HostTableEntry& last = static_cast<HostTableEntry*>(tables_[tableCount_ - 1].address)[kEntriesPerPage - 1];
+        HostTableEntry& last =
+            static_cast<HostTableEntry*>(tables_[tableCount_ - 1].address)[kEntriesPerPage - 1];
         last.link = static_cast<uint32_t>(busAddress) | kPciSpace | (last.link & kEndOfChain);
     }
     tables_[tableCount_++] = {address, busAddress};
@@ -123,7 +124,8 @@ bool CTransferInfoHostMemory::AddPage()
     // The link of the last entry of a table page is set when the next table page comes.
     const bool endsTablePage = (pageCount_ + 1) % kEntriesPerPage == 0;
     const uint32_t next = endsTablePage ? 0 : EntryBusAddress(pageCount_) + 16;
-    EntryOf(pageCount_) = {static_cast<uint32_t>(busAddress), kBoardMemoryBase, 0, next | kPciSpace | kEndOfChain};
+    EntryOf(pageCount_) = {static_cast<uint32_t>(busAddress), kBoardMemoryBase, 0,
+                           next | kPciSpace | kEndOfChain};
     ++pageCount_;
     return true;
 }

@@ -55,8 +55,8 @@ public:
     static constexpr uint32_t kEntriesPerPage = 256;
 
     /// `dma` must outlive the transfer.
-    CTransferInfoHostMemory(uint32_t ownerKey, OsDmaObject* dma, uint32_t firstIndex, uint32_t descriptorLimit,
-                            uint32_t pageLimit, uint32_t tablePageLimit);
+    CTransferInfoHostMemory(uint32_t ownerKey, OsDmaObject* dma, uint32_t firstIndex,
+                            uint32_t descriptorLimit, uint32_t pageLimit, uint32_t tablePageLimit);
 
     bool IsValid() const { return pages_ && tables_; }
     int32_t AllocateDescriptorSlot() override;
@@ -64,7 +64,10 @@ public:
     bool IsInHostMemory() const override { return true; }
 
     /// Where DMA channel 1 starts; 0 before the first descriptor is written.
-    uint32_t TableBusAddress() const { return tableCount_ != 0 ? static_cast<uint32_t>(tables_[0].busAddress) : 0; }
+    uint32_t TableBusAddress() const
+    {
+        return tableCount_ != 0 ? static_cast<uint32_t>(tables_[0].busAddress) : 0;
+    }
 
 protected:
     ~CTransferInfoHostMemory() override;

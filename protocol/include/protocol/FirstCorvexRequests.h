@@ -26,20 +26,20 @@ constexpr uint32_t kTintaraSource = 0x40123450; ///< where the Tintara's stream 
 /// last plane; fields not named are not read.
 struct ImageProgramRequest {
     uint32_t unused0[6];
-    uint32_t secondHalf;       ///< 24: a host-stored program takes the second half of the range
-    uint32_t widthPixels;      ///< 28: W, pixels of each line to store
+    uint32_t secondHalf;  ///< 24: a host-stored program takes the second half of the range
+    uint32_t widthPixels; ///< 28: W, pixels of each line to store
     uint32_t unused1[4];
-    uint32_t heightLines;      ///< 48: H, lines to store
+    uint32_t heightLines; ///< 48: H, lines to store
     uint32_t unused2;
-    uint32_t pitchBytes;       ///< 56: P, of the buffer
+    uint32_t pitchBytes; ///< 56: P, of the buffer
     uint32_t unused3[2];
-    uint32_t pixelBytes;       ///< 68: B, all planes together
-    uint32_t blockBytes;       ///< 72: K, a piece never crosses a multiple of it within a line
-    uint32_t frameOffset;      ///< 76: O, of the frame on the board
-    int32_t bufferState;       ///< 80: -1, the frame is thrown away
-    uint8_t bottomUp;          ///< 84
+    uint32_t pixelBytes;  ///< 68: B, all planes together
+    uint32_t blockBytes;  ///< 72: K, a piece never crosses a multiple of it within a line
+    uint32_t frameOffset; ///< 76: O, of the frame on the board
+    int32_t bufferState;  ///< 80: -1, the frame is thrown away
+    uint8_t bottomUp;     ///< 84
     uint8_t unused4[3];
-    uint8_t twoFields;         ///< 88
+    uint8_t twoFields; ///< 88
     uint8_t unused5[3];
     uint32_t planeCount;       ///< 92: n
     uint32_t boardPitchPixels; ///< 96: L
@@ -52,14 +52,17 @@ struct ImageProgramRequest {
     uint32_t segments;         ///< 124: a
     uint32_t groups;           ///< 128: b
     uint32_t unused6[10];
-    uint32_t buffers[4];       ///< 172: of each plane
+    uint32_t buffers[4]; ///< 172: of each plane
 };
 static_assert(sizeof(ImageProgramRequest) == 188 && offsetof(ImageProgramRequest, secondHalf) == 24 &&
-              offsetof(ImageProgramRequest, heightLines) == 48 && offsetof(ImageProgramRequest, pitchBytes) == 56 &&
-              offsetof(ImageProgramRequest, pixelBytes) == 68 && offsetof(ImageProgramRequest, bufferState) == 80 &&
-              offsetof(ImageProgramRequest, twoFields) == 88 && offsetof(ImageProgramRequest, planeCount) == 92 &&
-              offsetof(ImageProgramRequest, bufferOffset) == 112 && offsetof(ImageProgramRequest, groups) == 128 &&
-              offsetof(ImageProgramRequest, buffers) == 172);
+              offsetof(ImageProgramRequest, heightLines) == 48 &&
+              offsetof(ImageProgramRequest, pitchBytes) == 56 &&
+              offsetof(ImageProgramRequest, pixelBytes) == 68 &&
+              offsetof(ImageProgramRequest, bufferState) == 80 &&
+              offsetof(ImageProgramRequest, twoFields) == 88 &&
+              offsetof(ImageProgramRequest, planeCount) == 92 &&
+              offsetof(ImageProgramRequest, bufferOffset) == 112 &&
+              offsetof(ImageProgramRequest, groups) == 128 && offsetof(ImageProgramRequest, buffers) == 172);
 
 constexpr uint32_t kImageProgramHead = offsetof(ImageProgramRequest, buffers);
 constexpr uint32_t kMinImageProgramBytes = kImageProgramHead + 4;
