@@ -14,6 +14,7 @@ constexpr uint16_t kFramingError = 1 << 10;
 constexpr uint16_t kShutDown = 1 << 12;
 constexpr uint16_t kTransmitInterrupt = 1 << 11;
 constexpr uint16_t kReceiveInterrupt = 1 << 10;
+constexpr uint16_t kFramedBadly = 1 << 8; ///< how a queued character remembers its framing error
 
 constexpr auto kExchangeTime = std::chrono::microseconds(20);
 constexpr auto kCharacterTime = std::chrono::microseconds(200);
@@ -58,7 +59,7 @@ bool Max3100::IsEngineInterrupting() const
 
 void Max3100::Receive(uint8_t character, bool framingError)
 {
-    received_.push_back(static_cast<uint16_t>(character | (framingError ? kFramingError << 6 : 0)));
+    received_.push_back(static_cast<uint16_t>(character | (framingError ? kFramedBadly : 0)));
 }
 
 void Max3100::Shift(uint32_t word)
@@ -87,7 +88,7 @@ uint16_t Max3100::Answer(uint16_t command)
             return empty;
         const uint16_t character = received_.front();
         received_.pop_front();
-        const uint16_t framing = (character >> 6) & kFramingError;
+        const uint16_t framing = character & kFramedBadly ? kFramingError : 0;
         return static_cast<uint16_t>(kReceived | empty | framing | (character & 0xFF));
     }
     case kWriteData:

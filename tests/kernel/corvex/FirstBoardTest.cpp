@@ -1,0 +1,354 @@
+// Bring-up, the descriptors of the programs and the requests of the first-generation Corvex cores.
+#include "protocol/SerialRequests.h"
+#include "sim/Installation.h"
+#include "support/corvex/FirstCorvexRig.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace Protocol::FirstCorvex;
+using namespace Testing;
+
+namespace {
+
+struct Descriptor {
+    uint32_t busAddress, localAddress, count, link;
+};
+
+Descriptor DescriptorAt(FirstCorvexRig& rig, uint32_t slot)
+{
+    auto board = rig.Board();
+    const uint32_t address = kBoardMemoryBase + 16 * slot;
+    Sim::LocalMemory& memory = board->Memory();
+    return {memory.ReadWord(address), memory.ReadWord(address + 4), memory.ReadWord(address + 8),
+            memory.ReadWord(address + 12)};
+}
+
+/// A page-aligned buffer, freed with the test.
+struct AlignedPages {
+    explicit AlignedPages(size_t sizeBytes)
+        : data(static_cast<uint8_t*>(std::aligned_alloc(4096, sizeBytes))), size(sizeBytes)
+    {
+        std::memset(data, 0, size);
+    }
+    ~AlignedPages() { std::free(data); }
+    uint8_t* data;
+    size_t size;
+};
+
+ImageProgramRequest Progressive(uint32_t lines, uint32_t first, uint32_t stored, uint32_t widthBytes,
+                                uint32_t buffer)
+{
+    ImageProgramRequest request{};
+    request.widthPixels = widthBytes;
+    request.heightLines = stored;
+    request.pitchBytes = widthBytes;
+    request.pixelBytes = 1;
+    request.blockBytes = 4096;
+    request.planeCount = 1;
+    request.boardPitchPixels = widthBytes;
+    request.boardLines = lines;
+    request.firstLine = first;
+    request.buffers[0] = buffer;
+    return request;
+}
+
+TEST(FirstCorvexProgram, TakesSlotsFromTheTopOfThePool)
+{
+    FirstCorvexRig rig("tarn");
+    AlignedPages pages(2048);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(pages.data, pages.size));
+    rig.RequireTransfer(Progressive(4, 1, 2, 1024, buffer));
+
+    const uint32_t locals[] = {0x400003F8, 0x40000400, 0x40000800, 0x40000FF8};
+    const uint32_t counts[] = {0x04000008, 0x04000400, 0x04000400, 0x05000008};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const Descriptor descriptor = DescriptorAt(rig, 0x3FFFF - i);
+        EXPECT_EQ(descriptor.localAddress, locals[i]) << i;
+        EXPECT_EQ(descriptor.count, counts[i]) << i;
+        EXPECT_EQ(descriptor.link, i < 3 ? (kBoardMemoryBase + 16 * (0x3FFFE - i)) | 8 : 0x4000000C) << i;
+    }
+    // The stored lines go to the buffer, the skipped ones to the one scratch page.
+    EXPECT_EQ(DescriptorAt(rig, 0x3FFFE).busAddress + 1024, DescriptorAt(rig, 0x3FFFD).busAddress);
+    EXPECT_EQ(DescriptorAt(rig, 0x3FFFF).busAddress, DescriptorAt(rig, 0x3FFFC).busAddress);
+}
+
+TEST(FirstCorvexProgram, DiscardsInPiecesOfAtMostAPage)
+{
+    FirstCorvexRig rig("dravo");
+    ImageProgramRequest request = Progressive(10, 0, 0, 1000, 0);
+    request.bufferState = -1;
+    rig.RequireTransfer(request);
+    EXPECT_EQ(DescriptorAt(rig, 0x7FFFF).count, 4096u | 4 << 26);
+    EXPECT_EQ(DescriptorAt(rig, 0x7FFFE).count, 4096u | 4 << 26);
+    EXPECT_EQ(DescriptorAt(rig, 0x7FFFD).count, 1808u | 2 << 26 | 1 << 24);
+}
+
+TEST(FirstCorvexProgram, RefusesWhatItCannotBuild)
+{
+    FirstCorvexRig rig("tarn");
+    AlignedPages pages(4096);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(pages.data, pages.size));
+    uint32_t index = 99;
+
+    ImageProgramRequest request = Progressive(4, 0, 4, 1024, buffer);
+    request.bufferState = 4096;
+    EXPECT_EQ(rig.CreateTransfer(request, index), -1) << "a buffer state beyond the table";
+    request.bufferState = 0;
+    request.planeCount = 5;
+    EXPECT_EQ(rig.CreateTransfer(request, index, 5), -1) << "five planes";
+    request.planeCount = 1;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, Buffer(&request, kImageProgramHead),
+                                 Buffer(&index, sizeof index)),
+              -1)
+        << "a record without its buffer";
+
+    // A build that fails still hands out its transfer, which a delete frees.
+    request.blockBytes = 0;
+    index = 99;
+    EXPECT_EQ(rig.CreateTransfer(request, index), -1);
+    EXPECT_EQ(index, 0u);
+    request.blockBytes = 4096;
+    request.heightLines = 5;
+    request.boardLines = 5;
+    EXPECT_EQ(rig.CreateTransfer(request, index), -1) << "lines beyond the buffer";
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, uint32_t{0}), 0);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER, WindowProgramRequest{}, Buffer(&index, 4)),
+              -1);
+}
+
+// ---- Windows of the Dravo ----
+
+struct WindowRequest {
+    WindowProgramRequest head;
+    WindowRecord windows[3];
+};
+
+class DravoWindowTest : public testing::TestWithParam<bool> {};
+
+TEST_P(DravoWindowTest, DeliversTheWindowsInRecordOrder)
+{
+    FirstCorvexRig rig("dravo");
+    rig.UseHostRoutine(GetParam());
+    rig.SetCamera(0, 256, 16);
+    GuardedMemory& memory = rig.memory.emplace_back(256 * 8);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    rig.InitialiseState(0);
+
+    WindowRequest request{};
+    request.head = {0, 256, 8, 256, 0, {}, 0, 1, 0, buffer, {}, 12, 3};
+    request.windows[0] = {16, 100, 0};
+    request.windows[1] = {0, 256, 3};
+    request.windows[2] = {200, 56, 7};
+    uint32_t index = 99;
+    ASSERT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER, request, Buffer(&index, sizeof index)), 0);
+    ASSERT_EQ(rig.Start(0, {index}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back().signal, 1u);
+
+    const Bytes frame = rig.Frame(0);
+    Bytes expected(256 * 8, GuardedMemory::kGuard);
+    std::memcpy(&expected[16], &frame[0], 100);
+    std::memcpy(&expected[3 * 256], &frame[100], 256);
+    std::memcpy(&expected[7 * 256 + 200], &frame[356], 56);
+    EXPECT_EQ(Bytes(memory.Image().begin(), memory.Image().end()), expected);
+    EXPECT_TRUE(memory.GuardsIntact());
+
+    // Without a buffer the board memory is read to the next bank boundary.
+    request.head.bufferState = -1;
+    ASSERT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER, request, Buffer(&index, sizeof index)), 0);
+    request.head.bankShift = 32;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER, request, Buffer(&index, sizeof index)), -1);
+    request.head.bankShift = 12;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER, Buffer(&request, sizeof request - 1),
+                                 Buffer(&index, sizeof index)),
+              -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, DravoWindowTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Host" : "Direct"; });
+
+TEST(DravoWindow, MarksTheBankBoundaryOfAWholeBank)
+{
+    FirstCorvexRig rig("dravo");
+    WindowRequest request{};
+    request.head = {0, 256, 8, 256, 0, {}, -1, 1, 0, 0, {}, 12, 1};
+    request.windows[0] = {0, 412, 0};
+    uint32_t index = 99;
+    ASSERT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER,
+                                 Buffer(&request, sizeof(WindowProgramRequest) + sizeof(WindowRecord)),
+                                 Buffer(&index, sizeof index)),
+              0);
+    EXPECT_EQ(DescriptorAt(rig, 0x7FFFF).count, 4096u | 1 << 26 | 1 << 24);
+}
+
+// ---- Boards ----
+
+struct Variant {
+    const char* board;
+    uint32_t variant;
+    const char* typeLine;
+};
+
+const Variant kVariants[] = {
+    {"tarn", 1, "Type: Corvex Tarn\n"},
+    {"tarn-cpci", 4, "Type: Corvex Tarn cPCI\n"},
+    {"dravo-cpci", 4, "Type: Corvex Dravo 2 cPCI\n"},
+    {"dravo", 2, "Type: Corvex Dravo 2\n"},
+    {"dravo-1", 1, "Type: Corvex Dravo\n"},
+    {"tintara", 1, "Type: Rapidko Tintara\n"},
+};
+
+TEST(FirstCorvexBoard, NamesItsVariantAndLoadsWhicheverWayItsDoneInputReads)
+{
+    for (const Variant& variant : kVariants) {
+        FirstCorvexRig rig(variant.board);
+        EXPECT_EQ(rig.client.Query(IOCTL_TQ_GET_BOARD_VARIANT), variant.variant) << variant.board;
+        const std::optional<std::string> text = rig.machine.ReadProc(rig.core);
+        ASSERT_TRUE(text) << variant.board;
+        EXPECT_NE(text->find(variant.typeLine), std::string::npos) << *text;
+    }
+}
+
+TEST(FirstCorvexBoard, LoadsItsBitstreamOnceWhileOpen)
+{
+    FirstCorvexRig rig("tarn");
+    uint32_t resets;
+    {
+        auto board = rig.Board();
+        resets = board->ResetCount();
+        EXPECT_TRUE(board->Logic().IsConfigured());
+    }
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware("dravo.bin")), 0);
+    EXPECT_EQ(rig.Board()->ResetCount(), resets);
+}
+
+TEST(FirstCorvexBoard, RefusesABitstreamOfAnotherBoard)
+{
+    FirstCorvexRig fresh("tarn", false);
+    EXPECT_EQ(fresh.client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware("dravo.bin")), -1);
+    EXPECT_NE(fresh.machine.KernelLog().find("CORVEX: FPGA not configured\n"), std::string::npos);
+    EXPECT_EQ(fresh.client.Request(IOCTL_TQ_LOAD_FIRMWARE, Buffer()), -1);
+    EXPECT_EQ(fresh.client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware("tarn.bin")), 0);
+}
+
+TEST(FirstCorvexBoard, ServesItsRequests)
+{
+    FirstCorvexRig rig("tarn");
+    uint8_t identity[16];
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{250}, Buffer(identity, 8)), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{0}, Buffer(identity, sizeof identity)), 0);
+    const std::vector<uint8_t> contents = Sim::ReadEepromFile("corvex");
+    EXPECT_TRUE(std::equal(identity, identity + sizeof identity, contents.begin()));
+
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x3000}, Buffer(identity, 4)), 0);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x3FFFE}, Buffer(identity, 4)), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x40000}, Buffer(identity, 4)), -1);
+
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Buffer(identity, 6)), -1);
+    uint32_t ids[5] = {0, 0, 0, 0, 0xABCD};
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_PCI_IDS, {}, Buffer(ids, sizeof ids)), 0);
+    EXPECT_EQ(ids[0], 0x1A6Eu);
+    EXPECT_EQ(ids[1], kTarn);
+    EXPECT_EQ(ids[4], 0xABCDu) << "the fifth word stays as it was";
+
+    {
+        auto board = rig.Board();
+        board->Registers()[0x1F000] = 5 << 16;
+    }
+    const uint32_t grabberTwo[3] = {2, 0, 0};
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_RATE, grabberTwo), 5u);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_COM_SHUTDOWN), -38);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CONFIGURE_FPGA, uint32_t{0}), -22);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_COM_CONFIG, uint32_t{1}), -1);
+}
+
+TEST(FirstCorvexBoard, ChoosesTheHostRoutineForLargeImagesAndKeepsItWhileTransfersExist)
+{
+    using Protocol::Corvex::TransferRoutineRequest;
+    FirstCorvexRig rig("tarn");
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{0, 0x3FFFE000, 1}),
+              0);
+    ImageProgramRequest request = Progressive(4, 0, 0, 1024, 0);
+    request.bufferState = -1;
+    rig.RequireTransfer(request);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0}), 0);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{0, 0x3FFFE000, 0}),
+              -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, uint32_t{0}), 0);
+
+    // The board flag halves the limit.
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SET_BOARD_FLAG, uint32_t{1}), 0);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{0, 0x1FFFF000, 0}),
+              0);
+    rig.RequireTransfer(request);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0}), 0);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_SET_BOARD_FLAG, Buffer(&request, 3)), -1);
+}
+
+TEST(FirstCorvexBoard, WritesLargeTablesInChunks)
+{
+    FirstCorvexRig rig("tarn");
+    size_t before;
+    {
+        auto board = rig.Board();
+        before = board->BoardWrites().size();
+    }
+    const std::vector<uint32_t> table(0x20000 / 4, 0x01020304);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0}, table), 0);
+    auto board = rig.Board();
+    const auto& writes = board->BoardWrites();
+    ASSERT_EQ(writes.size(), before + 3);
+    EXPECT_EQ(writes[before], std::make_pair(0x40000000u, 0xFFFCu));
+    EXPECT_EQ(writes[before + 1], std::make_pair(0x4000FFFCu, 0xFFFCu));
+    EXPECT_EQ(writes[before + 2], std::make_pair(0x4001FFF8u, 8u));
+    EXPECT_EQ(board->Memory().ReadWord(0x4001FFFC), 0x01020304u);
+}
+
+// ---- Serial ports ----
+
+TEST(FirstCorvexSerial, ConfiguresTheUartAndChangesItsRate)
+{
+    FirstCorvexRig rig("tarn");
+    DeviceClient port(rig.machine, "cxtarn", 128);
+    {
+        auto board = rig.Board();
+        const auto& commands = board->Uart(0).Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.back(), 0xCC0Bu);
+        EXPECT_EQ(board->RegisterWrites().back(), std::make_pair(0x1000u, 0x40000000u));
+    }
+    EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_BAUD_RATE, uint32_t{57600}), 0);
+    EXPECT_EQ(rig.Board()->Uart(0).Configuration(), 0xCC02u);
+    EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_BAUD_RATE, uint32_t{31250}), -22);
+    EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_BAUD_RATE, Buffer("\x00\xE1\x00", 3)), -1);
+    EXPECT_EQ(rig.Board()->Uart(0).Configuration(), 0xCC02u);
+    EXPECT_EQ(port.Request(Protocol::SerialCode(29)), -38) << "the properties";
+    EXPECT_EQ(rig.machine.Core("cxtarn").Open(129).status, -22);
+}
+
+TEST(FirstCorvexSerial, SendsAndReceivesOnBothPortsOfTheDravo)
+{
+    FirstCorvexRig rig("dravo");
+    for (const int32_t minor : {128, 129}) {
+        DeviceClient port(rig.machine, "cxdravo", minor);
+        const uint32_t index = static_cast<uint32_t>(minor - 128);
+        const uint8_t text[] = {'a', 'b', 'c'};
+        EXPECT_EQ(port.File().Write(text, sizeof text), 3);
+        {
+            auto board = rig.Board();
+            EXPECT_EQ(board->Uart(index).Sent(), Bytes(text, text + 3));
+            board->Uart(index).Receive('Z');
+            board->Uart(index).Receive('Y', true);
+        }
+        rig.machine.GetClock().Advance(std::chrono::milliseconds(5));
+        uint8_t received[4] = {};
+        EXPECT_EQ(port.File().Read(received, sizeof received), 2) << minor;
+        EXPECT_EQ(received[0], 'Z');
+        EXPECT_EQ(received[1], 'Y');
+        const auto status = port.Query<Protocol::SerialStatus>(IOCTL_SERIAL_GET_COMMSTATUS);
+        EXPECT_EQ(status.errors, uint32_t{Protocol::kFramingError}) << minor;
+    }
+}
+
+} // namespace
