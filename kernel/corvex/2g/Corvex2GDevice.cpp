@@ -799,7 +799,7 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
     if (BufferStateRecord* state = StateOf(first))
         state->state = BufferState::Free;
     grabber.currentPosition = -1;
-    return kNoMemory;
+    return StartFailure();
 }
 
 int32_t CCorvex2GDevice::StopAcquisition(uint32_t g)

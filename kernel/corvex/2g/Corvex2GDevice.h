@@ -101,6 +101,8 @@ protected:
     virtual bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
     /// The bytes of the transfer that has just been filled, and its lines for signal 1.
     virtual void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines);
+    /// What a start answers when its transfer routine failed: -12, or -1 for a start that timed out.
+    virtual int32_t StartFailure() const { return kNoMemory; }
     /// Whether status bit 7 also ends the grabber's time-out.
     virtual bool IsTimeoutEndedByBit7() const { return false; }
     void Abort(uint32_t grabber);

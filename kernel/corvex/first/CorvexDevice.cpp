@@ -415,15 +415,21 @@ bool CCorvexDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer&
     if (!transfer.IsInHostMemory())
         return false;
     auto* record = static_cast<HostStartRecord*>(OsMallocAtomic(sizeof(HostStartRecord)));
-    if (!record)
+    if (!record) {
+        if (lock)
+            hasHostStartTimedOut_ = false;
         return false;
+    }
     CNotificationEvent done;
     *record = {
         0,      lock ? &done : nullptr, 0, g, startMask, static_cast<CTransferInfoHostMemory*>(&transfer),
         nullptr};
     QueueHostStart(record);
+    if (lock)
+        hasHostStartTimedOut_ = false;
     if (!lock || done.WaitFor(kWaitMs))
         return true;
+    hasHostStartTimedOut_ = true;
     // Given up: the record must no longer point at this stack, nor start the grabber.
     if (!WithdrawHostStart(record))
         done.Wait();

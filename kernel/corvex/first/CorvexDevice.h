@@ -69,6 +69,7 @@ private:
     void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines) override;
     uint32_t ReadGrabberCounter(uint32_t grabber) override;
     bool IsTimeoutEndedByBit7() const override { return true; }
+    int32_t StartFailure() const override { return hasHostStartTimedOut_ ? kRefused : kNoMemory; }
     void QueueHostStart(HostStartRecord* record);
     void FinishHostStart(HostStartRecord* record);
     bool WithdrawHostStart(HostStartRecord* record);
@@ -142,6 +143,8 @@ private:
     HostStartRecord* queueHead_ = nullptr;
     HostStartRecord* queueTail_ = nullptr;
     bool isHostStartActive_ = false; ///< the current record copies descriptors; read without the lock
+    bool hasHostStartTimedOut_ =
+        false; ///< of the last start that waited; under the transfer routine's caller
 
     // Guarded by the device semaphore.
     COwnedArray<uint8_t> image_;

@@ -383,7 +383,11 @@ uint32_t FirstCorvexBoard::ExecuteChain(uint32_t g, std::span<const uint8_t> fra
     }
     size_t position = 0;
     uint32_t lines = 0;
-    uint32_t address = registers_[kFirstDescriptor + g * kGrabberStride];
+    // A frame that begins with the other field follows the second chain, when there is one.
+    const uint32_t second = model_.isStreamed ? 0 : registers_[kSecondStart + g * kGrabberStride];
+    uint32_t address = second != 0 && grabbers_[g].frame % 2 == 0
+                           ? second
+                           : registers_[kFirstDescriptor + g * kGrabberStride];
     for (uint32_t count = 0; count < kMaxChainLength; ++count) {
         if (address < Wire::kBoardMemoryBase + 16 || (address - Wire::kBoardMemoryBase) % 16 != 0) {
             Fail("%s: grabber %u follows a bad link 0x%08X", Name().c_str(), g, address);

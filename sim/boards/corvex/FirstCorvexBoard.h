@@ -23,7 +23,8 @@ const FirstModel& FirstModelNamed(std::string_view design);
 
 /// A Corvex Tarn, Corvex Dravo or Rapidko Tintara: a PLX 9054 bridge whose DMA channel 0 follows the
 /// chains of descriptors that the core wrote into board memory through the write engine, and moves the
-/// frame from the FPGA's frame store to the buffers. Code words give each grabber its picture.
+/// frame from the FPGA's frame store to the buffers. Code words give each grabber its picture. Of two
+/// chains, the odd frames, which begin with the other field, follow the second.
 class FirstCorvexBoard : public Board {
 public:
     FirstCorvexBoard(const BoardSlot& slot, const FirstModel& model);

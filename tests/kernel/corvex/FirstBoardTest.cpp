@@ -117,6 +117,74 @@ TEST(FirstCorvexProgram, RefusesWhatItCannotBuild)
               -1);
 }
 
+class SecondFieldTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SecondFieldTest, StartsTheOtherFieldOnTheSecondChain)
+{
+    constexpr uint32_t kLineBytes = 128;
+    constexpr uint32_t kLines = 10;
+    FirstCorvexRig rig("tarn");
+    rig.UseHostRoutine(GetParam());
+    rig.SetCamera(0, kLineBytes, kLines, 1, 2);
+    Words transfers;
+    for (uint32_t surface = 0; surface < 2; ++surface) {
+        GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+        ImageProgramRequest request = Progressive(
+            kLines, 0, kLines, kLineBytes, rig.client.LockBuffer(Buffer(memory.Data(), memory.Size())));
+        request.twoFields = 1;
+        request.bufferState = static_cast<int32_t>(surface);
+        rig.InitialiseState(surface);
+        transfers.push_back(rig.RequireTransfer(request));
+    }
+    ASSERT_EQ(rig.Start(0, transfers), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back().value, 0u);
+    EXPECT_EQ(rig.EventsUntil(1).back().value, 1u);
+
+    // The first frame puts its first field on the even lines, the second on the odd ones.
+    for (uint32_t frame = 0; frame < 2; ++frame) {
+        const Bytes stream = rig.Frame(0, frame);
+        const GuardedMemory& memory = rig.memory[frame];
+        for (uint32_t line = 0; line < kLines; ++line) {
+            const uint32_t field = line < kLines / 2 ? 0 : 1;
+            const uint32_t place = 2 * (line % (kLines / 2)) + (field ^ frame);
+            EXPECT_TRUE(std::equal(&stream[line * kLineBytes], &stream[(line + 1) * kLineBytes],
+                                   memory.Image().begin() + place * kLineBytes))
+                << "frame " << frame << " line " << line;
+        }
+        EXPECT_TRUE(memory.GuardsIntact());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, SecondFieldTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Host" : "Direct"; });
+
+TEST(TintaraProgram, NeverEndsWithADiscard)
+{
+    FirstCorvexRig rig("tintara");
+    ImageProgramRequest request{};
+    request.bufferState = -1;
+    request.pixelBytes = 1;
+    request.segmentPixels = 0x3000;
+    request.segments = 1;
+    request.groupLines = 1;
+    request.groups = 16;
+    rig.RequireTransfer(request);
+    uint32_t total = 0;
+    for (uint32_t slot = 0x5FFFF;; --slot) {
+        const Descriptor descriptor = DescriptorAt(rig, slot);
+        EXPECT_EQ(descriptor.localAddress, kTintaraSource);
+        EXPECT_LE(descriptor.count & 0xFFFFFF, 0xFFFFu);
+        total += descriptor.count & 0xFFFFFF;
+        if (descriptor.count & 1 << 24) {
+            EXPECT_EQ(descriptor.count, 16u | 1 << 24) << "a last piece that is kept";
+            break;
+        }
+        EXPECT_TRUE(descriptor.count & 1 << 26);
+    }
+    EXPECT_EQ(total, 0x30000u);
+}
+
 // ---- Windows of the Dravo ----
 
 struct WindowRequest {
