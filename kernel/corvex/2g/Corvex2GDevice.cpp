@@ -3,6 +3,7 @@
 #include "corvex/2g/Corvex2GDevice.h"
 
 #include "corvex/common/Registers.h"
+#include "corvex/common/RequestTable.h"
 
 namespace Corvex {
 
@@ -11,7 +12,6 @@ namespace Wire = Protocol::Corvex;
 
 namespace {
 
-constexpr uint32_t kFamilyFunctions = 25;
 constexpr uint32_t kLineConnect = 16;
 constexpr uint32_t kLineDisconnect = 32;
 constexpr uint32_t kLineRoute = 0x4555;
@@ -20,11 +20,6 @@ constexpr uint32_t kLineUnroute = 0x8AAA;
 Register GrabberRegister(Register first, uint32_t grabber)
 {
     return first.At(grabber, kGrabberStride);
-}
-
-constexpr uint32_t Function(uint32_t number)
-{
-    return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT);
 }
 
 } // namespace
@@ -44,49 +39,14 @@ int32_t CCorvex2GDevice::Init(t_DeviceInfo* info)
 
 int32_t CCorvex2GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
-    static constexpr IoctlEntry<Self> kHandlers[] = {
-        {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockUserBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
-        {IOCTL_TQ_BUFFER_STATE, &Self::IoctlBufferState},
+    static constexpr IoctlEntry<Self> kEngineHandlers[] = {
         {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
-        {IOCTL_TQ_WRITE_NVMEMORY, &Self::IoctlWriteNvMemory},
-        {IOCTL_TQ_READ_NVMEMORY, &Self::IoctlReadNvMemory},
-        {IOCTL_TQ_CREATE_TRANSFER, &Self::IoctlCreateTransfer},
-        {IOCTL_TQ_READ_REGISTER, &Self::IoctlReadRegister},
-        {IOCTL_TQ_LOAD_FIRMWARE, &Self::IoctlLoadFirmware},
-        {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
-        {IOCTL_TQ_CONFIGURE_FPGA, &Self::IoctlConfigureFpga, kInvalid},
-        {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
         {IOCTL_TQ_GET_GRABBER_STATE, &Self::IoctlGrabberState},
-        {IOCTL_TQ_WRITE_FLASH, &Self::IoctlWriteFlash},
-        {IOCTL_TQ_READ_FLASH, &Self::IoctlReadFlash},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
-        {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlBoardStatus, kInvalid},
-
-        {IOCTL_TQ_WRITE_REGISTER_LIST, &Self::IoctlWriteRegisterList},
-        {IOCTL_TQ_CREATE_TRANSFER_ALIAS, &Self::IoctlCreateTransfer},
-        {IOCTL_TQ_DELETE_TRANSFER, &Self::IoctlDeleteTransfer},
         {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
-        {Function(0xC04), &Self::IoctlRefuse},
-        {Function(0xC05), &Self::IoctlRefuse},
-        {IOCTL_TQ_WRITE_LUT, &Self::IoctlWriteLut},
-        {IOCTL_TQ_COM_CONFIG, &Self::IoctlComConfig},
-        {Function(0xC0A), &Self::IoctlNotImplemented},
-        {Function(0xC0B), &Self::IoctlNotImplemented},
-        {IOCTL_TQ_WAIT_EEPROM_IDLE, &Self::IoctlNotImplemented},
-        {IOCTL_TQ_READ_BOARD_MEMORY, &Self::IoctlReadBoardMemory},
-        {IOCTL_TQ_WRITE_BOARD_MEMORY, &Self::IoctlWriteBoardMemory},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Self::IoctlGetPciLocation},
-        {IOCTL_TQ_COM_SHUTDOWN, &Self::IoctlNotImplemented},
-        {IOCTL_TQ_SELECT_TRANSFER_ROUTINE, &Self::IoctlSelectTransferRoutine},
         {IOCTL_TQ_READ_RATE, &Self::IoctlReadRate},
-        {IOCTL_TQ_GET_BOARD_VARIANT, &Self::IoctlBoardVariant},
     };
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers);
+    static constexpr auto kHandlers = CorvexRequestRows(kEngineHandlers);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers.rows);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 
@@ -578,7 +538,7 @@ void CCorvex2GDevice::StopGrabbersOf(uint32_t ownerKey)
     CSpinLockGuard guard(grabberLock_);
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
         GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey || !grabber.isRunning)
+        if (grabber.owner != ownerKey)
             continue;
         grabber.isRunning = false;
         Abort(g);

@@ -3,6 +3,7 @@
 #include "corvex/3g/Corvex3GDevice.h"
 
 #include "corvex/common/Registers.h"
+#include "corvex/common/RequestTable.h"
 
 namespace Corvex {
 
@@ -11,17 +12,11 @@ namespace Wire = Protocol::Corvex;
 
 namespace {
 
-constexpr uint32_t kFamilyFunctions = 25;
 constexpr uint32_t kMaskBothGrabbers = 0x20002;
 
 constexpr Register GrabberRegister(Register first, uint32_t grabber)
 {
     return first.At(grabber, kGrabberStride);
-}
-
-constexpr uint32_t Function(uint32_t number)
-{
-    return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT);
 }
 
 constexpr uint32_t EnableBit(uint32_t grabber)
@@ -41,49 +36,14 @@ int32_t CCorvex3GDevice::Init(t_DeviceInfo* info)
 
 int32_t CCorvex3GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
-    // The 2G table without IOCTL_TQ_GET_GRABBER_STATE.
-    static constexpr IoctlEntry<Self> kHandlers[] = {
-        {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockUserBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
-        {IOCTL_TQ_BUFFER_STATE, &Self::IoctlBufferState},
+    // The 3G has no grabber state to report.
+    static constexpr IoctlEntry<Self> kEngineHandlers[] = {
         {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
-        {IOCTL_TQ_WRITE_NVMEMORY, &Self::IoctlWriteNvMemory},
-        {IOCTL_TQ_READ_NVMEMORY, &Self::IoctlReadNvMemory},
-        {IOCTL_TQ_CREATE_TRANSFER, &Self::IoctlCreateTransfer},
-        {IOCTL_TQ_READ_REGISTER, &Self::IoctlReadRegister},
-        {IOCTL_TQ_LOAD_FIRMWARE, &Self::IoctlLoadFirmware},
-        {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
-        {IOCTL_TQ_CONFIGURE_FPGA, &Self::IoctlConfigureFpga, kInvalid},
-        {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
-        {IOCTL_TQ_WRITE_FLASH, &Self::IoctlWriteFlash},
-        {IOCTL_TQ_READ_FLASH, &Self::IoctlReadFlash},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
-        {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlBoardStatus, kInvalid},
-
-        {IOCTL_TQ_WRITE_REGISTER_LIST, &Self::IoctlWriteRegisterList},
-        {IOCTL_TQ_CREATE_TRANSFER_ALIAS, &Self::IoctlCreateTransfer},
-        {IOCTL_TQ_DELETE_TRANSFER, &Self::IoctlDeleteTransfer},
         {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
-        {Function(0xC04), &Self::IoctlRefuse},
-        {Function(0xC05), &Self::IoctlRefuse},
-        {IOCTL_TQ_WRITE_LUT, &Self::IoctlWriteLut},
-        {IOCTL_TQ_COM_CONFIG, &Self::IoctlComConfig},
-        {Function(0xC0A), &Self::IoctlNotImplemented},
-        {Function(0xC0B), &Self::IoctlNotImplemented},
-        {IOCTL_TQ_WAIT_EEPROM_IDLE, &Self::IoctlNotImplemented},
-        {IOCTL_TQ_READ_BOARD_MEMORY, &Self::IoctlReadBoardMemory},
-        {IOCTL_TQ_WRITE_BOARD_MEMORY, &Self::IoctlWriteBoardMemory},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Self::IoctlGetPciLocation},
-        {IOCTL_TQ_COM_SHUTDOWN, &Self::IoctlNotImplemented},
-        {IOCTL_TQ_SELECT_TRANSFER_ROUTINE, &Self::IoctlSelectTransferRoutine},
         {IOCTL_TQ_READ_RATE, &Self::IoctlReadRate},
-        {IOCTL_TQ_GET_BOARD_VARIANT, &Self::IoctlBoardVariant},
     };
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers);
+    static constexpr auto kHandlers = CorvexRequestRows(kEngineHandlers);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers.rows);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 
@@ -420,7 +380,7 @@ void CCorvex3GDevice::StopGrabbersOf(uint32_t ownerKey)
     CSpinLockGuard guard(grabberLock_);
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
         GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey || !grabber.isRunning)
+        if (grabber.owner != ownerKey)
             continue;
         grabber.isRunning = false;
         registers_.Write(kTransferControl, ControlField(kAbortBit, g));

@@ -62,7 +62,8 @@ private:
     void CompleteTransfers(uint32_t grabber);
 
     // The grabbers; all under the grabber lock.
-    /// Queues the next transfer; false when nothing was queued. `queuedHost` tells a failed host start.
+    /// Queues the next transfer; false when nothing was queued. With `hostFailed`, a transfer whose
+    /// descriptors could not be sent counts as nothing queued, and sets it.
     bool StartNextTransfer(uint32_t grabber, bool* hostFailed = nullptr);
     int32_t SelectNextSurface(GrabberRecord& grabber);
     bool StartTransfer(uint32_t grabber, CTransfer& transfer);

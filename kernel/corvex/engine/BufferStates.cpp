@@ -106,25 +106,29 @@ int32_t ServeBufferState(BufferStateRecord* records, const IoRequest& request, C
     if (!request.Read(input) || input.slot >= Wire::kBufferStateCount)
         return kRefused;
     BufferStateRecord& record = records[input.slot];
+    // Reads take the lock too, since a completion may be writing the record; the answer goes out after.
+    BufferStateRecord copy;
+    {
+        CSpinLockGuard guard(grabberLock);
+        switch (static_cast<uint32_t>(input.operation)) {
+        case 0:
+            record = {};
+            record.state = static_cast<BufferState>(input.value);
+            record.acquisitionId = -1;
+            return kOk;
+        case 1:
+            if (record.state == BufferState::Filling)
+                return kRefused;
+            record.state = static_cast<BufferState>(input.value);
+            return kOk;
+        default: copy = record;
+        }
+    }
     switch (static_cast<uint32_t>(input.operation)) {
-    case 0: {
-        CSpinLockGuard guard(grabberLock);
-        record = {};
-        record.state = static_cast<BufferState>(input.value);
-        record.acquisitionId = -1;
-        return kOk;
-    }
-    case 1: {
-        CSpinLockGuard guard(grabberLock);
-        if (record.state == BufferState::Filling)
-            return kRefused;
-        record.state = static_cast<BufferState>(input.value);
-        return kOk;
-    }
-    case 2: return request.Reply(static_cast<uint32_t>(record.state));
-    case 3: return request.Reply(record.byteCount);
-    case 5: return request.Reply(record.frameNumber);
-    case 7: return request.Reply(record.timeStampUs);
+    case 2: return request.Reply(static_cast<uint32_t>(copy.state));
+    case 3: return request.Reply(copy.byteCount);
+    case 5: return request.Reply(copy.frameNumber);
+    case 7: return request.Reply(copy.timeStampUs);
     default: return kRefused;
     }
 }

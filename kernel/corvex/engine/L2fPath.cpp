@@ -75,10 +75,11 @@ L2fClassicCommand* L2fClassicCommand::Create(L2fController& controller, uint32_t
 
 // ---- Queues ----
 
-bool SingleItemBlockingQueue::Push(L2fCommand* command)
+bool SingleItemBlockingQueue::Push(L2fCommand* command, CSpinLock& lock)
 {
     if (!semaphore_.TryAcquire(kLongTimeoutMs))
         return false;
+    CSpinLockGuard guard(lock);
     item_ = command;
     return true;
 }
@@ -221,7 +222,7 @@ bool L2fCoupler::WritePort(uint32_t address, const void* words, uint32_t lengthB
     if (!command)
         return false;
     command->event = wait ? &done : nullptr;
-    if (!portCommands_.Push(command)) {
+    if (!portCommands_.Push(command, lock_)) {
         delete command;
         return false;
     }

@@ -82,11 +82,12 @@ private:
 /// A block that DMA channel 1 fetches by itself; each generation says from where.
 class L2fDma1Command : public L2fCommand {};
 
-/// Holds one command; a second pusher waits until the first has been issued.
+/// Holds one command; a second pusher waits until the first has been issued. All but Push run under the
+/// coupler's lock.
 class SingleItemBlockingQueue {
 public:
-    /// False after kLongTimeoutMs.
-    bool Push(L2fCommand* command);
+    /// Waits for the slot, then stores the command under `lock`. False after kLongTimeoutMs.
+    bool Push(L2fCommand* command, CSpinLock& lock);
     bool Pop(L2fCommand*& command);
     /// Takes the command back if it is still waiting. Call under the coupler's lock.
     bool Withdraw(L2fCommand* command);

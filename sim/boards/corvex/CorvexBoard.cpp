@@ -258,6 +258,7 @@ uint32_t CorvexBoard::InterruptStatus()
 
 void CorvexBoard::WriteInterruptMask(uint32_t value)
 {
+    lineControlWrites_.push_back(value);
     // On the 2G it routes the hardware lines, of which line g always feeds grabber g.
     if (!model_.is3G)
         return;
@@ -282,8 +283,16 @@ void CorvexBoard::AddL2f(RegisterFile& data)
     registers_.Add(kL2fStatus).ResetValue(kL2fReady).WriteOneToClear();
     registers_.Add(kL2fAddress).OnWrite([this](uint32_t address) { l2fAddresses_.push_back(address); });
     registers_.Add(kL2fLength).OnWrite([this](uint32_t) { l2fWritten_ = 0; });
+    // The rest of the second range shows the start of board memory.
+    constexpr uint32_t kWindowStart = 0x1000;
     data.SetGate([this] { return fpga_.IsConfigured(); });
     data.Add(0).OnWrite([this](uint32_t word) { TakeL2fWord(word); });
+    data.AddWindow(
+        kWindowStart, kRangeBytes - kWindowStart,
+        [this](uint32_t offset) { return memory_.ReadWord(0x40000000 + kWindowStart + offset); },
+        [this](uint32_t offset, uint32_t word) {
+            memory_.WriteWord(0x40000000 + kWindowStart + offset, word);
+        });
 }
 
 void CorvexBoard::TakeL2fWord(uint32_t word)

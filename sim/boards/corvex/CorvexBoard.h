@@ -47,6 +47,8 @@ public:
     /// Everything written to the board command register, and to the L2F address register.
     const std::vector<uint32_t>& BoardCommands() const { return boardCommands_; }
     const std::vector<uint32_t>& L2fAddresses() const { return l2fAddresses_; }
+    /// Everything written to the register that routes lines on the 2G and masks grabbers on the 3G.
+    const std::vector<uint32_t>& LineControlWrites() const { return lineControlWrites_; }
     uint32_t FramesDelivered(uint32_t grabber) const { return delivered_[grabber]; }
     /// Transfers handed to a 3G grabber and not yet taken by a frame.
     size_t QueuedTransfers(uint32_t grabber) const { return grabbers_[grabber].queue.size(); }
@@ -121,6 +123,7 @@ private:
     std::vector<uint32_t> boardCommands_;
     std::vector<uint32_t> l2fAddresses_;
     std::vector<size_t> dma1Blocks_;
+    std::vector<uint32_t> lineControlWrites_;
 };
 
 } // namespace Sim::Corvex

@@ -128,11 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<2>(info.param) == Routine::Host ? "Host" : "Direct");
     });
 
-TEST(KernelBufferTest, TakesAFrame)
+class KernelBufferTest : public testing::TestWithParam<std::tuple<std::string, Routine>> {};
+
+TEST_P(KernelBufferTest, TakesAFrame)
 {
     constexpr uint32_t kLineBytes = 512;
     constexpr uint32_t kLines = 16;
-    CorvexRig rig("cfa");
+    const auto& [board, routine] = GetParam();
+    CorvexRig rig(board);
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE,
+                       TransferRoutineRequest{routine == Routine::Host, 0, 0});
     rig.SetCamera(0, kLineBytes, kLines);
     const auto reply = rig.client.Query<Protocol::KernelBufferReply>(IOCTL_TQ_ALLOCATE_KERNEL_BUFFER,
                                                                      uint64_t{kLineBytes * kLines});
@@ -152,5 +157,68 @@ TEST(KernelBufferTest, TakesAFrame)
     const auto* image = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(reply.address));
     EXPECT_TRUE(std::equal(stream.begin(), stream.end(), image));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cores, KernelBufferTest,
+                         testing::Combine(testing::Values("cfa", "quillo", "fenn", "tolvane", "osker",
+                                                          "vandel"),
+                                          testing::Values(Routine::Direct, Routine::Host)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) +
+                                    (std::get<1>(info.param) == Routine::Host ? "Host" : "Direct");
+                         });
+
+} // namespace
+
+namespace {
+
+class RegionTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(RegionTest, StoresEachBandOfTheImageWhereItsRegionSays)
+{
+    constexpr uint32_t kLineBytes = 128;
+    constexpr uint32_t kPitch = 64;
+    CorvexRig rig(GetParam());
+    rig.SetCamera(0, kLineBytes, 8);
+    GuardedMemory& memory = rig.memory.emplace_back(kPitch * 5);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    rig.InitialiseState(0);
+
+    // Two bands of four lines: two lines of the first, from byte 16, then three of the second.
+    TransferRequest request = CorvexRig::WholeImage(0, 0, kLineBytes, 4, {buffer});
+    request.regionCount = 2;
+    request.pitchBytes[0] = kPitch;
+    TransferRegion& first = request.regions[0];
+    first.linesBefore = 1;
+    first.regionLines = 2;
+    first.leadBytes[0] = 16;
+    first.storedBytes[0] = kPitch;
+    TransferRegion& second = request.regions[1];
+    second = first;
+    second.linesBefore = 0;
+    second.regionLines = 3;
+    second.leadBytes[0] = 0;
+    second.firstLine = 2;
+    const uint32_t transfer = rig.RequireTransfer(request);
+    ASSERT_EQ(rig.Start(0, {transfer}), 0);
+    rig.Go(0);
+    // With several regions the lines are not counted.
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 0}));
+
+    Sim::UnitSettings settings;
+    {
+        auto access = rig.Board();
+        settings = access->Unit(0);
+    }
+    const Bytes stream = Sim::Corvex::CorvexBoard::CameraFrame(settings, 0, 0);
+    Bytes expected;
+    for (const auto& [line, from] : {std::pair{1, 16}, {2, 16}, {4, 0}, {5, 0}, {6, 0}})
+        expected.insert(expected.end(), &stream[line * kLineBytes + from],
+                        &stream[line * kLineBytes + from + kPitch]);
+    EXPECT_EQ(Bytes(memory.Image().begin(), memory.Image().end()), expected);
+    EXPECT_TRUE(memory.GuardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, RegionTest,
+                         testing::Values("cfa", "quillo", "fenn", "tolvane", "osker", "vandel"));
 
 } // namespace

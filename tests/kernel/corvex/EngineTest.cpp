@@ -127,6 +127,9 @@ TEST(Corvex3GQueue, ReportsTheLastFrameBeforeItsTransfer)
     const std::vector<KernelEvent> events = rig.EventsUntil(15);
     EXPECT_THAT(Signals(events), ElementsAre(16, 8, 0, 6, 2, 1, 15));
     EXPECT_EQ(events[5], (KernelEvent{1, 0, 4}));
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_RATE, Words{0, 0, 0}), 4u);
+    uint32_t rate = 0;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_RATE, Words{2, 0, 0}, rate), -1);
 }
 
 TEST(Corvex3GQueue, FallsBackOnTheDefaultTransfer)
@@ -188,5 +191,72 @@ TEST_P(HostChainTest, CopiesDescriptorsPageByPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, HostChainTest, testing::Values("cfa", "fenn"));
+
+} // namespace
+
+namespace {
+
+TEST(Corvex2GChain, StartsTheSecondFieldOnItsOwnChain)
+{
+    constexpr uint32_t kLineBytes = 128;
+    constexpr uint32_t kLines = 10;
+    CorvexRig rig("cfa");
+    GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    rig.InitialiseState(0);
+    TransferRequest request = CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer});
+    request.lineOrder = LineOrder::TwoFields;
+    const uint32_t transfer = rig.RequireTransfer(request);
+    ASSERT_EQ(rig.Start(0, {transfer}), 0);
+
+    auto board = rig.Board();
+    const uint32_t first = board->Registers()[0x4000];
+    const uint32_t second = board->Registers()[0x4800];
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    // Each chain takes one whole frame, and the second one begins with the odd lines.
+    for (const uint32_t start : {first, second}) {
+        uint32_t bytes = 0;
+        uint32_t address = start;
+        for (uint32_t count = 0; count < 100; ++count) {
+            const uint32_t word = board->Memory().ReadWord(address + 8);
+            bytes += word & 0xFFFFFF;
+            if (word & 1 << 24)
+                break;
+            address = board->Memory().ReadWord(address + 12) & ~0xFu;
+        }
+        EXPECT_EQ(bytes, kLineBytes * kLines) << std::hex << start;
+    }
+}
+
+TEST(Corvex3GChain, ReachesUserPagesAbove4Gb)
+{
+    constexpr uint32_t kLineBytes = 256;
+    constexpr uint32_t kLines = 8;
+    for (const auto& [board, reaches] : {std::pair{"fenn", true}, {"cfa", false}}) {
+        CorvexRig rig(board);
+        rig.machine.Faults().userPagesAbove4Gb = true;
+        rig.SetCamera(0, kLineBytes, kLines);
+        GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+        const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+        rig.InitialiseState(0);
+        uint32_t transfer = 0;
+        const int32_t created =
+            rig.CreateTransfer(CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer}), transfer);
+        ASSERT_EQ(created, reaches ? 0 : -1) << board;
+        if (!reaches)
+            continue;
+        ASSERT_EQ(rig.Start(0, {transfer}), 0);
+        rig.Go(0);
+        EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kLines}));
+        Sim::UnitSettings settings;
+        {
+            auto access = rig.Board();
+            settings = access->Unit(0);
+        }
+        const Bytes stream = Sim::Corvex::CorvexBoard::CameraFrame(settings, 0, 0);
+        EXPECT_EQ(Bytes(memory.Image().begin(), memory.Image().end()), stream);
+    }
+}
 
 } // namespace

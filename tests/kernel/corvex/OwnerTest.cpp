@@ -41,6 +41,7 @@ struct Process {
         request.eventList = static_cast<int32_t>(list);
         request.defaultTransfer = static_cast<int32_t>(fallback);
         request.timeoutMs = -1;
+        request.modeFlags = kReleaseByConsumer1;
         request.count = 1;
         request.queueDepth = 4;
         std::memcpy(words.data(), &request, sizeof request);

@@ -64,3 +64,23 @@ TEST(CorvexSerial, HasASecondPortOnlyOnTheTolvane)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CorvexSerial, ReportsWhatWentWrongOnTheLine)
+{
+    CorvexRig rig("fenn");
+    DeviceClient port(rig.machine, "cxb1", 128);
+    {
+        auto board = rig.Board();
+        board->Uart(0).RaiseErrors(Sim::CslUart::kBadFrame);
+        board->Uart(0).Receive('x');
+    }
+    rig.machine.GetClock().Advance(std::chrono::milliseconds(1));
+    const auto status = port.Query<Protocol::SerialStatus>(IOCTL_SERIAL_GET_COMMSTATUS);
+    EXPECT_EQ(status.errors, Protocol::kFramingError);
+    EXPECT_EQ(status.bytesReceived, 1u);
+    EXPECT_EQ(port.Query<Protocol::SerialStatus>(IOCTL_SERIAL_GET_COMMSTATUS).errors, 0u);
+}
+
+} // namespace
