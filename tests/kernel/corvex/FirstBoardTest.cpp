@@ -185,6 +185,22 @@ TEST(TintaraProgram, NeverEndsWithADiscard)
     EXPECT_EQ(total, 0x30000u);
 }
 
+TEST(FirstCorvexProgram, RoundsTheStoredWidthAsTheBoardDelivers)
+{
+    // {board, width, what a stored line takes}
+    const std::tuple<const char*, uint32_t, uint32_t> kCases[] = {
+        {"tarn", 1022, 1024}, {"tarn", 1020, 1020}, {"tarn-cpci", 1022, 1024}, {"tarn-cpci", 1020, 1024}};
+    for (const auto& [board, width, stored] : kCases) {
+        FirstCorvexRig rig(board);
+        AlignedPages pages(4096);
+        ImageProgramRequest request =
+            Progressive(1, 0, 1, width, rig.client.LockBuffer(Buffer(pages.data, pages.size)));
+        request.boardPitchPixels = 2048;
+        rig.RequireTransfer(request);
+        EXPECT_EQ(DescriptorAt(rig, 0x3FFFF).count, stored | 1 << 26 | 1 << 24) << board << " " << width;
+    }
+}
+
 // ---- Windows of the Dravo ----
 
 struct WindowRequest {
@@ -269,9 +285,16 @@ const Variant kVariants[] = {
 
 TEST(FirstCorvexBoard, NamesItsVariantAndLoadsWhicheverWayItsDoneInputReads)
 {
+    const std::vector<uint8_t> contents = Sim::ReadEepromFile("corvex");
     for (const Variant& variant : kVariants) {
         FirstCorvexRig rig(variant.board);
         EXPECT_EQ(rig.client.Query(IOCTL_TQ_GET_BOARD_VARIANT), variant.variant) << variant.board;
+        // Each variant hears its identity EEPROM on its own pin.
+        uint8_t identity[32];
+        EXPECT_EQ(
+            rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{224}, Buffer(identity, sizeof identity)), 0);
+        EXPECT_TRUE(std::equal(identity, identity + sizeof identity, contents.begin() + 224))
+            << variant.board;
         const std::optional<std::string> text = rig.machine.ReadProc(rig.core);
         ASSERT_TRUE(text) << variant.board;
         EXPECT_NE(text->find(variant.typeLine), std::string::npos) << *text;
@@ -289,6 +312,22 @@ TEST(FirstCorvexBoard, LoadsItsBitstreamOnceWhileOpen)
     }
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware("dravo.bin")), 0);
     EXPECT_EQ(rig.Board()->ResetCount(), resets);
+}
+
+TEST(FirstCorvexBoard, ConfiguresAgainAfterTheLastFileCloses)
+{
+    FirstCorvexRig rig("dravo");
+    uint32_t resets;
+    {
+        auto board = rig.Board();
+        resets = board->ResetCount();
+    }
+    rig.client.Close();
+    DeviceClient again(rig.machine, "/dev/cxdravo0");
+    EXPECT_EQ(again.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware("dravo.bin")), 0);
+    auto board = rig.Board();
+    EXPECT_GT(board->ResetCount(), resets);
+    EXPECT_TRUE(board->Logic().IsConfigured());
 }
 
 TEST(FirstCorvexBoard, RefusesABitstreamOfAnotherBoard)
@@ -393,6 +432,27 @@ TEST(FirstCorvexSerial, ConfiguresTheUartAndChangesItsRate)
     EXPECT_EQ(rig.Board()->Uart(0).Configuration(), 0xCC02u);
     EXPECT_EQ(port.Request(Protocol::SerialCode(29)), -38) << "the properties";
     EXPECT_EQ(rig.machine.Core("cxtarn").Open(129).status, -22);
+}
+
+TEST(FirstCorvexSerial, ServesACharacterThatCameWhileTheEngineWasBusy)
+{
+    FirstCorvexRig rig("tintara");
+    DeviceClient port(rig.machine, "cxtntra", 128);
+    {
+        auto board = rig.Board();
+        board->Uart(0).HoldEngine(true);
+        board->Uart(0).Receive('Q');
+    }
+    rig.machine.GetClock().Advance(std::chrono::milliseconds(5));
+    uint8_t received[2] = {};
+    EXPECT_EQ(port.File().Read(received, sizeof received), 0);
+    {
+        auto board = rig.Board();
+        board->Uart(0).HoldEngine(false);
+    }
+    rig.machine.GetClock().Advance(std::chrono::milliseconds(5));
+    EXPECT_EQ(port.File().Read(received, sizeof received), 1);
+    EXPECT_EQ(received[0], 'Q');
 }
 
 TEST(FirstCorvexSerial, SendsAndReceivesOnBothPortsOfTheDravo)
