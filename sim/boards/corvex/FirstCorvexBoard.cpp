@@ -233,8 +233,15 @@ void FirstCorvexBoard::AddWriteEngine(RegisterFile& window)
         if (count == 0)
             After(kWriteDelay, [this] { isWriteReady_ = true; });
     });
+    // The rest of the range shows board memory as it is.
     window.SetGate([this] { return fpga_.IsConfigured(); });
     window.Add(0).OnWrite([this](uint32_t word) { TakeWord(word); });
+    window.AddWindow(
+        4, kRangeBytes - 4,
+        [this](uint32_t offset) { return memory_.ReadWord(Wire::kBoardMemoryBase + 4 + offset); },
+        [this](uint32_t offset, uint32_t word) {
+            memory_.WriteWord(Wire::kBoardMemoryBase + 4 + offset, word);
+        });
 }
 
 void FirstCorvexBoard::TakeWord(uint32_t word)

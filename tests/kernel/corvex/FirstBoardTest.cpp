@@ -27,7 +27,8 @@ Descriptor DescriptorAt(FirstCorvexRig& rig, uint32_t slot)
 /// A page-aligned buffer, freed with the test.
 struct AlignedPages {
     explicit AlignedPages(size_t sizeBytes)
-        : data(static_cast<uint8_t*>(std::aligned_alloc(4096, sizeBytes))), size(sizeBytes)
+        : data(static_cast<uint8_t*>(std::aligned_alloc(4096, (sizeBytes + 4095) / 4096 * 4096))),
+          size(sizeBytes)
     {
         std::memset(data, 0, size);
     }
@@ -410,6 +411,25 @@ TEST(FirstCorvexBoard, WritesLargeTablesInChunks)
     EXPECT_EQ(writes[before + 1], std::make_pair(0x4000FFFCu, 0xFFFCu));
     EXPECT_EQ(writes[before + 2], std::make_pair(0x4001FFF8u, 8u));
     EXPECT_EQ(board->Memory().ReadWord(0x4001FFFC), 0x01020304u);
+}
+
+TEST(FirstCorvexBoard, ReadsAndWritesBoardMemoryThroughItsWindow)
+{
+    FirstCorvexRig rig("tarn");
+    // A write goes word by word to one place, as through a port.
+    const uint32_t word = 0x11223344;
+    EXPECT_EQ(
+        rig.client.Request(IOCTL_TQ_WRITE_BOARD_MEMORY, uint32_t{0x40000100}, Buffer(&word, sizeof word)), 0);
+    uint32_t back[2] = {};
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_BOARD_MEMORY, uint32_t{0x40000100}, Buffer(back, 4)), 0);
+    EXPECT_EQ(back[0], word);
+    // The idle descriptor loops on itself.
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_BOARD_MEMORY, uint32_t{0x40000004}, Buffer(back, sizeof back)),
+              0);
+    EXPECT_EQ(back[0], 0x40000010u);
+    EXPECT_EQ(back[1], 4u) << "a variant-1 Tarn moves 4 bytes a turn";
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_BOARD_MEMORY, uint32_t{0x4003FFFC}, Buffer(back, sizeof back)),
+              -1);
 }
 
 // ---- Serial ports ----
