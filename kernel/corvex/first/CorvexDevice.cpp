@@ -105,11 +105,15 @@ int32_t CCorvexDevice::Cleanup()
     }
     {
         CSpinLockGuard guard(queueLock_);
-        for (HostStartRecord* record = Exchange(queueHead_, nullptr); record;)
+        for (HostStartRecord* record = Exchange(queueHead_, nullptr); record;) {
+            record->transfer->Release();
             OsFreeAtomic(Exchange(record, record->next));
+        }
         queueTail_ = nullptr;
-        if (currentStart_)
-            OsFreeAtomic(Exchange(currentStart_, nullptr));
+        if (HostStartRecord* current = Exchange(currentStart_, nullptr)) {
+            current->transfer->Release();
+            OsFreeAtomic(current);
+        }
     }
     EventLists().FreeAll();
     Buffers().FreeAll();
@@ -356,8 +360,12 @@ bool CCorvexDevice::ServeHostStart()
     }
     if (record->phase == 2) {
         bridgeRegisters_.Write8(kDma1Command, 0);
-        if (record->status == 0)
-            StartTransferDirect(record->grabber, record->startMask, *record->transfer, true);
+        {
+            // A grabber that was stopped while its descriptors were being copied stays stopped.
+            CDpcSpinLockGuard guard(grabberLock_);
+            if (record->status == 0 && grabbers_[record->grabber].isRunning)
+                StartTransferDirect(record->grabber, record->startMask, *record->transfer, false);
+        }
         FinishHostStart(record);
     }
     return false;
@@ -373,6 +381,7 @@ void CCorvexDevice::FinishHostStart(HostStartRecord* record)
         currentStart_ = nullptr;
         __atomic_store_n(&isHostStartActive_, false, __ATOMIC_RELEASE);
     }
+    record->transfer->Release();
     OsFreeAtomic(record);
     QueueHostStart(nullptr);
 }
@@ -421,6 +430,8 @@ bool CCorvexDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer&
         return false;
     }
     CNotificationEvent done;
+    // The record holds the transfer: a new list may let go of it before the copy has run.
+    transfer.AddRef();
     *record = {
         0,      lock ? &done : nullptr, 0, g, startMask, static_cast<CTransferInfoHostMemory*>(&transfer),
         nullptr};
@@ -454,6 +465,7 @@ bool CCorvexDevice::WithdrawHostStart(HostStartRecord* record)
                 for (HostStartRecord* r = queueHead_; r; r = r->next)
                     queueTail_ = r;
             }
+            record->transfer->Release();
             OsFreeAtomic(record);
             return true;
         }

@@ -43,7 +43,7 @@ private:
         uint32_t phase; ///< 0 queued, 1 copying descriptors, 2 descriptors copied
         uint32_t grabber;
         uint32_t startMask;
-        CTransferInfoHostMemory* transfer; ///< held by the grabber's list while the record lives
+        CTransferInfoHostMemory* transfer; ///< a reference of the record's own
         HostStartRecord* next;
     };
 
