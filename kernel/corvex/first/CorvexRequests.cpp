@@ -280,8 +280,11 @@ int32_t CCorvexDevice::IoctlWriteFpgaRegisterList(const IoRequest& request)
         }
         (void)registers_.Read(kTransferControl);
     };
+    // Kept apart from the interrupt routine, which reads the transfer control register too.
     if (InterruptHandle() != 0)
         RunApartFromInterrupt(InterruptHandle(), write);
+    else
+        write();
     return kOk;
 }
 
