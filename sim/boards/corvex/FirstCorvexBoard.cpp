@@ -4,6 +4,7 @@
 #include "sim/Installation.h"
 #include "sim/boards/corvex/CorvexBoard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -82,6 +83,35 @@ std::vector<uint8_t> IdentityContents()
     std::vector<uint8_t> bytes = ReadEepromFile("corvex");
     bytes.resize(Wire::kIdentityBytes);
     return bytes;
+}
+
+/// The Tintara's FPGA sends a frame in groups of lines; within a group segment by segment, within a
+/// segment line by line, and within a line plane by plane.
+std::vector<uint8_t> StreamOf(const UnitSettings& settings, const std::vector<uint8_t>& frame)
+{
+    const uint32_t lineBytes = settings.width * settings.pixelBytes;
+    const uint32_t segmentBytes =
+        settings.segmentPixels != 0 ? settings.segmentPixels * settings.pixelBytes : lineBytes;
+    const uint32_t group = std::max(settings.groupLines, 1u);
+    if (segmentBytes == 0 || lineBytes % segmentBytes != 0 || settings.height % group != 0) {
+        Fail("streamed frames of %u-byte lines take no %u-byte segments or groups of %u lines", lineBytes,
+             segmentBytes, group);
+        return frame;
+    }
+    std::vector<uint8_t> stream;
+    stream.reserve(frame.size());
+    for (uint32_t first = 0; first < settings.height; first += group) {
+        for (uint32_t segment = 0; segment < lineBytes; segment += segmentBytes) {
+            for (uint32_t line = first; line < first + group; ++line) {
+                for (uint32_t plane = 0; plane < settings.planes; ++plane) {
+                    const auto start =
+                        frame.begin() + (size_t{line} * settings.planes + plane) * lineBytes + segment;
+                    stream.insert(stream.end(), start, start + segmentBytes);
+                }
+            }
+        }
+    }
+    return stream;
 }
 
 } // namespace
@@ -324,7 +354,9 @@ void FirstCorvexBoard::EndFrame(uint32_t g)
     const bool isLast = grabber.framesLeft == 1;
     if (grabber.framesLeft != Protocol::kEndlessCount)
         --grabber.framesLeft;
-    const std::vector<uint8_t> frame = CameraFrame(settings, g, grabber.frame++);
+    const std::vector<uint8_t> frame = model_.isStreamed
+                                           ? StreamOf(settings, CameraFrame(settings, g, grabber.frame++))
+                                           : CameraFrame(settings, g, grabber.frame++);
     const Duration period = settings.Period();
     if (grabber.isBusy) {
         registers_[kGrabberCounter + g * kGrabberStride] = ExecuteChain(g, frame) << 16;

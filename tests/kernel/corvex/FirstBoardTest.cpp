@@ -160,6 +160,54 @@ TEST_P(SecondFieldTest, StartsTheOtherFieldOnTheSecondChain)
 INSTANTIATE_TEST_SUITE_P(Routines, SecondFieldTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Host" : "Direct"; });
 
+class TintaraSegmentTest : public testing::TestWithParam<bool> {};
+
+TEST_P(TintaraSegmentTest, StoresTheWindowOfASegmentedStream)
+{
+    // Lines of 256 pixels in 4 segments of 64, groups of 2 lines, 2 planes; the window starts 16 pixels
+    // and 2 lines in, and keeps its place in the buffer.
+    constexpr uint32_t kPlanes = 2, kLines = 12, kFirst = 2, kStored = 8, kLead = 16, kWidth = 200,
+                       kPitch = 256;
+    FirstCorvexRig rig("tintara");
+    rig.UseHostRoutine(GetParam());
+    rig.SetCamera(0, 256, kLines, kPlanes);
+    rig.SendCode({Protocol::CommandWord(Protocol::Opcode::Segment, 0), 64,
+                  Protocol::CommandWord(Protocol::Opcode::Group, 0), 2});
+    ImageProgramRequest request{};
+    request.widthPixels = kWidth;
+    request.heightLines = kStored;
+    request.pitchBytes = kPitch;
+    request.pixelBytes = kPlanes;
+    request.planeCount = kPlanes;
+    request.leadPixels = kLead;
+    request.firstLine = kFirst;
+    request.segmentPixels = 64;
+    request.segments = 4;
+    request.groupLines = 2;
+    request.groups = kLines / 2;
+    for (uint32_t p = 0; p < kPlanes; ++p) {
+        GuardedMemory& memory = rig.memory.emplace_back(kPitch * (kFirst + kStored));
+        request.buffers[p] = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    }
+    rig.InitialiseState(0);
+    ASSERT_EQ(rig.Start(0, {rig.RequireTransfer(request, kPlanes)}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kStored}));
+
+    const Bytes frame = rig.Frame(0);
+    for (uint32_t p = 0; p < kPlanes; ++p) {
+        Bytes expected(kPitch * (kFirst + kStored), GuardedMemory::kGuard);
+        for (uint32_t line = kFirst; line < kFirst + kStored; ++line)
+            std::memcpy(&expected[line * kPitch + kLead], &frame[(line * kPlanes + p) * 256 + kLead], kWidth);
+        const GuardedMemory& memory = rig.memory[p];
+        EXPECT_EQ(Bytes(memory.Image().begin(), memory.Image().end()), expected) << "plane " << p;
+        EXPECT_TRUE(memory.GuardsIntact());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, TintaraSegmentTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Host" : "Direct"; });
+
 TEST(TintaraProgram, NeverEndsWithADiscard)
 {
     FirstCorvexRig rig("tintara");
