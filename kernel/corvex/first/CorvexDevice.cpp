@@ -301,7 +301,8 @@ bool CCorvexDevice::WriteBoardMemory(uint32_t address, const void* data, uint32_
     registers_.Write(kWriteEngineInterrupt, 1);
     if (!wait)
         return true;
-    if (done.WaitUninterruptible())
+    // An engine that never gets ready again must not hold the request, nor the next writer, for ever.
+    if (done.WaitFor(kWaitMs))
         return true;
     bool withdrawn = false;
     {
@@ -426,7 +427,7 @@ bool CCorvexDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer&
     auto* record = static_cast<HostStartRecord*>(OsMallocAtomic(sizeof(HostStartRecord)));
     if (!record) {
         if (lock)
-            hasHostStartTimedOut_ = false;
+            __atomic_store_n(&hasHostStartTimedOut_, false, __ATOMIC_RELAXED);
         return false;
     }
     CNotificationEvent done;
@@ -437,10 +438,10 @@ bool CCorvexDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer&
         nullptr};
     QueueHostStart(record);
     if (lock)
-        hasHostStartTimedOut_ = false;
+        __atomic_store_n(&hasHostStartTimedOut_, false, __ATOMIC_RELAXED);
     if (!lock || done.WaitFor(kWaitMs))
         return true;
-    hasHostStartTimedOut_ = true;
+    __atomic_store_n(&hasHostStartTimedOut_, true, __ATOMIC_RELAXED);
     // Given up: the record must no longer point at this stack, nor start the grabber.
     if (!WithdrawHostStart(record))
         done.Wait();

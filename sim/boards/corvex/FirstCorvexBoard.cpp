@@ -232,7 +232,7 @@ uint32_t FirstCorvexBoard::InterruptStatus()
         if (grabbers_[g].statusByte != 0)
             status |= 1u << g;
     }
-    if (isWriteArmed_ && isWriteReady_)
+    if (isWriteArmed_ && isWriteReady_ && !Faults().stuckReadyBit)
         status |= kWriteEngineInterrupt;
     for (uint32_t port = 0; port < uarts_.size(); ++port) {
         if (uarts_[port]->IsInterrupting() && !(uartMask_ & 1u << port))
@@ -252,7 +252,9 @@ uint32_t FirstCorvexBoard::InterruptStatus()
 void FirstCorvexBoard::AddWriteEngine(RegisterFile& window)
 {
     registers_.Add(kWriteInterrupt).OnWrite([this](uint32_t value) { isWriteArmed_ = value & 1; });
-    registers_.Add(kWriteStatus).ReadOnly().OnRead([this] { return isWriteReady_ ? 1u : 0u; });
+    registers_.Add(kWriteStatus).ReadOnly().OnRead([this] {
+        return isWriteReady_ && !Faults().stuckReadyBit ? 1u : 0u;
+    });
     registers_.Add(kWriteAddress);
     registers_.Add(kWriteCount).OnWrite([this](uint32_t count) {
         if (!isWriteReady_)

@@ -461,6 +461,18 @@ TEST(FirstCorvexBoard, WritesLargeTablesInChunks)
     EXPECT_EQ(board->Memory().ReadWord(0x4001FFFC), 0x01020304u);
 }
 
+TEST(FirstCorvexBoard, GivesUpOnAWriteEngineThatNeverGetsReady)
+{
+    FirstCorvexRig rig("tarn");
+    rig.Board()->Faults().stuckReadyBit = true;
+    const std::vector<uint32_t> table(16, 0x0A0B0C0D);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0x100}, table), -1);
+    // The request took nothing with it: the engine serves the next writer.
+    rig.Board()->Faults().stuckReadyBit = false;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0x100}, table), 0);
+    EXPECT_EQ(rig.Board()->Memory().ReadWord(0x40000100), 0x0A0B0C0Du);
+}
+
 TEST(FirstCorvexBoard, ReadsAndWritesBoardMemoryThroughItsWindow)
 {
     FirstCorvexRig rig("tarn");
