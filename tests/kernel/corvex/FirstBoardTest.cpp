@@ -535,6 +535,23 @@ TEST(FirstCorvexSerial, ServesACharacterThatCameWhileTheEngineWasBusy)
     EXPECT_EQ(received[0], 'Q');
 }
 
+TEST(FirstCorvexSerial, DropsWhatAFullQueueCannotTake)
+{
+    FirstCorvexRig rig("tarn");
+    DeviceClient port(rig.machine, "cxtarn", 128);
+    {
+        auto board = rig.Board();
+        for (uint32_t i = 0; i < 256; ++i)
+            board->Uart(0).Receive(static_cast<uint8_t>(i));
+    }
+    rig.machine.GetClock().Advance(std::chrono::milliseconds(50));
+    Bytes received(300);
+    EXPECT_EQ(port.File().Read(received.data(), static_cast<uint32_t>(received.size())), 255);
+    EXPECT_EQ(received[254], 254);
+    const auto status = port.Query<Protocol::SerialStatus>(IOCTL_SERIAL_GET_COMMSTATUS);
+    EXPECT_EQ(status.errors, uint32_t{Protocol::kQueueOverrun});
+}
+
 TEST(FirstCorvexSerial, SendsAndReceivesOnBothPortsOfTheDravo)
 {
     FirstCorvexRig rig("dravo");
