@@ -38,14 +38,27 @@ struct OpcodeName {
 };
 
 /// Every opcode, under the name that model sources use.
+// clang-format off
 constexpr OpcodeName kOpcodeNames[] = {
-    {"WIDTH", Opcode::Width},   {"HEIGHT", Opcode::Height},        {"PIXELSIZE", Opcode::PixelSize},
-    {"PLANES", Opcode::Planes}, {"BUFLOC", Opcode::BufferStart},   {"LUTBANK", Opcode::LutBank},
-    {"PERIOD", Opcode::Period}, {"TRIGMODE", Opcode::TriggerMode}, {"COUNT", Opcode::Count},
-    {"DEPTH", Opcode::Depth},   {"SEGMENT", Opcode::Segment},      {"GROUP", Opcode::Group},
-    {"GO", Opcode::Go},         {"TRIG", Opcode::Trigger},         {"BREAK", Opcode::Break},
-    {"ABORT", Opcode::Abort},   {"NOTIFY", Opcode::Notify},
+    {"WIDTH", Opcode::Width},
+    {"HEIGHT", Opcode::Height},
+    {"PIXELSIZE", Opcode::PixelSize},
+    {"PLANES", Opcode::Planes},
+    {"BUFLOC", Opcode::BufferStart},
+    {"LUTBANK", Opcode::LutBank},
+    {"PERIOD", Opcode::Period},
+    {"TRIGMODE", Opcode::TriggerMode},
+    {"COUNT", Opcode::Count},
+    {"DEPTH", Opcode::Depth},
+    {"SEGMENT", Opcode::Segment},
+    {"GROUP", Opcode::Group},
+    {"GO", Opcode::Go},
+    {"TRIG", Opcode::Trigger},
+    {"BREAK", Opcode::Break},
+    {"ABORT", Opcode::Abort},
+    {"NOTIFY", Opcode::Notify},
 };
+// clang-format on
 
 /// `unit` is the board's timing unit: a channel, connector or line, as the family counts them.
 constexpr uint32_t CommandWord(Opcode opcode, uint32_t unit)
