@@ -208,6 +208,45 @@ TEST_P(TintaraSegmentTest, StoresTheWindowOfASegmentedStream)
 INSTANTIATE_TEST_SUITE_P(Routines, TintaraSegmentTest, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Host" : "Direct"; });
 
+TEST(FirstCorvexHostRoutine, QueuesTheStartsOfBothGrabbers)
+{
+    // Both grabbers finish frames at the same moments, so one restart waits for the other's copy.
+    constexpr uint32_t kLineBytes = 256, kLines = 8, kFrames = 4;
+    FirstCorvexRig rig("dravo");
+    rig.UseHostRoutine(true);
+    Words transfers[2];
+    for (uint32_t g = 0; g < 2; ++g) {
+        rig.SetCamera(g, kLineBytes, kLines, 1, kFrames);
+        for (uint32_t surface = 0; surface < 2; ++surface) {
+            GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+            ImageProgramRequest request = Progressive(
+                kLines, 0, kLines, kLineBytes, rig.client.LockBuffer(Buffer(memory.Data(), memory.Size())));
+            request.bufferState = static_cast<int32_t>(2 * g + surface);
+            // The chains of the second grabber go to the other half of board memory.
+            request.secondHalf = g;
+            rig.InitialiseState(2 * g + surface);
+            transfers[g].push_back(rig.RequireTransfer(request));
+        }
+    }
+    ASSERT_EQ(rig.Start(0, transfers[0]), 0);
+    ASSERT_EQ(rig.Start(1, transfers[1]), 0);
+    rig.Go(0);
+    rig.Go(1);
+    uint32_t completions = 0;
+    while (completions < 2 * 2) {
+        const KernelEvent event = rig.client.NextEvent(rig.list);
+        ASSERT_NE(event, Protocol::kNoEvent) << "after " << completions << " frames";
+        completions += event.signal == 1 ? 1 : 0;
+    }
+    auto board = rig.Board();
+    EXPECT_GE(board->FramesDelivered(0), 2u);
+    EXPECT_GE(board->FramesDelivered(1), 2u);
+    for (uint32_t g = 0; g < 2; ++g) {
+        const Bytes frame = Sim::Corvex::FirstCorvexBoard::CameraFrame(board->Unit(g), g, 1);
+        EXPECT_TRUE(std::equal(frame.begin(), frame.end(), rig.memory[2 * g + 1].Image().begin())) << g;
+    }
+}
+
 TEST(TintaraProgram, NeverEndsWithADiscard)
 {
     FirstCorvexRig rig("tintara");
