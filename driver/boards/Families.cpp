@@ -3,10 +3,20 @@
 
 #include "boards/video/pellian/ChannelPellian.h"
 #include "boards/video/pellian/FilterDevice.h"
+#include "boards/video/v3/BoardVantorCorrin.h"
+#include "boards/video/v3/BoardVantorOrvane.h"
+#include "boards/video/v3/BoardVantorPrell.h"
+#include "boards/video/v3/ChannelVantorCorrin.h"
+#include "boards/video/v3/ChannelVantorOrvane.h"
+#include "boards/video/v3/ChannelVantorPrell.h"
 #include "boards/video/video-bridge/BoardPellianTalvo.h"
 #include "boards/video/video-bridge/BoardPellianWardel.h"
 #include "boards/video/video-bridge/ChannelPellianTalvo.h"
 #include "boards/video/video-bridge/ChannelPellianWardel.h"
+#include "boards/video/zanthe/BoardEbon.h"
+#include "boards/video/zanthe/BoardWenn.h"
+#include "boards/video/zanthe/ChannelEbon.h"
+#include "boards/video/zanthe/ChannelWenn.h"
 
 namespace Driver {
 namespace {
@@ -21,12 +31,12 @@ constexpr std::shared_ptr<BoardEnumerator> (*kOpenFilterDevice)() = OpenFilterDe
 // clang-format off
 constexpr BoardProbe kProbes[] = {
     // Vantor Zanthe generation
-    {"EbonBoard", 6, nullptr},
-    {"WennBoard", 11, nullptr},
+    {"EbonBoard", 6, CreateBoard<CBoardEbon>},
+    {"WennBoard", 11, CreateBoard<CBoardWenn>},
     // Vantor V3
-    {"PrellBoard", 23, nullptr},
-    {"CorrinBoard", 24, nullptr},
-    {"OrvaneBoard", 25, nullptr},
+    {"PrellBoard", 23, CreateBoard<CBoardVantorPrell>},
+    {"CorrinBoard", 24, CreateBoard<CBoardVantorCorrin>},
+    {"OrvaneBoard", 25, CreateBoard<CBoardVantorOrvane>},
     // Video bridge
     {"PellianWardelBoard", 27, CreateBoard<CBoardPellianWardel>},
     {"PellianTalvoBoard", 28, CreateBoard<CBoardPellianTalvo>},
@@ -38,13 +48,13 @@ using Create = decltype(ChannelModelRow::create);
 // Pellian Quelt
 constexpr Create kPellian = CreateChannel<CChannelPellian>;
 // Vantor Zanthe generation
-constexpr Create kZanthe = nullptr;
-constexpr Create kEbon = nullptr;
-constexpr Create kWenn = nullptr;
+constexpr Create kZanthe = CreateChannel<CChannelZanthe>;
+constexpr Create kEbon = CreateChannel<CChannelEbon>;
+constexpr Create kWenn = CreateChannel<CChannelWenn>;
 // Vantor V3
-constexpr Create kPrell = nullptr;
-constexpr Create kCorrin = nullptr;
-constexpr Create kOrvane = nullptr;
+constexpr Create kPrell = CreateChannel<CChannelVantorPrell>;
+constexpr Create kCorrin = CreateChannel<CChannelVantorCorrin>;
+constexpr Create kOrvane = CreateChannel<CChannelVantorOrvane>;
 // Video bridge
 constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
 constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;

@@ -4,7 +4,9 @@
 #include "sim/boards/bt878/JaskBoard.h"
 #include "sim/boards/corvex/CorvexBoard.h"
 #include "sim/boards/corvex/FirstCorvexBoard.h"
+#include "sim/boards/v3/V3Board.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
+#include "sim/boards/zanthe/ZantheBoard.h"
 
 #include <stdexcept>
 
@@ -29,8 +31,13 @@ const std::vector<BoardType>& BoardTypes()
          MakeBoard<VideoBridge::VideoBridgeBoard>(Protocol::VideoBridge::kTalvo), "talvo"},
 
         // Vantor V3 boards
+        {"prell", "Vantor Prell", "prell", MakeBoard<V3::V3Board>(V3::Model::Prell)},
+        {"corrin", "Vantor Corrin", "corrin", MakeBoard<V3::V3Board>(V3::Model::Corrin)},
+        {"orvane", "Vantor Orvane", "orvane", MakeBoard<V3::V3Board>(V3::Model::Orvane)},
 
         // Vantor Zanthe boards
+        {"ebon", "Vantor Ebon", "ebon", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kEbon)},
+        {"wenn", "Vantor Wenn", "wenn", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kWenn)},
 
         // Corvex 2G and 3G boards
         {"cfa", "Corvex Rapidko CFA PCIe", "cxcfae",

@@ -3,7 +3,9 @@
 #include "firmware/Corvex.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/Pellian.h"
+#include "firmware/V3.h"
 #include "firmware/VideoBridge.h"
+#include "firmware/Zanthe.h"
 
 namespace Firmware {
 
@@ -19,8 +21,15 @@ std::vector<File> Catalogue()
         {"eeprom/video-bridge.bin", MakeVideoBridgeEeprom()},
 
         // Vantor V3 boards
+        {"hard/Prell.hfm", MakePrellFirmware()},
+        {"hard/Corrin.hfm", MakeCorrinFirmware()},
+        {"hard/Orvane.hfm", MakeOrvaneFirmware()},
 
         // Vantor Zanthe boards
+        {"hard/ebn2.bin", MakeEbonBitstream()},
+        {"hard/wenn.bin", MakeWennBitstream()},
+        {"eeprom/ebon.bin", MakeZantheSerialMemory("Ebon")},
+        {"eeprom/wenn.bin", MakeZantheSerialMemory("Wenn")},
 
         // Corvex 2G and 3G boards
         {"hard/cfa.hfm", MakeCorvexFirmware("cfa")},

@@ -260,3 +260,29 @@ TEST(Corvex3GChain, ReachesUserPagesAbove4Gb)
 }
 
 } // namespace
+
+namespace {
+
+class HostStartTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(HostStartTest, FailsWhenTheDescriptorsCannotBeSent)
+{
+    CorvexRig rig(GetParam());
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0});
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Control(Acquisition::ConnectLine, 0), 0);
+    // The start allocates the grabber's list, then the command that copies the descriptors.
+    rig.machine.Faults().allocationsUntilFailure = 2;
+    EXPECT_EQ(rig.Start(0, {surface}), -12);
+    rig.machine.Faults().allocationsUntilFailure = 0;
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
+
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, HostStartTest, testing::Values("cfa", "osker"));
+
+} // namespace

@@ -22,7 +22,7 @@ struct ScheduleSource {
     uint32_t eventList = 0;
     std::span<const uint32_t> transfers; ///< by position in the cluster
     uint32_t firstPosition = 0;
-    uint16_t marker = 0xFFFF;
+    uint16_t marker = 0;
     uint32_t ownerTag = 0;
     uint32_t activityLength = 0; ///< sequences, or Protocol::Filter::kEndless
     uint32_t frames = 0;         ///< of each sequence, or Protocol::Filter::kEndless

@@ -10,6 +10,7 @@ using namespace Protocol::Filter;
 namespace {
 
 constexpr uint32_t kUnusedWord = 0xFFFFFFFF;
+constexpr uint16_t kScheduleMarker = 0xFFFF;
 
 bool IsLineMode(int32_t mode)
 {
@@ -143,10 +144,10 @@ TqStatus CChannelVsh::Deactivate()
     return TQ_OK;
 }
 
-TqStatus CChannelVsh::ReadHeaderWord(int index, uint32_t& word) const
+TqStatus CChannelVsh::ReadHeaderWord(int index, uint32_t& word)
 {
     int32_t value = 0;
-    if (const_cast<CChannelVsh*>(this)->GetInt(index, value) != TQ_OK || value < 0)
+    if (GetInt(index, value) != TQ_OK || value < 0)
         return TQ_INTERNAL_ERROR;
     word = static_cast<uint32_t>(value);
     return TQ_OK;
@@ -233,6 +234,7 @@ TqStatus CChannelVsh::Start()
     ScheduleSource source = MakeScheduleSource();
     source.transfers = Transfers();
     source.firstPosition = LastPosition();
+    source.marker = kScheduleMarker;
     source.timeoutMs = static_cast<uint32_t>(acqTimeoutMs_.Value());
     source.frames = static_cast<uint32_t>(framesPerSequence_->Value());
     source.activityLength = static_cast<uint32_t>(activityLength_->Value());

@@ -63,7 +63,7 @@ private:
     static constexpr uint32_t kOwnerTag = 8;
 
     TqStatus LoadModel();
-    TqStatus ReadHeaderWord(int index, uint32_t& word) const;
+    TqStatus ReadHeaderWord(int index, uint32_t& word);
     TqStatus FillTriggerLine(const char* prefix, int32_t mode, Protocol::Filter::TriggerLine& line);
 
     TqStatus OnConnectorSet(CParameter& value, uint32_t);

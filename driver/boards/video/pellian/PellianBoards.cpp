@@ -80,13 +80,12 @@ std::shared_ptr<CBoardVsh> CreatePellianBoard(CardType type, ModelPtr model)
 
 CBoardPellianOldane::CBoardPellianOldane(ModelPtr model) : CBoardPellianQuelt(std::move(model), kOldane) {}
 
-TqStatus CBoardPellianOldane::CountUse(int change, bool internal)
+/// Channels of any thread claim and release connectors, so the count changes under the board's lock.
+TqStatus CBoardPellianOldane::CountUse(int change)
 {
+    const std::lock_guard lock(GetLock());
     int32_t inUse = 0;
     TQ_TRY(GetInt(boardInUseIndex_, inUse));
-    if (internal)
-        return SetParamByIndex(boardInUseIndex_, inUse + change);
-    const std::lock_guard lock(GetLock());
     return SetParamByIndex(boardInUseIndex_, inUse + change);
 }
 
@@ -94,13 +93,13 @@ int CBoardPellianOldane::AcquireConnector(int32_t connector, std::span<const Con
 {
     const int answer = CBoardPellianQuelt::AcquireConnector(connector, settings);
     if (answer == TQ_OK)
-        CountUse(1, true);
+        CountUse(1);
     return answer;
 }
 
 int CBoardPellianOldane::ReleaseConnector(int32_t)
 {
-    CountUse(-1, false);
+    CountUse(-1);
     return TQ_NOT_SUPPORTED;
 }
 

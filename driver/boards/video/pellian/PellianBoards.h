@@ -14,7 +14,7 @@ public:
     int ReleaseConnector(int32_t connector) override;
 
 private:
-    TqStatus CountUse(int change, bool internal);
+    TqStatus CountUse(int change);
 };
 
 /// VID1 to VID4 behind a video switch.

@@ -79,8 +79,8 @@ bool ChannelCreationWZ::RunSourceCreationWizard(SourceCreationInfo& info, bool a
 bool ChannelCreationWZ::Run()
 {
     for (wxWindow* child : GetChildren()) {
-        if (auto* page = wxDynamicCast(child, wxWizardPage))
-            return RunWizard(page);
+        if (child->IsKindOf(wxCLASSINFO(wxWizardPage)))
+            return RunWizard(static_cast<wxWizardPage*>(child));
     }
     return false;
 }

@@ -29,6 +29,8 @@ bool TqCheckBox::ResetControl()
 {
     if (!m_parameter)
         return false;
+    // The values on offer decide whether the box may be used.
+    m_parameter->UpdateValues();
     if (m_useParameterLabel)
         SetLabel(Tools::ToWx(m_parameter->booleanInfo_.caption_));
     return ResetValue();

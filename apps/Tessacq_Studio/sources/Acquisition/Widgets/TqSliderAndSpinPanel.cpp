@@ -125,7 +125,7 @@ int TqSliderAndSpinPanel::GetSliderValue()
 
 int TqSliderAndSpinPanel::CalculateLogValue(int value, bool roundUp) const
 {
-    const auto shifted = static_cast<std::uint32_t>(value + m_logOffset);
+    const auto shifted = static_cast<std::uint32_t>(static_cast<std::int64_t>(value) + m_logOffset);
     const double position = 100.0 * std::log10(static_cast<double>(shifted));
     return static_cast<int>(roundUp ? std::ceil(position) : std::floor(position));
 }

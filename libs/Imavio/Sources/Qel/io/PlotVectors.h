@@ -88,6 +88,9 @@ public:
 
     /// Zeroes the bins and keeps their number.
     void Clear();
+    /// The entropy in bits of the bins `first` to `last` (0xFFFFFFFF: to the end); 0 when they are empty.
+    /// Errors 1011 and 1012 for a bin beyond the vector; a success leaves the error code as it was.
+    float Entropy(unsigned int first = 0, unsigned int last = 0xFFFFFFFF) const;
 
     /// Draws bars, always from 0 up to the largest bin.
     void Draw(Zendrel::DrawAdapter* adapter, float width, float height, float left = 0, float top = 0);

@@ -1,7 +1,9 @@
 #include "operators/ColorLookup.h"
 
 #include "core/Math.h"
+#include "operators/ColorSystems.h"
 #include "operators/Quantization.h"
+#include "operators/Solvers.h"
 #include "operators/detail/Colors.h"
 #include "operators/detail/Rows.h"
 
@@ -95,6 +97,144 @@ void ZColorLookup::SetTransform(void (*function)(ZColor, ZColor&), Z_COLOR_SYSTE
         ZColor result{};
         function(Dequantize(Z_COLOR_SYSTEM_RGB, color), result);
         return Quantize(Z_COLOR_SYSTEM_RGB, result);
+    });
+}
+
+void ZColorLookup::ConvertFromRGB(Z_COLOR_SYSTEM system)
+{
+    constexpr const char* kTrace = "ZColorLookup::ConvertFromRGB";
+    ZOk();
+    if (!HasColorType(system)) {
+        ZRaiseError(Z_ERROR_UNSUPPORTED_COLOR_TRANSFORM, kTrace);
+        return;
+    }
+    FillGrid(Z_COLOR_SYSTEM_RGB, system, kTrace, [=](ZC24 color) {
+        ZColor converted{};
+        Zendrel::Imavio::ConvertFromRGB(system, Dequantize(Z_COLOR_SYSTEM_RGB, color), converted);
+        return Quantize(system, converted);
+    });
+}
+
+void ZColorLookup::ConvertToRGB(Z_COLOR_SYSTEM system)
+{
+    constexpr const char* kTrace = "ZColorLookup::ConvertToRGB";
+    ZOk();
+    if (!HasColorType(system)) {
+        ZRaiseError(Z_ERROR_UNSUPPORTED_COLOR_TRANSFORM, kTrace);
+        return;
+    }
+    FillGrid(system, Z_COLOR_SYSTEM_RGB, kTrace, [=](ZC24 color) {
+        ZColor rgb{};
+        Zendrel::Imavio::ConvertToRGB(system, Dequantize(system, color), rgb);
+        return Quantize(Z_COLOR_SYSTEM_RGB, rgb);
+    });
+}
+
+void ZColorLookup::AdjustGainOffset(Z_COLOR_SYSTEM system, float gain0, float offset0, float gain1,
+                                    float offset1, float gain2, float offset2)
+{
+    const bool converts = HasColorType(system);
+    FillGrid(Z_COLOR_SYSTEM_RGB, Z_COLOR_SYSTEM_RGB, "ZColorLookup::AdjustGainOffset", [=](ZC24 color) {
+        ZColor value = Dequantize(Z_COLOR_SYSTEM_RGB, color);
+        if (converts)
+            Zendrel::Imavio::ConvertFromRGB(system, value, value);
+        value = {static_cast<float>(double{gain0} * value.X + offset0),
+                 static_cast<float>(double{gain1} * value.Y + offset1),
+                 static_cast<float>(double{gain2} * value.Z + offset2)};
+        if (converts)
+            Zendrel::Imavio::ConvertToRGB(system, value, value);
+        return Quantize(Z_COLOR_SYSTEM_RGB, value);
+    });
+}
+
+void ZColorLookup::Calibrate(ZC24 measured, float x, float y, float z)
+{
+    constexpr const char* kTrace = "ZColorLookup::Calibrate ( 1 reference)";
+    ZOk();
+    const ZColor m = Dequantize(Z_COLOR_SYSTEM_RGB, measured);
+    if (m.X == 0 || m.Y == 0 || m.Z == 0) {
+        ZRaiseError(Z_ERROR_DIVISION_BY_ZERO, kTrace);
+        return;
+    }
+    ZRGB target;
+    ClrXYZToRGB(ZXYZ(x, y, z), target);
+    const float gains[3] = {target.R / m.X, target.G / m.Y, target.B / m.Z};
+    FillGrid(Z_COLOR_SYSTEM_RGB, Z_COLOR_SYSTEM_RGB, kTrace, [&](ZC24 color) {
+        const ZColor value = Dequantize(Z_COLOR_SYSTEM_RGB, color);
+        return Quantize(Z_COLOR_SYSTEM_RGB, {value.X * gains[0], value.Y * gains[1], value.Z * gains[2]});
+    });
+}
+
+void ZColorLookup::Calibrate(ZC24 measured1, float x1, float y1, float z1, ZC24 measured2, float x2, float y2,
+                             float z2, ZC24 measured3, float x3, float y3, float z3)
+{
+    const Reference references[] = {
+        {measured1, x1, y1, z1}, {measured2, x2, y2, z2}, {measured3, x3, y3, z3}};
+    CalibrateLinear(references, 3);
+}
+
+void ZColorLookup::Calibrate(ZC24 measured1, float x1, float y1, float z1, ZC24 measured2, float x2, float y2,
+                             float z2, ZC24 measured3, float x3, float y3, float z3, ZC24 measured4, float x4,
+                             float y4, float z4)
+{
+    const Reference references[] = {
+        {measured1, x1, y1, z1}, {measured2, x2, y2, z2}, {measured3, x3, y3, z3}, {measured4, x4, y4, z4}};
+    CalibrateLinear(references, 4);
+}
+
+bool ZColorLookup::SolveCalibration(const Reference* references, int count, float (&coefficients)[3][4]) const
+{
+    // Row i of the system is the measured colour i (and 1 for the offset), stored column by column.
+    constexpr unsigned int kStride = 4;
+    float matrix[kStride * kStride] = {};
+    float targets[3][kStride] = {};
+    for (int i = 0; i < count; ++i) {
+        const ZColor m = Dequantize(Z_COLOR_SYSTEM_RGB, references[i].measured);
+        const float row[4] = {m.X, m.Y, m.Z, 1};
+        for (int j = 0; j < count; ++j)
+            matrix[j * kStride + i] = row[j];
+        ZRGB target;
+        ClrXYZToRGB(ZXYZ(references[i].x, references[i].y, references[i].z), target);
+        targets[0][i] = target.R;
+        targets[1][i] = target.G;
+        targets[2][i] = target.B;
+    }
+    for (int component = 0; component < 3; ++component) {
+        float a[kStride * kStride];
+        std::copy(std::begin(matrix), std::end(matrix), a);
+        float* b = targets[component];
+        if (count == 3)
+            Z3x3Solve(a, kStride, b, 3);
+        else
+            ZLUSolve(a, kStride, b, 4);
+        if (ZGetError() != Z_OK)
+            return false;
+        for (int j = 0; j < 4; ++j)
+            coefficients[component][j] = j < count ? b[j] : 0;
+    }
+    return true;
+}
+
+void ZColorLookup::CalibrateLinear(const Reference* references, int count)
+{
+    constexpr const char* kTrace = "ZColorLookup::Calibrate ( 3 references)";
+    ZOk();
+    float coefficients[3][4];
+    if (!SolveCalibration(references, count, coefficients)) {
+        // A table from coefficients that do not exist must not be used.
+        m_eKind = Kind::Empty;
+        ZTraceError(kTrace);
+        return;
+    }
+    FillGrid(Z_COLOR_SYSTEM_RGB, Z_COLOR_SYSTEM_RGB, kTrace, [&](ZC24 color) {
+        const ZColor value = Dequantize(Z_COLOR_SYSTEM_RGB, color);
+        float out[3];
+        for (int m = 0; m < 3; ++m) {
+            const float* a = coefficients[m];
+            out[m] = static_cast<float>(double{a[0]} * value.X + double{a[1]} * value.Y +
+                                        double{a[2]} * value.Z + a[3]);
+        }
+        return Quantize(Z_COLOR_SYSTEM_RGB, {out[0], out[1], out[2]});
     });
 }
 

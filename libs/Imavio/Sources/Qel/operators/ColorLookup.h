@@ -28,6 +28,23 @@ public:
 
     /// Fills the grid. The systems only tag the lookup: both sides are quantized by the rule of RGB.
     void SetTransform(void (*function)(ZColor, ZColor&), Z_COLOR_SYSTEM systemIn, Z_COLOR_SYSTEM systemOut);
+    /// Fills the grid with the conversion from RGB into `system`, or from `system` into RGB. A system without
+    /// a colour type gives 9002 and changes nothing.
+    void ConvertFromRGB(Z_COLOR_SYSTEM system);
+    void ConvertToRGB(Z_COLOR_SYSTEM system);
+    /// Fills the grid with a gain and an offset for each component of `system`, applied to RGB colours. A
+    /// system without a colour type takes them in RGB.
+    void AdjustGainOffset(Z_COLOR_SYSTEM system, float gain0, float offset0, float gain1, float offset1,
+                          float gain2, float offset2);
+    /// Fills the grid so that measured colours become the known colours given in XYZ: one reference scales
+    /// each component (1051 for a measured component of 0), three give a linear map and four an affine one.
+    /// References that do not determine the map leave the solver's error, and an empty lookup.
+    void Calibrate(ZC24 measured, float x, float y, float z);
+    void Calibrate(ZC24 measured1, float x1, float y1, float z1, ZC24 measured2, float x2, float y2, float z2,
+                   ZC24 measured3, float x3, float y3, float z3);
+    void Calibrate(ZC24 measured1, float x1, float y1, float z1, ZC24 measured2, float x2, float y2, float z2,
+                   ZC24 measured3, float x3, float y3, float z3, ZC24 measured4, float x4, float y4,
+                   float z4);
     /// Fills the component tables so that the three balance values become equal. All five arguments must be
     /// positive (1011 to 1015).
     void WhiteBalance(float gain, float gamma, float balance0, float balance1, float balance2);
@@ -47,6 +64,14 @@ private:
     static constexpr unsigned int kDefaultIndexBits = 5;
 
     /// Gives every grid point the pixel that `colorOf` answers for it.
+    struct Reference {
+        ZC24 measured;
+        float x, y, z;
+    };
+    /// The coefficients of each output component over (r, g, b, 1), or false with the solver's error.
+    bool SolveCalibration(const Reference* references, int count, float (&coefficients)[3][4]) const;
+    void CalibrateLinear(const Reference* references, int count);
+
     template <class ColorOf>
     void FillGrid(Z_COLOR_SYSTEM systemIn, Z_COLOR_SYSTEM systemOut, const char* trace, ColorOf colorOf);
     int GridPoints() const { return (1 << m_un32IndexBits) + 1; }

@@ -19,11 +19,6 @@ void CopyRows(const ZROI<T>* source, ZROI<T>* destination, const char* trace)
 
 } // namespace
 
-void ImgCopy(const ZROI<ZBW8>* source, ZROI<ZBW8>* destination)
-{
-    CopyRows(source, destination, "ImgCopy ( BW8 Image to Image)");
-}
-
 void ImgCopy(const ZROI<ZBW16>* source, ZROI<ZBW16>* destination)
 {
     CopyRows(source, destination, "ImgCopy (BW16 Image)");

@@ -151,11 +151,18 @@ TEST_F(ControlsTest, TypedValueIsWrittenByEnterAndTakenBackByEscape)
     ASSERT_TRUE(PumpUntil([&] { return listener_.count == 1; }));
     EXPECT_THAT(TakeWritesOf("CamFile"), ElementsAre("CamFile=/cameras/area.camz"));
 
+    // A caret move counts as an edit too, and leaving writes the unchanged text.
+    Focus(&text);
+    Keys({"Left"});
+    ASSERT_TRUE(PumpUntil([&] { return text.m_modified; }));
     Focus(&spin);
+    ASSERT_TRUE(PumpUntil([&] { return listener_.count == 2; }));
+    EXPECT_THAT(TakeWritesOf("CamFile"), ElementsAre("CamFile=/cameras/area.camz"));
+
     Keys({"ctrl+a", "7", "7"});
     ASSERT_TRUE(PumpUntil([&] { return spin.m_modified; }));
     Focus(&text);
-    ASSERT_TRUE(PumpUntil([&] { return listener_.count == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return listener_.count == 3; }));
     EXPECT_THAT(TakeWritesOf("Gain"), ElementsAre("Gain=77"));
     EXPECT_THAT(TakeBoxes(), IsEmpty());
 }
@@ -242,6 +249,16 @@ TEST_F(ControlsTest, FloatSpinStepsWithinTheKnownRange)
     press(wxEVT_SPIN_DOWN);
     EXPECT_EQ(spin.GetTextCtrl()->GetValue(), "2.00") << "the driver's value is back";
     EXPECT_THAT(TakeBoxes(), IsEmpty());
+    driver_->ClearRefusals();
+
+    // Kept enabled, it has no update-UI handler, and its text still applies on Enter.
+    source_->SetActive();
+    auto& kept = Bind(*new TqSpinCtrlFloat(Frame(), wxID_ANY), TQ_LUT_Brightness, true, true);
+    ShowInColumn({&spin, &kept});
+    EXPECT_TRUE(EnabledByUpdateUI(kept));
+    Focus(kept.GetTextCtrl());
+    Keys({"ctrl+a", "0", "period", "5", "Return"});
+    ASSERT_TRUE(PumpUntil([&] { return driver_->PeekFloat(Channel(), TQ_LUT_Brightness) == 0.5; }));
 }
 
 TEST_F(ControlsTest, ComboBoxOffersTheAllowedValues)
@@ -313,6 +330,11 @@ TEST_F(ControlsTest, CheckBoxWritesTheValuesOfItsBooleanView)
     box.HandleWindowEvent(click);
     EXPECT_EQ(TakeBoxes().size(), 1u) << "a click shows its refusal";
     EXPECT_TRUE(box.GetValue());
+    driver_->ClearRefusals();
+
+    Define(Script::Enum(TQ_ClusterMode, 1).Only({1}));
+    box.ResetControl();
+    EXPECT_FALSE(EnabledByUpdateUI(box)) << "a single value leaves nothing to choose";
 }
 
 TEST_F(ControlsTest, SecondaryParameterFollowsEachChange)

@@ -156,6 +156,10 @@ TEST_F(PanelsTest, ChangeRefreshesEveryOtherControl)
     EXPECT_EQ(panel->m_controls.size(), 3u);
     panel->ClearControls();
     EXPECT_FALSE(panel->m_controls[0]->IsBound());
+    // A closing window lives on until idle time: its ticks find nothing to read.
+    panel->OnTimer();
+    panel->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(observer_.count, 0);
 }
 
 TEST_F(PanelsTest, PanelWithoutObserverKeepsItsControlsEnabled)

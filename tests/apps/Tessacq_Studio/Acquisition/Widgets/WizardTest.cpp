@@ -176,6 +176,20 @@ TEST_F(WizardTest, CameraLinkRoadEndsWithTheChosenFileBoardAndConnector)
         TqComboBox* connector = wizard.m_boardSelectionPage->GetConnectorCombo();
         EXPECT_EQ(connector->GetCount(), 2u);
         EXPECT_EQ(wizard.m_creationInfo.connector_, "A");
+
+        // Another row binds the combos to its board, and the first row binds them back.
+        const auto selectRow = [&](long row) {
+            wxListEvent event(wxEVT_LIST_ITEM_SELECTED, BoardSelectionPage::kBoardListId);
+            event.m_itemIndex = row;
+            wizard.m_boardSelectionPage->GetBoardList()->HandleWindowEvent(event);
+        };
+        selectRow(1);
+        EXPECT_EQ(connector->GetCount(), 1u);
+        EXPECT_EQ(std::pair(wizard.m_creationInfo.driverIndex_, wizard.m_creationInfo.connector_),
+                  std::pair(2, std::string("X")));
+        selectRow(0);
+        EXPECT_EQ(connector->GetCount(), 2u);
+        EXPECT_EQ(wizard.m_creationInfo.driverIndex_, 1);
         connector->SetSelection(1);
         wxCommandEvent chosen(wxEVT_COMBOBOX, connector->GetId());
         connector->HandleWindowEvent(chosen);
@@ -361,6 +375,15 @@ TEST_F(WizardTest, StandardRoadOffersAMosaic)
     EXPECT_EQ(
         std::tuple(info.camFile_, info.colorFormat_, info.video_, info.allConnectors_, info.driverIndex_),
         std::tuple("NTSC.cam", "RGB24", true, true, 0));
+    wxString stored;
+    Configuration::RetrieveValue("", "CameraFolderPath", stored, Configuration::User);
+    EXPECT_EQ(stored, Folder()) << "the folder that the wizard started with";
+
+    // The next wizard remembers the standard.
+    auto* next = new ChannelCreationWZ(Frame(), wxID_ANY, wxDefaultPosition);
+    EXPECT_TRUE(
+        Find<wxRadioButton>(next->m_stdCameraSelectionPage, StdCameraSelectionPage::kNtscId)->GetValue());
+    EXPECT_EQ(next->m_stdCameraSelectionPage->GetCamFileText()->GetValue(), "NTSC.cam");
 }
 
 TEST_F(WizardTest, SourceTypeChoosesTheRoad)

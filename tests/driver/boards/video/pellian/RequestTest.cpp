@@ -1,6 +1,7 @@
 // The requests that the Pellian boards and channels send through the filter device, word for word.
 #include "protocol/FilterRequests.h"
 #include "sim/MachineRoot.h"
+#include "support/BuildPaths.h"
 #include "support/driver/RecordingHost.h"
 #include "support/system/RecordingChannel.h"
 
@@ -43,18 +44,19 @@ std::shared_ptr<std::vector<std::vector<uint8_t>>> RecordNvWrites(RecordingHost&
 
 class PellianRequests : public testing::Test {
 protected:
-    void Open(std::vector<uint32_t> types = {uint32_t(CardType::Quelt2)})
+    void Open(std::vector<uint32_t> types = {uint32_t(CardType::Quelt2)}, uint32_t moduleMask = 0)
     {
         Sim::PrepareRoot(root.Path());
         host.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {uint32_t(types.size())});
         host.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, types);
-        host.On(IOCTL_TQ_FILTER_GET_CARD_INFO, [](const RecordedRequest& request, std::span<uint8_t> output) {
-            CardInfo info{0x40, 3, {}, 4, 0};
-            std::memcpy(info.name, "SIXTEEN CHAR NAM", sizeof info.name);
-            info.cardOrPciDevice = request.InputWords().at(0) == 0 ? 0x40 : 0x48;
-            std::memcpy(output.data(), &info, sizeof info);
-            return std::optional<int>(0);
-        });
+        host.On(IOCTL_TQ_FILTER_GET_CARD_INFO,
+                [moduleMask](const RecordedRequest& request, std::span<uint8_t> output) {
+                    CardInfo info{0x40, 3, {}, 4, moduleMask};
+                    std::memcpy(info.name, "SIXTEEN CHAR NAM", sizeof info.name);
+                    info.cardOrPciDevice = request.InputWords().at(0) == 0 ? 0x40 : 0x48;
+                    std::memcpy(output.data(), &info, sizeof info);
+                    return std::optional<int>(0);
+                });
         host.Answer(IOCTL_TQ_READ_NVMEMORY, NvWords());
         status = TqOpenDriver(nullptr);
     }
@@ -110,6 +112,23 @@ TEST_F(PellianRequests, MakeABoardForEachCardThatIsOffered)
     }
 }
 
+TEST_F(PellianRequests, SkipACardWhoseModelIsForAnotherType)
+{
+    // Models in the current folder come first.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-pellian-models");
+    Open({uint32_t(CardType::Quelt2), uint32_t(CardType::Oldane)});
+    EXPECT_EQ(status, TQ_OK);
+    EXPECT_EQ(BoardCount(), 1);
+    EXPECT_EQ(OpenSystem::Board().Int("BoardType"), TQ_BoardType_PELLIAN);
+    if (status == TQ_OK)
+        TqCloseDriver();
+
+    Open({uint32_t(CardType::Oldane), uint32_t(CardType::Quelt2)});
+    EXPECT_EQ(status, TQ_DATABASE_ERROR) << "the result of the last card";
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(PellianRequests, ShowTheIdentityOfTheCard)
 {
     Open();
@@ -122,6 +141,89 @@ TEST_F(PellianRequests, ShowTheIdentityOfTheCard)
     EXPECT_EQ(board.Int("PciPosition"), 3 << 16 | 0x40);
     EXPECT_EQ(board.Int("ConnectorCount"), 4);
     EXPECT_THAT(host.Requests(IOCTL_TQ_READ_NVMEMORY).at(0).InputWords(), ElementsAre(kAny, 0, kAny, kAny));
+
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    EXPECT_EQ(channel.Text("BoardIdentifier"), "PELLIAN_QUELT2_004711");
+    EXPECT_EQ(channel.Int("BoardIndex"), 0);
+}
+
+TEST_F(PellianRequests, ReadTheNvMemoryOnceForAllUsersOfTheCard)
+{
+    Open();
+    ASSERT_EQ(status, TQ_OK);
+    ASSERT_EQ(host.Requests(IOCTL_TQ_READ_NVMEMORY).size(), 1u);
+    // The self-test makes boards of its own on the same cards.
+    uint32_t arguments[3] = {};
+    EXPECT_EQ(TqManagerSelfTest(0, arguments, 0, TQ_SELF_TEST_CHECK_BUS), TQ_NO_BOARD_FOUND);
+    EXPECT_EQ(host.Requests(IOCTL_TQ_READ_NVMEMORY).size(), 1u);
+    EXPECT_EQ(host.Requests(IOCTL_TQ_FILTER_GET_BOARD_COUNT).size(), 2u);
+}
+
+TEST_F(PellianRequests, PassTheApplicationTimeoutToTheFilter)
+{
+    Open();
+    ASSERT_EQ(status, TQ_OK);
+    ASSERT_EQ(TqSetParamInt(TQ_CONFIGURATION, TQ_ApplicationTimeout_s, 30), TQ_OK);
+    const auto requests = host.Requests(IOCTL_TQ_FILTER_SET_APPLICATION_TIMEOUT);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_THAT(requests[0].InputWords(), ElementsAre(30));
+}
+
+TEST_F(PellianRequests, WriteTheMaintenanceWordsWithTheirFunction)
+{
+    Open({uint32_t(CardType::Jask)});
+    ASSERT_EQ(status, TQ_OK);
+    const auto written = RecordNvWrites(host);
+    uint32_t arguments[] = {7, 0x1234, 0x5678};
+    ASSERT_EQ(TqManagerSelfTest(0, arguments, 0, TQ_SELF_TEST_WRITE_NV_WORD_PAIR), TQ_OK);
+    ASSERT_EQ(TqManagerSelfTest(0, arguments, 0, TQ_SELF_TEST_WRITE_NV_WORD), TQ_OK);
+    const auto writes = host.Requests(IOCTL_TQ_WRITE_NVMEMORY);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_THAT(writes[0].InputWords(), ElementsAre(kAny, 0, 7, kAny));
+    EXPECT_EQ(writes[0].OutputWords().at(2), kNvMaintenancePair);
+    EXPECT_THAT(written->at(0), ElementsAre(0x12, 0x34, 0x56, 0x78));
+    EXPECT_EQ(writes[1].OutputWords().at(2), kNvMaintenanceWord);
+    EXPECT_THAT(written->at(1), ElementsAre(0x34, 0x12, 0, 0));
+}
+
+TEST_F(PellianRequests, ReadTheQuelt3IsInputsWhereModule12PutsThem)
+{
+    Open({uint32_t(CardType::Quelt3I)}, kWideSwitchModule | 0x3);
+    ASSERT_EQ(status, TQ_OK);
+    const ApiObject board = OpenSystem::Board();
+    EXPECT_EQ(board.Int("Module_12_Present"), 1);
+    EXPECT_EQ(board.Int("MIO_0_Present"), 1);
+    EXPECT_EQ(board.Int("MIO_1_Present"), 1);
+    EXPECT_EQ(board.Int("MIO_2_Present"), 0);
+    host.ForgetRequests();
+    board.Text("InputState:1");
+    const auto reads = host.Requests(IOCTL_TQ_READ_REGISTER);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_THAT(reads[0].InputWords(), ElementsAre(kAny, 0, 0, kAny, 0x0F000024));
+}
+
+TEST_F(PellianRequests, ArmTheJasksTriggerInputForALineTrigger)
+{
+    Open({uint32_t(CardType::Jask)});
+    ASSERT_EQ(status, TQ_OK);
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    channel.Set("AcqTimeout_ms", 5);
+    channel.Set("TrigLine", 2);
+    channel.Set("TrigFilter", "STRONG");
+    channel.Set("TrigCtl", 3);
+    host.ForgetRequests();
+    channel.Set("SeqTrigMode", "HARD");
+    channel.Set("SeqLength_Fr", 1);
+    ASSERT_EQ(channel.Activate(), TQ_OK);
+
+    const ApiObject board = OpenSystem::Board();
+    EXPECT_EQ(board.Text("InputConfig:2"), "SOFT");
+    EXPECT_EQ(board.Int("InputStyle:2"), 3);
+    EXPECT_EQ(board.Int("InputFilter:2"), 7);
+    const std::vector<uint32_t> triggers = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).at(0).InputWords();
+    EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 20),
+                ElementsAre(2, 1, 1, 0x0F021060, 0x38, uint32_t(EdgeMode::Rising)));
+    EXPECT_EQ(channel.Int("ActivityLength"), 1);
 }
 
 TEST_F(PellianRequests, WriteTheNvMemoryOnlyWhereItChangesAndRetryARefusedWrite)
@@ -186,9 +288,11 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     channel.Set("ChannelState", "IDLE");
     const auto stops = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION);
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].InputWords().size(), 26u);
-    EXPECT_EQ(stops[0].InputWords()[4], uint32_t(ScheduleOperation::SetFrameCount));
-    EXPECT_EQ(stops[0].InputWords()[12], 0u);
+    const std::vector<uint32_t> stop = stops[0].InputWords();
+    ASSERT_EQ(stop.size(), 26u);
+    EXPECT_THAT(
+        std::vector(stop.begin(), stop.begin() + 13),
+        ElementsAre(id, 0, 0, 2, uint32_t(ScheduleOperation::SetFrameCount), id, _, 0, 0, 8, 0x32, 0, 0));
 }
 
 TEST_F(PellianRequests, SendTheChipsCodesNumberedFromOneAndTheTimingCode)
@@ -219,6 +323,11 @@ TEST_F(PellianRequests, StopIdlesTheChannelWhenTheCoreRefusesIt)
     Open();
     ASSERT_EQ(status, TQ_OK);
     RecordingChannel channel(0, "VID1", "PAL.cam");
+    host.Refuse(IOCTL_TQ_SCHEDULE_ACQUISITION);
+    EXPECT_EQ(channel.Activate(), TQ_IO_ERROR);
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    host.On(IOCTL_TQ_SCHEDULE_ACQUISITION, nullptr);
+
     channel.Set("SeqLength_Fr", -1);
     channel.Set("AcqTimeout_ms", 5);
     ASSERT_EQ(channel.Activate(), TQ_OK);

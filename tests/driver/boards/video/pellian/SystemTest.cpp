@@ -29,6 +29,7 @@ TEST(PellianChannels, ReportLostVideoAndCanBeStartedAgain)
     channel.Set("SeqLength_Fr", -1);
     Require(channel.Activate(), "ChannelState = ACTIVE");
     ASSERT_TRUE(channel.WaitFor(kFrame));
+    EXPECT_EQ(channel.Int("Remaining_Fr"), 0) << "an endless sequence";
 
     SetNoVideo(system.Machine(), true);
     ASSERT_TRUE(channel.WaitFor(kEnd));
@@ -41,6 +42,8 @@ TEST(PellianChannels, ReportLostVideoAndCanBeStartedAgain)
     EXPECT_THAT(channel.Run(), ElementsAre(TQ_SIG_START_ACQUISITION_SEQUENCE, kFrame, kFrame,
                                            TQ_SIG_END_ACQUISITION_SEQUENCE, kEnd));
     EXPECT_TRUE(ShowsTestCard(channel.Frames().back(), {Sim::PixelFormat::Bgr24}, 1));
+    EXPECT_EQ(channel.Int("Elapsed_Fr"), 2);
+    EXPECT_EQ(channel.Int("Remaining_Fr"), 0);
 }
 
 TEST(PellianChannels, TakeTheFieldsAndFormatsThatTheyAreSetTo)
@@ -90,6 +93,19 @@ TEST(PellianChannels, MoveToTheChipOfTheirConnector)
         EXPECT_TRUE(ShowsTestCard(channel.Frames()[0], {Sim::PixelFormat::Bgr24},
                                   uint32_t(std::atoi(connector + 3) - 1)));
     }
+}
+
+TEST(PellianChannels, CanBeMadeByNameWithTheirConnector)
+{
+    OpenSystem system{{"quelt2"}};
+    TqHandle handle = 0;
+    ASSERT_EQ(TqCreateNm("PELLIAN_QUELT2_VID3", &handle), TQ_OK);
+    const ApiObject channel(handle);
+    channel.Set("DriverIndex", 0);
+    EXPECT_EQ(channel.Text("Connector"), "VID3");
+    EXPECT_EQ(channel.Int("ConnectorIndex"), 2);
+    EXPECT_EQ(channel.Int("QPXRevision"), 1);
+    EXPECT_EQ(TqDelete(handle), TQ_OK);
 }
 
 TEST(PellianChannels, RefuseAnotherChipWhileActive)
@@ -150,6 +166,20 @@ TEST(PellianBoards, WriteMaintenanceValuesOnlyOnAJask)
     EXPECT_EQ(channel.Run().back(), kEnd);
 }
 
+TEST(PellianBoards, CountTheChannelsOfAnOldane)
+{
+    OpenSystem system{{"oldane"}};
+    const ApiObject board = OpenSystem::Board();
+    EXPECT_EQ(board.Int("BoardInUse"), 0);
+    {
+        RecordingChannel first(0, "YC", "PAL.cam");
+        RecordingChannel second(0, "VID2", "PAL.cam");
+        EXPECT_EQ(board.Int("BoardInUse"), 2);
+        EXPECT_EQ(first.Int("ConnectorIndex"), 3);
+    }
+    EXPECT_EQ(board.Int("BoardInUse"), 0);
+}
+
 TEST(PellianBoards, KeepAStartupTimeoutOfAtLeastFiveMinutes)
 {
     OpenSystem system{{"quelt3i"}};
@@ -177,6 +207,39 @@ TEST(PellianBoards, ShowTheStateOfTheJasksInputs)
     EXPECT_EQ(board.Text("InputState:1"), "HIGH");
     EXPECT_EQ(board.Text("InputState:2"), "LOW");
     EXPECT_EQ(board.Text("InputState:4"), "DISCONNECTED");
+}
+
+TEST(PellianBoards, SignalAChangeOfAJaskInput)
+{
+    OpenSystem system{{"jask"}};
+    auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+    {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(1, Sim::JaskBoard::Level::Low);
+    }
+    OpenSystem::Board().Set("SignalEnable:2", "ON");
+    {
+        const Sim::Board::Access access(jask);
+        jask.SetInput(1, Sim::JaskBoard::Level::High);
+    }
+    TqCallbackInfo info{};
+    ASSERT_EQ(TqWaitSignal(TQ_BOARD, 2, kPatience.count(), &info), TQ_OK);
+    EXPECT_EQ(OpenSystem::Board().Text("InputState:2"), "HIGH");
+}
+
+TEST(PellianBoards, DriveTheJasksOutputsAndWatchdog)
+{
+    OpenSystem system{{"jask"}};
+    const ApiObject board = OpenSystem::Board();
+    board.Set("OutputState:2", "HIGH");
+    board.Set("OutputState:5", "HIGH");
+    {
+        auto& jask = system.Machine().ModelAt<Sim::JaskBoard>(0);
+        const Sim::Board::Access access(jask);
+        EXPECT_EQ(jask.Chip(3).PinsDrivenHigh() & 0x1F, 0x12u);
+    }
+    board.Set("ApplicationTimeout_s", 600);
+    EXPECT_EQ(board.Int("ApplicationTimeout_s"), 600);
 }
 
 } // namespace

@@ -1,0 +1,198 @@
+#include "Acquisition/Widgets/InputOuputControlDLG.h"
+
+#include "Acquisition/SystemConfig.h"
+#include "Acquisition/Widgets/InputOutputPanel.h"
+#include "Acquisition/Widgets/TqIOInfo.h"
+#include "Tools/Exception.h"
+#include "Tools/Text.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+namespace {
+
+using WidgetsBase::kBorder;
+
+const wxSize kDialogSize{400, 300};
+const wxSize kPanelSize{100, 80};
+constexpr int kBoardChoiceWidthPx = 220;
+constexpr int kChoiceButtonRoomPx = 60;
+constexpr int kCaptionPointSize = 12;
+const wxColour kCaptionBackground{45, 100, 175};
+
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(InputOuputControlDLG, wxDialog);
+
+wxBEGIN_EVENT_TABLE(InputOuputControlDLG, wxDialog)
+    EVT_COMBOBOX(InputOuputControlDLG::kBoardChoiceId, InputOuputControlDLG::OnBoardSelected)
+        EVT_BUTTON(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefresh)
+            EVT_UPDATE_UI(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefreshUI)
+                wxEND_EVENT_TABLE()
+
+                    InputOuputControlDLG* InputOuputControlDLG::GetInstance(wxWindow* parent)
+{
+    if (m_pInstance)
+        return m_pInstance;
+    if (!parent)
+        throw Tools::Exception("NullParentWindow exception in InputOuputControlDLG::GetInstance()");
+    m_pInstance = new InputOuputControlDLG(parent);
+    return m_pInstance;
+}
+
+bool InputOuputControlDLG::IsDisplayed()
+{
+    return m_pInstance && m_pInstance->IsShown();
+}
+
+void InputOuputControlDLG::CloseInstance()
+{
+    if (!m_pInstance)
+        return;
+    m_pInstance->Close(false);
+    m_pInstance = nullptr;
+}
+
+InputOuputControlDLG::InputOuputControlDLG(wxWindow* parent)
+{
+    Create(parent);
+}
+
+InputOuputControlDLG::~InputOuputControlDLG()
+{
+    WidgetsBase::MainTimer::GetInstance()->RemoveObserver(this);
+    if (m_pInstance == this)
+        m_pInstance = nullptr;
+    Reset();
+}
+
+bool InputOuputControlDLG::Create(wxWindow* parent)
+{
+    WidgetsBase::BlockEvents(*this);
+    if (!wxDialog::Create(parent, kDialogId, _("Input / Output Control"), wxDefaultPosition, kDialogSize,
+                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX))
+        return false;
+    CreateControls();
+    InitControls();
+    WidgetsBase::FitAndCentre(*this);
+    WidgetsBase::MainTimer::GetInstance()->AddObserver(this, 1);
+    return true;
+}
+
+void InputOuputControlDLG::CreateControls()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+
+    auto* boardRow = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(boardRow, 0, wxEXPAND | wxALL, kBorder);
+    boardRow->Add(new wxStaticText(this, wxID_STATIC, _("Board :")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                  kBorder);
+    boardChoice_ = new wxComboBox(this, kBoardChoiceId, {}, wxDefaultPosition,
+                                  wxSize(kBoardChoiceWidthPx, -1), 0, nullptr, wxCB_READONLY);
+    boardRow->Add(boardChoice_, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    refreshButton_ = new wxButton(this, kRefreshId, _("Refresh"));
+    boardRow->Add(refreshButton_, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    automaticCheckBox_ = new wxCheckBox(this, kAutomaticId, _("Automatic"));
+    automaticCheckBox_->SetValue(false);
+    boardRow->Add(automaticCheckBox_, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+
+    const wxFont captionFont(wxFontInfo(kCaptionPointSize).Family(wxFONTFAMILY_SWISS).Bold());
+    const auto addSide = [&](const wxString& caption, wxWindowID panelId, wxStaticText*& captionText,
+                             InputOutputPanel*& panel) {
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
+        sizer->Add(group, 1, wxEXPAND | wxALL, kBorder);
+        captionText = new wxStaticText(group->GetStaticBox(), wxID_STATIC, caption);
+        captionText->SetFont(captionFont);
+        captionText->SetBackgroundColour(kCaptionBackground);
+        captionText->SetForegroundColour(*wxWHITE);
+        group->Add(captionText, 0, wxEXPAND | wxALL, kBorder);
+        panel = new InputOutputPanel(group->GetStaticBox(), panelId, wxDefaultPosition, kPanelSize,
+                                     wxTAB_TRAVERSAL);
+        group->Add(panel, 1, wxEXPAND | wxALL, kBorder);
+    };
+    addSide(_("Input"), kInputPanelId, inputCaption_, inputPanel_);
+    addSide(_("Output"), kOutputPanelId, outputCaption_, outputPanel_);
+}
+
+void InputOuputControlDLG::InitControls()
+{
+    inputInfo_.reset();
+    outputInfo_.reset();
+    const SystemConfig* config = SystemConfig::GetInstance();
+    int widestPx = 0;
+    for (const Tessacq_BoardConfig& board : config->boardConfigs_) {
+        const wxString entry = Tools::ToWx(board.boardName_ + "  -  " + board.boardType_);
+        boardChoice_->Append(entry);
+        widestPx = std::max(widestPx, boardChoice_->GetTextExtent(entry).x);
+    }
+    // The width is a minimum: a long entry widens the choice, room for its button included.
+    WidgetsBase::SetSizeAtLeast(*boardChoice_,
+                                wxSize(std::max(kBoardChoiceWidthPx, widestPx + kChoiceButtonRoomPx), -1));
+    if (!boardChoice_->IsListEmpty())
+        boardChoice_->SetSelection(0);
+    InitConnectorLists();
+}
+
+void InputOuputControlDLG::InitConnectorLists()
+{
+    Reset();
+    const int selection = boardChoice_->GetSelection();
+    if (selection == wxNOT_FOUND)
+        return;
+    inputInfo_ = std::make_unique<TqIOInfo>(selection, true);
+    outputInfo_ = std::make_unique<TqIOInfo>(selection, false);
+    inputPanel_->InitControls(inputInfo_.get(), this);
+    outputPanel_->InitControls(outputInfo_.get(), this);
+    Layout();
+}
+
+void InputOuputControlDLG::Reset()
+{
+    // The panels borrow the models: they let go of them first.
+    if (inputPanel_)
+        inputPanel_->ReleaseModel();
+    if (outputPanel_)
+        outputPanel_->ReleaseModel();
+    inputInfo_.reset();
+    outputInfo_.reset();
+}
+
+void InputOuputControlDLG::Update(Tools::Broadcaster* source)
+{
+    if (!IsShown())
+        return;
+    inputPanel_->Update(source);
+    outputPanel_->Update(source);
+}
+
+void InputOuputControlDLG::OnTimer()
+{
+    if (automaticCheckBox_->IsChecked())
+        Update(nullptr);
+}
+
+void InputOuputControlDLG::OnBoardSelected(wxCommandEvent&)
+{
+    InitConnectorLists();
+}
+
+void InputOuputControlDLG::OnRefresh(wxCommandEvent&)
+{
+    Update(nullptr);
+}
+
+void InputOuputControlDLG::OnRefreshUI(wxUpdateUIEvent& event)
+{
+    event.Enable(!automaticCheckBox_->IsChecked());
+}
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -1,0 +1,149 @@
+#include "Acquisition/Widgets/SourceControlPanel.h"
+
+#include "Acquisition/CameraSource.h"
+#include "Acquisition/SourceNode.h"
+#include "Acquisition/Tessacq_ParameterFactory.h"
+#include "Acquisition/Widgets/MultiGridControlsPanel.h"
+#include "Acquisition/Widgets/ParamsListView.h"
+#include "Tools/GlobalOptions.h"
+#include "Tools/Text.h"
+#include "WidgetsBase/MessageDialog.h"
+#include "WidgetsBase/wcuTreeDataIndex.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+namespace {
+
+const wxSize kPageSize{400, 300};
+/// Room for the tree's indent and its border beside a name.
+constexpr int kTreeIndentPx = 48;
+
+} // namespace
+
+SourceControlPanel::SourceControlPanel(wxWindow* parent, Tools::Observer* observer)
+    : TreeControlPanelBase(parent, wxID_ANY, wxDefaultPosition, kPageSize, wxTAB_TRAVERSAL),
+      observer_(observer)
+{
+}
+
+void SourceControlPanel::Initialize(CameraSource* source, SourceNode* node)
+{
+    source_ = source;
+    sourceNode_ = node;
+    UpdatePanels();
+}
+
+void SourceControlPanel::ChangeView()
+{
+    expert_ = !expert_;
+    UpdatePanels();
+}
+
+bool SourceControlPanel::WithPrivate() const
+{
+    return expert_ && Tools::GlobalOptions::PrivateUsage;
+}
+
+void SourceControlPanel::UpdatePanels()
+{
+    const bool wasUpdating = std::exchange(updating_, true);
+    categoryTree_->Hide();
+    categoryTree_->DeleteAllItems();
+    CleanBroadcaster();
+    RemoveCurrentPanel();
+    if (!source_) {
+        updating_ = wasUpdating;
+        return;
+    }
+    const auto categories =
+        Tessacq_ParameterFactory().RetrieveAllParameters(&source_->channel_, expert_, WithPrivate());
+    const wxTreeItemId root = categoryTree_->AddRoot("Categories");
+    int widestPx = 0;
+    for (const Tessacq_ParameterCategory& category : categories) {
+        const wxString name = Tools::ToWx(category.categoryName_);
+        categoryTree_->AppendItem(root, name, -1, -1,
+                                  new WidgetsBase::wcuTreeDataIndex(category.categoryId_));
+        widestPx = std::max(widestPx, categoryTree_->GetTextExtent(name).x);
+    }
+    // The tree's width is a minimum: a long category name widens it.
+    wxSize treeSize = categoryTree_->GetMinSize();
+    treeSize.IncTo(wxSize(widestPx + kTreeIndentPx, -1));
+    categoryTree_->SetMinSize(treeSize);
+    updating_ = wasUpdating;
+    categoryTree_->Show();
+    Layout();
+}
+
+void SourceControlPanel::HandleCategorySelection(wxTreeEvent& event)
+{
+    if (updating_)
+        return;
+    Freeze();
+    CleanBroadcaster();
+    RemoveCurrentPanel();
+    const auto* data =
+        event.GetItem().IsOk()
+            ? dynamic_cast<WidgetsBase::wcuTreeDataIndex*>(categoryTree_->GetItemData(event.GetItem()))
+            : nullptr;
+    if (data) {
+        try {
+            ShowCategory(data->GetIndex());
+        } catch (const Zendrel::Exception& error) {
+            Thaw();
+            WidgetsBase::ShowMessage(nullptr, Tools::ToWx(error.What()),
+                                     wxOK | wxICON_EXCLAMATION | wxCENTRE);
+            return;
+        }
+    }
+    Thaw();
+}
+
+void SourceControlPanel::ShowCategory(int categoryId)
+{
+    parameters_ = Tessacq_ParameterFactory().RetrieveParametersByCategory(
+        &source_->channel_, static_cast<unsigned>(categoryId), {}, expert_, WithPrivate());
+    wxPanel* panel = nullptr;
+    ParamPanelBase* parameters = nullptr;
+    if (expert_) {
+        listPanel_ = new ParamsListView(this, categoryId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+        listPanel_->Initialize(observer_, &parameters_);
+        panel = listPanel_;
+        parameters = listPanel_;
+    } else {
+        gridPanel_ =
+            new MultiGridControlsPanel(this, categoryId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+        gridPanel_->Initialize(observer_, &parameters_, false);
+        panel = gridPanel_;
+        parameters = gridPanel_;
+    }
+    if (sourceNode_)
+        sourceNode_->AddObserver(parameters);
+    InsertCurrentPanel(panel);
+    if (listPanel_)
+        listPanel_->AdjustListView();
+}
+
+void SourceControlPanel::RemoveCurrentPanel()
+{
+    if (gridPanel_)
+        gridPanel_->HandlePendingModification();
+    if (listPanel_)
+        listPanel_->HandlePendingModification();
+    gridPanel_ = nullptr;
+    listPanel_ = nullptr;
+    TreeControlPanelBase::RemoveCurrentPanel();
+}
+
+void SourceControlPanel::CleanBroadcaster()
+{
+    if (Tools::GlobalOptions::Exiting || !sourceNode_)
+        return;
+    if (gridPanel_)
+        sourceNode_->RemoveObserver(gridPanel_);
+    if (listPanel_)
+        sourceNode_->RemoveObserver(listPanel_);
+}
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

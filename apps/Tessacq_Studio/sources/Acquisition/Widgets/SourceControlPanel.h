@@ -1,0 +1,66 @@
+// The "Source" page of the properties dialog: the source's parameters by category.
+#pragma once
+
+#include "Acquisition/Tessacq_Parameter.h"
+#include "WidgetsBase/TreeControlPanelBase.h"
+
+#include <vector>
+
+namespace Zendrel::TessacqStudio::Tools {
+class Observer;
+}
+
+namespace Zendrel::TessacqStudio::Acquisition {
+class CameraSource;
+class SourceNode;
+} // namespace Zendrel::TessacqStudio::Acquisition
+
+namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+class MultiGridControlsPanel;
+class ParamsListView;
+
+/// A tree of the source's parameter categories, and the parameters of the chosen one: a grid of
+/// controls in the normal view, a list in the expert view. The view is one setting for the whole
+/// program. GUI thread only.
+class SourceControlPanel : public WidgetsBase::TreeControlPanelBase {
+public:
+    /// `observer`, the source's node, hears of every change made here.
+    SourceControlPanel(wxWindow* parent, Tools::Observer* observer);
+
+    /// Both must outlive the page. A driver error passes to the caller.
+    void Initialize(CameraSource* source, SourceNode* node);
+    /// Switches between the normal and the expert view; no category is chosen afterwards.
+    void ChangeView();
+    /// Builds the tree anew, with no category chosen.
+    void UpdatePanels();
+    /// Stops the category panel from following the node.
+    void CleanBroadcaster();
+    void RemoveCurrentPanel() override;
+    /// There is no help to show.
+    void DisplayHelp(const wxString& /*topic*/, bool /*show*/) {}
+
+    static bool IsExpertView() { return expert_; }
+    MultiGridControlsPanel* GetGridPanel() const { return gridPanel_; }
+    ParamsListView* GetListPanel() const { return listPanel_; }
+    wxTreeCtrl* GetTree() const { return categoryTree_; }
+
+protected:
+    void HandleCategorySelection(wxTreeEvent& event) override;
+
+private:
+    bool WithPrivate() const;
+    void ShowCategory(int categoryId);
+
+    CameraSource* source_ = nullptr;
+    SourceNode* sourceNode_ = nullptr;
+    std::vector<Tessacq_Parameter> parameters_;
+    Tools::Observer* observer_;
+    MultiGridControlsPanel* gridPanel_ = nullptr;
+    ParamsListView* listPanel_ = nullptr;
+    bool updating_ = false;
+
+    static inline bool expert_ = false;
+};
+
+} // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -1,0 +1,33 @@
+// The Vantor Ebon build of the Zanthe core.
+#include "framework/Core.h"
+#include "vantor-video-bridge-zanthe/zanthe/ZantheDevice.h"
+
+namespace Zanthe {
+namespace {
+
+constexpr char kDriverName[] = "ebon";
+
+CBoardDevice* CreateDevice(uint32_t index)
+{
+    return new (NonPagedPool, index, kDriverName) CZantheDevice;
+}
+
+} // namespace
+
+constinit const Build kBuild{
+    .driverName = kDriverName,
+    .messagePrefix = "EBON",
+    .typeLine = "Type: VANTOR Ebon%s\n",
+    .readsVariant = true,
+};
+
+} // namespace Zanthe
+
+constinit const Framework::CoreDescription Framework::kCore{
+    .driverName = Zanthe::kDriverName,
+    .loadMessage = "Loading VANTOR Ebon driver\n",
+    .unloadMessage = "Unloading VANTOR Ebon Driver\n",
+    .procBanner = "Zendrel VANTOR Ebon Driver Version",
+    .createDevice = Zanthe::CreateDevice,
+    .noSerialPortMessage = "VANTOR COM PORT: NOT IMPLEMENTED\n",
+};

@@ -1,0 +1,219 @@
+// The Zanthe boards and channels, through the C API.
+#include "sim/boards/BoardTable.h"
+#include "sim/boards/zanthe/ZantheBoard.h"
+#include "support/Wait.h"
+#include "support/system/RecordingChannel.h"
+
+#include <gmock/gmock.h>
+
+using namespace Testing;
+using Sim::Zanthe::ZantheBoard;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr uint32_t kLutMemory = 0x40000000;
+
+/// The model of the machine's first board, locked for one expression.
+class Hardware {
+public:
+    explicit Hardware(SimulatedMachine& machine) : board_(machine.ModelAt<ZantheBoard>(0)), access_(board_) {}
+    explicit Hardware(OpenSystem& system) : Hardware(system.Machine()) {}
+
+    ZantheBoard* operator->() const { return &board_; }
+
+private:
+    ZantheBoard& board_;
+    Sim::Board::Access access_;
+};
+
+OpenSystem OpenEbon(uint16_t deviceId)
+{
+    return OpenSystem({}, Sim::Clock::Mode::RealTime, [&](SimulatedMachine& machine) {
+        Sim::BoardType type = Sim::FindBoardType("ebon");
+        type.create = Sim::MakeBoard<ZantheBoard>(deviceId);
+        machine.Plug(type);
+        machine.Boot();
+    });
+}
+
+size_t CountCommands(OpenSystem& system, uint32_t instruction)
+{
+    const std::vector<uint32_t>& commands = Hardware(system)->SerialCommands();
+    return std::ranges::count_if(commands, [&](uint32_t word) { return word >> 24 == instruction; });
+}
+
+TEST(ZantheBoards, TellTheModelsOfTheEbonApart)
+{
+    const struct {
+        uint16_t deviceId;
+        int32_t type;
+        const char* design;
+    } cases[] = {{Sim::Zanthe::kEbon, TQ_BoardType_EBON, "FIRST"},
+                 {Sim::Zanthe::kEbon2, TQ_BoardType_EBON_2, "SECOND"}};
+    for (const auto& c : cases) {
+        OpenSystem system = OpenEbon(c.deviceId);
+        EXPECT_EQ(system.Board().Int("BoardType"), c.type);
+        EXPECT_EQ(system.Board().Text("DesignNumber"), c.design);
+        EXPECT_THAT(system.Board().Text("CamFileBoardName"), testing::HasSubstr("Vantor"));
+    }
+    OpenSystem wenn({"wenn"});
+    EXPECT_EQ(wenn.Board().Int("BoardType"), TQ_BoardType_WENN);
+}
+
+TEST(ZantheBoards, KeepTheSerialMemoryInACache)
+{
+    OpenSystem system({"ebon"});
+    constexpr uint32_t kReadByte = 0x13, kWriteByte = 0x12;
+    // The identity was read when the board was opened, and only then.
+    EXPECT_EQ(CountCommands(system, kReadByte), 2048u);
+    EXPECT_EQ(system.Board().Text("NameBoard"), "Ebon");
+
+    system.Board().Set("NameBoard", "Ebon");
+    EXPECT_EQ(CountCommands(system, kWriteByte), 0u);
+    system.Board().Set("NameBoard", "Left");
+    EXPECT_EQ(CountCommands(system, kWriteByte), 16u) << "the whole name goes out";
+    EXPECT_EQ(CountCommands(system, kReadByte), 2048u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Hardware(system)->SerialMemory().data() + 13), 4),
+              "Left");
+}
+
+TEST(ZantheBoards, SendAWriteAgainThatTheBoardDidNotTake)
+{
+    OpenSystem system({"ebon"}, Sim::Clock::Mode::Jumping);
+    Hardware(system)->Faults().stuckReadyBit = true;
+    EXPECT_EQ(system.Board().TrySet("NameBoard", "Left"), TQ_IO_ERROR);
+    Hardware(system)->Faults().stuckReadyBit = false;
+    system.Board().Set("NameBoard", "Left");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Hardware(system)->SerialMemory().data() + 13), 4),
+              "Left");
+}
+
+TEST(ZantheChannels, TakeAGrabberFromAnIdleChannelButNotFromAnActiveOne)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel first(0, "X", "FreeRun640.cam");
+    first.Set("ChannelState", "IDLE");
+    {
+        RecordingChannel second(0, "XBIS", "FreeRun640.cam");
+        second.Set("SeqLength_Fr", 1);
+        EXPECT_THAT(second.Run(), testing::Contains(TQ_SIG_SURFACE_PROCESSING));
+        EXPECT_EQ(first.Text("ChannelState"), "ORPHAN");
+    }
+
+    first.Set("SeqLength_Fr", -1);
+    Require(first.Activate(), "ChannelState = ACTIVE");
+    RecordingChannel third(0, "XBIS", "FreeRun640.cam");
+    third.Set("AcqTimeout_ms", 300);
+    EXPECT_EQ(third.TrySet("ChannelState", "ACTIVE"), TQ_TIMEOUT);
+    EXPECT_EQ(first.Text("ChannelState"), "ACTIVE");
+}
+
+TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    std::vector<uint8_t> table(256);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint8_t>(255 - i);
+    TqHandle surface = 0;
+    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
+    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, table.data()), TQ_OK);
+    ApiObject(surface).Set("SurfaceSize", 256);
+    ApiObject(surface).Set("PlaneCount", 1);
+    ApiObject(surface).Set("SurfaceColorFormat", 0);
+
+    EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER)
+        << "no slot chosen";
+    channel.Set("LUTIndex", 5);
+    channel.Set("InputLUT", static_cast<int32_t>(surface));
+    // The first free bank is 0; its 256 entries of 16 bits lie at 0.
+    for (const uint32_t entry : {0u, 1u, 255u}) {
+        const uint32_t word = Hardware(system)->Memory().ReadWord(kLutMemory + entry / 2 * 4);
+        EXPECT_EQ(word >> (entry % 2 * 16) & 0xFFFF, 255 - entry) << "entry " << entry;
+    }
+    channel.Set("LUTIndex", 2);
+    EXPECT_EQ(channel.Int("InputLUT"), 0);
+    channel.Set("LUTIndex", 5);
+    EXPECT_EQ(channel.Int("InputLUT"), static_cast<int32_t>(surface));
+    EXPECT_EQ(channel.TrySet("LUTIndex", 40), TQ_RANGE_ERROR);
+    EXPECT_EQ(channel.Int("LUTIndex"), 40) << "the value is kept, and selects no slot";
+
+    ApiObject(surface).Set("SurfaceSize", 300);
+    channel.Set("LUTIndex", 3);
+    EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER);
+    EXPECT_EQ(channel.TrySet("InputLUT", 0x40000000 | 999), TQ_INVALID_HANDLE);
+    EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
+/// A channel made for its connector from the start, as an application would make it.
+ApiObject CreateOn(const std::string& name)
+{
+    TqHandle channel = 0;
+    Require(TqCreateNm(name.c_str(), &channel), "TqCreateNm");
+    const ApiObject object(channel);
+    object.Set("DriverIndex", 0);
+    return object;
+}
+
+TEST(ZantheChannels, HandTheClockSynthesiserToTheChannelThatDrivesIt)
+{
+    OpenSystem system({"ebon"});
+    const ApiObject x = CreateOn("EBON_X");
+    x.Set("PixelClk_Hz", 50000000);
+    x.Set("ChannelState", "IDLE");
+    EXPECT_EQ(x.Text("ClkSynth1"), "X");
+
+    const ApiObject y = CreateOn("EBON_Y");
+    EXPECT_EQ(y.Text("ClkSynth1"), "X");
+    EXPECT_EQ(y.Int("ClkSynth1_Hz"), 50000000);
+
+    x.Set("ChannelState", "FREE");
+    EXPECT_EQ(x.Text("ClkSynth1"), "RELEASED");
+    // Nobody drives it now, so the next refresh of Y takes it over.
+    y.Set("ChannelState", "IDLE");
+    EXPECT_EQ(y.Text("ClkSynth1"), "Y");
+    EXPECT_EQ(TqDelete(y.Handle()), TQ_OK);
+    EXPECT_EQ(TqDelete(x.Handle()), TQ_OK);
+}
+
+TEST(ZantheChannels, ShareTheBoardsThirtyTwoBanks)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel first(0, "X", "FreeRun640.cam");
+    RecordingChannel second(0, "Y", "FreeRun640.cam");
+    std::vector<uint8_t> table(256, 7);
+    TqHandle surface = 0;
+    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
+    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, table.data()), TQ_OK);
+    ApiObject(surface).Set("SurfaceSize", 256);
+    ApiObject(surface).Set("PlaneCount", 1);
+
+    for (int32_t slot = 1; slot <= 32; ++slot) {
+        first.Set("LUTIndex", slot);
+        first.Set("InputLUT", static_cast<int32_t>(surface));
+    }
+    second.Set("LUTIndex", 1);
+    EXPECT_EQ(second.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_NO_MORE_RESOURCES);
+    EXPECT_EQ(second.Int("InputLUT"), static_cast<int32_t>(surface)) << "the value stays as it was set";
+    second.Set("LUTIndex", 1);
+    EXPECT_EQ(second.Int("InputLUT"), 0) << "but the slot is empty";
+
+    first.Set("LUTIndex", 7);
+    first.Set("InputLUT", 0);
+    second.Set("LUTIndex", 1);
+    second.Set("InputLUT", static_cast<int32_t>(surface));
+    EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
+TEST(ZantheChannels, DeliverFramesOnTheWenn)
+{
+    OpenSystem system({"wenn"});
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    channel.Set("SeqLength_Fr", 2);
+    EXPECT_THAT(channel.Run(), ElementsAre(TQ_SIG_START_ACQUISITION_SEQUENCE, TQ_SIG_SURFACE_PROCESSING,
+                                           TQ_SIG_SURFACE_PROCESSING, TQ_SIG_END_ACQUISITION_SEQUENCE,
+                                           TQ_SIG_END_CHANNEL_ACTIVITY));
+}
+
+} // namespace

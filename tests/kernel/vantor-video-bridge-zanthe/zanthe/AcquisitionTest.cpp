@@ -1,0 +1,219 @@
+#include "ZantheRig.h"
+
+namespace {
+
+using enum BufferState;
+
+constexpr uint32_t kNoPosition = 0xFFFFFFFF;
+
+AcquisitionControlRequest Stop()
+{
+    AcquisitionControlRequest request{};
+    request.operation = AcquisitionOperation::Stop;
+    return request;
+}
+
+TEST(ZantheAcquisition, TakesAFrameThroughTheChainOfTheFirstTransfer)
+{
+    constexpr uint32_t kGrabber = 1, kSource = 2, kConnector = 2;
+    ZantheRig rig;
+    rig.SetPicture(kSource);
+    ASSERT_EQ(rig.Connect(kGrabber, kConnector), 0);
+    EXPECT_EQ(rig.Board()->Registers()[0x00000], 0x14000u);
+    EXPECT_EQ(rig.Board()->Registers()[0x01000], 0x14000u);
+
+    rig.AddSurfaces(1);
+    AcquisitionControlRequest start = rig.StartRequest(kGrabber);
+    start.digitiserUnit = kSource;
+    ASSERT_EQ(rig.Control(start), 0);
+    // The pool hands out its highest slots first.
+    EXPECT_EQ(rig.Board()->Registers()[0x05000], 0x403FFFF0u);
+    EXPECT_EQ(rig.Board()->Registers()[0x02000], 0x500u);
+
+    rig.Go(kSource, 1);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 2, 1, 15, 12));
+    EXPECT_EQ(rig.States(), std::vector{Filled});
+
+    const auto stamp = Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, ZantheRig::kWidth, rig.memory[0]);
+    ASSERT_TRUE(stamp);
+    const Sim::TestCard card{kSource, stamp->frame, ZantheRig::kWidth, ZantheRig::kHeight};
+    EXPECT_TRUE(rig.memory[0] == card.EncodePlane({Sim::PixelFormat::Y8}));
+    EXPECT_EQ(
+        rig.client.Query(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::GetPlaneSize, 0, 0, 0}),
+        ZantheRig::kWidth * ZantheRig::kHeight);
+}
+
+TEST(ZantheAcquisition, TakesPlanesBottomUpLineByLine)
+{
+    constexpr uint32_t kPitch = 80;
+    ZantheRig rig;
+    rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {},
+                       Words{CommandWord(Opcode::PixelSize, 0), 1, CommandWord(Opcode::Planes, 0), 3});
+    rig.SetPicture(0);
+    CreateTransferRequest request = ZantheRig::GreyTransfer(0, 0);
+    request.pixelSize = 3;
+    request.planeCount = 3;
+    request.pitchBytes = kPitch;
+    request.bottomUp = 1;
+    for (uint32_t plane = 0; plane < 3; ++plane)
+        request.buffers[plane] =
+            rig.client.LockBuffer(rig.memory.emplace_back(kPitch * ZantheRig::kHeight, 0xEE));
+    rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, request)};
+    ASSERT_EQ(rig.Connect(0, 0), 0);
+    ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
+    rig.Go(0, 1);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), testing::Contains(1));
+
+    const std::span lastRow = std::span(rig.memory[0]).last(kPitch);
+    const auto stamp = Sim::TestCard::ReadStamp({Sim::PixelFormat::PlanarRgb}, ZantheRig::kWidth, lastRow);
+    ASSERT_TRUE(stamp);
+    const Sim::TestCard card{0, stamp->frame, ZantheRig::kWidth, ZantheRig::kHeight};
+    for (uint32_t plane = 0; plane < 3; ++plane) {
+        Bytes expected(kPitch * ZantheRig::kHeight, 0xEE);
+        for (uint32_t row = 0; row < ZantheRig::kHeight; ++row) {
+            card.EncodeRow(
+                {Sim::PixelFormat::PlanarRgb}, plane, row,
+                std::span(expected).subspan((ZantheRig::kHeight - 1 - row) * kPitch, ZantheRig::kWidth));
+        }
+        EXPECT_TRUE(rig.memory[plane] == expected) << "plane " << plane;
+    }
+}
+
+TEST(ZantheAcquisition, LeavesFilledSurfacesAloneUnlessTold)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(3);
+    std::vector<KernelEvent> filled;
+    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != 12;) {
+        if (event.signal == 1 || event.signal == 15)
+            filled.push_back(event);
+    }
+    EXPECT_THAT(filled, ElementsAre(KernelEvent{1, 0, 0}, KernelEvent{1, 1, 0},
+                                    KernelEvent{1, kNoPosition, 0}, KernelEvent{15, 0, 0}));
+    EXPECT_EQ(rig.States(), (std::vector{Filled, Filled}));
+    const ClusterFetchReply oldest = rig.Fetch(ClusterOperation::FetchOldest);
+    const ClusterFetchReply newest = rig.Fetch(ClusterOperation::FetchNewest, 2);
+    EXPECT_EQ(oldest.position, 0);
+    EXPECT_EQ(newest.position, 1);
+    EXPECT_EQ(newest.isLast, 1);
+    EXPECT_LT(oldest.tickStamp, newest.tickStamp);
+}
+
+TEST(ZantheAcquisition, OverwritesTheOldestWithFlag16)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(3, 16);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), testing::Contains(15));
+    // The third frame went into the first surface, which is now the newest.
+    EXPECT_EQ(rig.Fetch(ClusterOperation::FetchNewest, 2).position, 0);
+    const ClusterFetchReply oldest = rig.Fetch(ClusterOperation::FetchOldest, 2);
+    EXPECT_EQ(oldest.position, 1);
+    EXPECT_EQ(oldest.isLast, 0);
+}
+
+TEST(ZantheAcquisition, ReleasesOnlyTheSurfaceNamedByItsStamp)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(2, 2);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), testing::Contains(15));
+    const ClusterFetchReply taken = rig.Fetch(ClusterOperation::FetchOldest);
+    EXPECT_EQ(rig.States(), (std::vector{Processing, Filled}));
+
+    EXPECT_EQ(rig.ClusterCall(ClusterOperation::Release, taken.position, 1, taken.tickStamp + 1), 0);
+    EXPECT_EQ(rig.States(), (std::vector{Processing, Filled}));
+    EXPECT_EQ(rig.ClusterCall(ClusterOperation::Release, taken.position, 1, taken.tickStamp), 0);
+    EXPECT_EQ(rig.States(), (std::vector{Free, Filled}));
+}
+
+TEST(ZantheAcquisition, EndsTheSequenceOnTheBoardsWord)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(0xFFFFFFFF);
+    ASSERT_EQ(rig.client.NextEvent(rig.list).signal, 16u);
+    // BREAK: the frame in progress is the last.
+    rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Words{CommandWord(Opcode::Break, 0), 0});
+    const std::vector<uint32_t> signals = rig.client.SignalsUntil(rig.list, 12);
+    EXPECT_THAT(std::vector(signals.end() - 2, signals.end()), ElementsAre(15, 12));
+    EXPECT_EQ(rig.Control(Stop()), 0);
+}
+
+TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(0xFFFFFFFF);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->FramesCopied(0) == 2; }));
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->IsInFrame(0); }));
+    rig.client.Close();
+    rig.machine.GetClock().Advance(200ms);
+    // The machine also fails the test if the board writes into memory that is no longer locked.
+    EXPECT_EQ(rig.Board()->FramesCopied(0), 2u);
+}
+
+TEST(ZantheAcquisition, ReportsAFrameThatOutlastsTheTimeout)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(1);
+    rig.SetPicture(0);
+    ASSERT_EQ(rig.Connect(0, 0), 0);
+    AcquisitionControlRequest start = rig.StartRequest();
+    start.timeoutMs = 5;
+    ASSERT_EQ(rig.Control(start), 0);
+    rig.Go(0, 1);
+    std::vector<KernelEvent> events;
+    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != 12;)
+        events.push_back(event);
+    // In a frame: the trigger state is 2. The grabber goes on, and the frame still arrives.
+    EXPECT_THAT(events, testing::Contains(KernelEvent{10, 2, 0}));
+    EXPECT_THAT(events, testing::Contains(KernelEvent{1, 0, 0}));
+}
+
+TEST(ZantheAcquisition, PostsToGrabbersWithoutAListThroughEveryList)
+{
+    ZantheRig rig;
+    const uint32_t other = rig.client.CreateEventList();
+    rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 0, 0}, 0b110});
+    for (const uint32_t list : {rig.list, other})
+        EXPECT_THAT(rig.client.PendingEvents(list),
+                    ElementsAre(KernelEvent{11, 2, 1}, KernelEvent{11, 2, 2}));
+
+    AcquisitionControlRequest events{};
+    events.operation = AcquisitionOperation::SetEventList;
+    events.grabber = 1;
+    events.eventList = other;
+    ASSERT_EQ(rig.Control(events), 0);
+    rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 5, 6}, 0b10});
+    EXPECT_THAT(rig.client.PendingEvents(other), ElementsAre(KernelEvent{11, 5, 6}));
+    EXPECT_THAT(rig.client.PendingEvents(rig.list), testing::IsEmpty());
+}
+
+TEST(ZantheAcquisition, RefusesStartsThatNameWhatIsNotThere)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(1);
+    AcquisitionControlRequest start = rig.StartRequest();
+    start.fallbackTransfer = 99;
+    EXPECT_EQ(rig.Control(start), -1);
+    start = rig.StartRequest();
+    start.digitiserUnit = 4;
+    EXPECT_EQ(rig.Control(start), -1);
+    const Words surfaces = std::exchange(rig.transfers, {*rig.fallback});
+    EXPECT_EQ(rig.Control(rig.StartRequest()), -1) << "a transfer without a surface";
+    rig.transfers = surfaces;
+    EXPECT_EQ(rig.Connect(0, 4), -1);
+
+    ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
+    EXPECT_EQ(rig.Control(rig.StartRequest()), -1) << "already running";
+    EXPECT_EQ(rig.ClusterCall(ClusterOperation::SetNextPosition, 5), -1);
+    // While no frame has begun, the grabber starts again on the position: here the fallback.
+    EXPECT_EQ(rig.ClusterCall(ClusterOperation::SetNextPosition, -1), 0);
+    EXPECT_EQ(rig.Control(Stop()), 0);
+    EXPECT_EQ(rig.ClusterCall(ClusterOperation::SetNextPosition, -1), -1);
+    EXPECT_EQ(rig.ClusterCall(ClusterOperation::SetNextPosition, 0), 0);
+}
+
+} // namespace

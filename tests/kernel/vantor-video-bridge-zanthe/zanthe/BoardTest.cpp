@@ -1,0 +1,107 @@
+#include "ZantheRig.h"
+
+#include "sim/boards/BoardTable.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+TEST(ZantheBoard, ShowsItselfInProc)
+{
+    Testing::SimulatedMachine machine({"wenn"});
+    EXPECT_EQ(machine.ReadProc("wenn"),
+              "Zendrel VANTOR Wenn Version 4.6.0.17\n\nFound 1 KorvCard: \n #00 Type: VANTOR Wenn\n");
+}
+
+TEST(ZantheBoard, TellsTheSecondModelOfTheEbonByItsIds)
+{
+    Testing::SimulatedMachine machine;
+    machine.Plug("ebon");
+    machine.Plug(Sim::BoardType{"ebon2", "Vantor Ebon, second model", "ebon",
+                                Sim::MakeBoard<Sim::Zanthe::ZantheBoard>(Sim::Zanthe::kEbon2)});
+    machine.Boot();
+    EXPECT_EQ(machine.ReadProc("ebon"),
+              "Zendrel VANTOR Ebon Driver Version 4.6.0.17\n\nFound 2 KorvCards: \n"
+              " #00 Type: VANTOR Ebon\n #01 Type: VANTOR Ebon 2\n");
+    EXPECT_EQ(Testing::DeviceClient(machine, "/dev/ebon1").Query(IOCTL_TQ_GET_BOARD_VARIANT), 2u);
+    EXPECT_EQ(Testing::DeviceClient(machine, "/dev/ebon0").Query(IOCTL_TQ_GET_BOARD_VARIANT), 1u);
+}
+
+TEST(ZantheBoard, RefusesABoardThatCannotMasterTheBus)
+{
+    Testing::SimulatedMachine machine;
+    machine.Plug("ebon").Faults().noBusMastering = true;
+    EXPECT_THAT(machine.Boot(), ElementsAre(-1));
+    EXPECT_THAT(machine.KernelLog(),
+                HasSubstr("EBON: PCI Configuration error: device cannot act as a bus master!"));
+}
+
+TEST(ZantheBoard, ConfiguresTheFpgaOnceForAsLongAsAFileIsOpen)
+{
+    ZantheRig rig;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_LOAD_FIRMWARE, Bytes(5)), 0);
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 1u);
+    rig.client.Close();
+
+    Testing::DeviceClient next(rig.machine, "/dev/ebon0");
+    EXPECT_EQ(next.Request(IOCTL_TQ_LOAD_FIRMWARE, Bytes(5)), -1);
+    EXPECT_THAT(rig.machine.KernelLog(), HasSubstr("ZANTHE.SYS: FPGA not configured"));
+    next.Require(IOCTL_TQ_LOAD_FIRMWARE, Testing::ReadFirmware("ebn2.bin"));
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+}
+
+TEST(ZantheBoard, ReconfiguresTheFpgaAfterAnEepromAccess)
+{
+    Bytes words(8);
+    {
+        ZantheRig blank("ebon", false);
+        EXPECT_EQ(blank.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{0}, words), 0);
+        EXPECT_FALSE(blank.Board()->Logic().IsConfigured());
+    }
+    ZantheRig rig;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{4}, words), 0);
+    EXPECT_TRUE(rig.Board()->Logic().IsConfigured());
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{3}, words), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{250}, words), -1);
+
+    // An access resets the board, so none is made while a grabber runs.
+    rig.AddSurfaces(1);
+    rig.Run(0xFFFFFFFF);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{0}, words), -1);
+}
+
+TEST(ZantheBoard, RefusesWhatItDoesNotServe)
+{
+    ZantheRig rig;
+    EXPECT_EQ(rig.client.Request(TQ_IOCTL_CODE(0xC19, TQ_METHOD_DIRECT)), -22);
+    EXPECT_EQ(rig.client.Request(TQ_IOCTL_CODE(0xC1A, TQ_METHOD_DIRECT)), -22);
+    EXPECT_EQ(rig.client.Request(TQ_IOCTL_CODE(0x808, TQ_METHOD_DIRECT)), -38);
+    uint32_t value = 0;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x40000}, value), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x1A000}, value), 0);
+
+    CreateTransferRequest transfer =
+        ZantheRig::GreyTransfer(0, rig.client.LockBuffer(rig.memory.emplace_back(256)));
+    transfer.planeCount = 4;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, transfer, value), -1);
+    transfer.planeCount = 1;
+    transfer.surfaceSlot = 4096;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, transfer, value), -1);
+    transfer.surfaceSlot = 0;
+    transfer.buffers[0] = 77;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, transfer, value), -1);
+}
+
+TEST(ZantheBoard, WritesLookupTablesIntoOnBoardMemory)
+{
+    ZantheRig rig;
+    Words table(300);
+    for (uint32_t i = 0; i < table.size(); ++i)
+        table[i] = i * 3;
+    ASSERT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{5 << 9}, table), 0);
+    EXPECT_EQ(rig.Board()->Memory().ReadWord(0x40000000 + (5 << 9) + 4 * 299), 299u * 3);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0}, Bytes(6)), -1);
+}
+
+} // namespace
