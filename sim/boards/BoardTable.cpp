@@ -55,12 +55,12 @@ const std::vector<BoardType>& BoardTypes()
          MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo"))},
         {"tintara", "Rapidko Tintara", "cxtntra",
          MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tintara"))},
-        {"tarn-cpci", "Corvex Tarn cPCI", "cxtarn",
-         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tarn-cpci"))},
+        {"tarn-cp", "Corvex Tarn cPCI", "cxtarn",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tarn-cp"))},
         {"dravo-1", "Corvex Dravo", "cxdravo",
          MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-1"))},
-        {"dravo-cpci", "Corvex Dravo 2 cPCI", "cxdravo",
-         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-cpci"))},
+        {"dravo-cp", "Corvex Dravo 2 cPCI", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-cp"))},
     };
     return types;
 }

@@ -71,10 +71,10 @@ const Max3100::Offsets kUartOffsets[] = {{0x16800, 0x17000, 0x16000}, {0x14800, 
 
 const FirstModel kModels[] = {
     {"tarn", Wire::kTarn, 1, false, true, true},
-    {"tarn-cpci", Wire::kTarnCpci, 1, false, false, false},
+    {"tarn-cp", Wire::kTarnCpci, 1, false, false, false},
     {"dravo", Wire::kDravo2, 2, false, false, false},
     {"dravo-1", Wire::kDravo, 2, false, false, false},
-    {"dravo-cpci", Wire::kDravo2Cpci, 2, false, false, false},
+    {"dravo-cp", Wire::kDravo2Cpci, 2, false, false, false},
     {"tintara", Wire::kTintara, 1, true, false, false},
 };
 

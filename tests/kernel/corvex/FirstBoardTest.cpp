@@ -277,7 +277,7 @@ TEST(FirstCorvexProgram, RoundsTheStoredWidthAsTheBoardDelivers)
 {
     // {board, width, what a stored line takes}
     const std::tuple<const char*, uint32_t, uint32_t> kCases[] = {
-        {"tarn", 1022, 1024}, {"tarn", 1020, 1020}, {"tarn-cpci", 1022, 1024}, {"tarn-cpci", 1020, 1024}};
+        {"tarn", 1022, 1024}, {"tarn", 1020, 1020}, {"tarn-cp", 1022, 1024}, {"tarn-cp", 1020, 1024}};
     for (const auto& [board, width, stored] : kCases) {
         FirstCorvexRig rig(board);
         AlignedPages pages(4096);
@@ -364,8 +364,8 @@ struct Variant {
 
 const Variant kVariants[] = {
     {"tarn", 1, "Type: Corvex Tarn\n"},
-    {"tarn-cpci", 4, "Type: Corvex Tarn cPCI\n"},
-    {"dravo-cpci", 4, "Type: Corvex Dravo 2 cPCI\n"},
+    {"tarn-cp", 4, "Type: Corvex Tarn cPCI\n"},
+    {"dravo-cp", 4, "Type: Corvex Dravo 2 cPCI\n"},
     {"dravo", 2, "Type: Corvex Dravo 2\n"},
     {"dravo-1", 1, "Type: Corvex Dravo\n"},
     {"tintara", 1, "Type: Rapidko Tintara\n"},
