@@ -338,7 +338,7 @@ bool CCorvexDevice::ServeHostStart()
     if (!record)
         return false;
     if (record->phase == 1) {
-        if (record->status != 0) {
+        if (__atomic_load_n(&record->status, __ATOMIC_ACQUIRE) != 0) {
             FinishHostStart(record);
             return false;
         }
@@ -364,7 +364,8 @@ bool CCorvexDevice::ServeHostStart()
         {
             // A grabber that was stopped while its descriptors were being copied stays stopped.
             CDpcSpinLockGuard guard(grabberLock_);
-            if (record->status == 0 && grabbers_[record->grabber].isRunning)
+            if (__atomic_load_n(&record->status, __ATOMIC_ACQUIRE) == 0 &&
+                grabbers_[record->grabber].isRunning)
                 StartTransferDirect(record->grabber, record->startMask, *record->transfer, false);
         }
         FinishHostStart(record);
@@ -402,7 +403,7 @@ void CCorvexDevice::ServeWrite()
             for (uint32_t i = 0; i < writeBytes_ / 4; ++i) {
                 uint32_t word;
                 OsMemCopy(&word, writeSource_ + 4 * i, sizeof word);
-                memoryWindow_.Write(kFrameData, word);
+                memoryWindow_.Write(kWriteEngineData, word);
             }
             __atomic_store_n(&writeState_, 2, __ATOMIC_RELEASE);
         } else if (writeState_ == 2) {
@@ -454,7 +455,7 @@ bool CCorvexDevice::WithdrawHostStart(HostStartRecord* record)
 {
     CSpinLockGuard guard(queueLock_);
     if (record == currentStart_) {
-        record->status = 1;
+        __atomic_store_n(&record->status, 1, __ATOMIC_RELEASE);
         record->waiter = nullptr;
         return true;
     }

@@ -54,7 +54,7 @@ constexpr Register kWriteEngineAddress{0xA000};
 constexpr Register kWriteEngineCount{0xB000};
 constexpr Register kBitstreamPort{0x1B000};
 constexpr Register kRegisterList{0x20000};
-constexpr Register kFrameData{0x0}; ///< the write engine's data port, in the third range
+constexpr Register kWriteEngineData{0x0}; ///< the write engine's data port, in the third range
 
 constexpr uint32_t kWriteEngineReady = 1;
 constexpr uint32_t kWriteEngineInterruptBit = 1 << 19;

@@ -15,7 +15,7 @@ public:
     uint32_t lineTail = 0; ///< bytes of each board line behind the stored part
 
 protected:
-    CImageTransfer(uint32_t ownerKey) : CTransfer(ownerKey, kBoardMemoryBase) {}
+    explicit CImageTransfer(uint32_t ownerKey) : CTransfer(ownerKey, kBoardMemoryBase) {}
 };
 
 /// Descriptors written one by one into slots of the board's pool, taken from the highest free one down,
