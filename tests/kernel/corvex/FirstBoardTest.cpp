@@ -458,6 +458,19 @@ TEST(FirstCorvexBoard, ServesItsRequests)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_COM_CONFIG, uint32_t{1}), -1);
 }
 
+TEST(FirstCorvexBoard, RefusesBuffersAboveFourGigabytes)
+{
+    FirstCorvexRig rig("tintara");
+    GuardedMemory& memory = rig.memory.emplace_back(3 * 4096);
+    uint32_t index = 99;
+    rig.machine.Faults().userPagesAbove4Gb = true;
+    const Protocol::LockBufferRequest request{reinterpret_cast<uintptr_t>(memory.Data()), memory.Size()};
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_LOCK_USER_BUFFER, request, Buffer(&index, sizeof index)), -1);
+    rig.machine.Faults().userPagesAbove4Gb = false;
+    // The refused buffer left no entry behind.
+    EXPECT_EQ(rig.client.LockBuffer(Buffer(memory.Data(), memory.Size())), 0u);
+}
+
 TEST(FirstCorvexBoard, ChoosesTheHostRoutineForLargeImagesAndKeepsItWhileTransfersExist)
 {
     using Protocol::Corvex::TransferRoutineRequest;
