@@ -3,6 +3,7 @@
 #include "protocol/VideoBridgeRequests.h"
 #include "sim/boards/bt878/JaskBoard.h"
 #include "sim/boards/corvex/CorvexBoard.h"
+#include "sim/boards/corvex/FirstCorvexBoard.h"
 #include "sim/boards/v3/V3Board.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
@@ -47,7 +48,19 @@ const std::vector<BoardType>& BoardTypes()
         {"tolvane", "Corvex Tolvane", "cxb2", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("tolvane"))},
         {"vandel", "Corvex Vandel", "cxvandel", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("vandel"))},
 
-        // First-generation Corvex boards
+        // First-generation Corvex boards, and the variants of their device ids
+        {"tarn", "Corvex Tarn", "cxtarn",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tarn"))},
+        {"dravo", "Corvex Dravo 2", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo"))},
+        {"tintara", "Rapidko Tintara", "cxtntra",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tintara"))},
+        {"tarn-cp", "Corvex Tarn cPCI", "cxtarn",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tarn-cp"))},
+        {"dravo-1", "Corvex Dravo", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-1"))},
+        {"dravo-cp", "Corvex Dravo 2 cPCI", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-cp"))},
     };
     return types;
 }

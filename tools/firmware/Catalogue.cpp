@@ -1,6 +1,7 @@
 #include "firmware/Catalogue.h"
 
 #include "firmware/Corvex.h"
+#include "firmware/FirmwareImages.h"
 #include "firmware/Pellian.h"
 #include "firmware/V3.h"
 #include "firmware/VideoBridge.h"
@@ -40,6 +41,9 @@ std::vector<File> Catalogue()
         {"eeprom/corvex.bin", MakeCorvexEeprom()},
 
         // First-generation Corvex boards
+        {"hard/tarn.bin", MakeBitstream("tarn")},
+        {"hard/dravo.bin", MakeBitstream("dravo")},
+        {"hard/tintara.bin", MakeBitstream("tintara")},
     };
 }
 

@@ -169,6 +169,8 @@ void CCorvex2GDevice::ServiceGrabberStatus(uint32_t line, uint32_t status)
         grabber.isSequenceActive = true;
     }
     if (status & kStatusBit7) {
+        if (IsTimeoutEndedByBit7())
+            (g == 0 ? deferred_->timeout0 : deferred_->timeout1).Cancel();
         if (completionsPending)
             grabber.defers12 = true;
         else
@@ -210,7 +212,7 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
     GrabberRecord& grabber = grabbers_[g];
     int32_t position = -1;
     uint32_t bytes = 0;
-    uint32_t lineBytes = 0;
+    uint32_t lines = 0;
     bool dropsFrame = false;
     {
         CDpcSpinLockGuard guard(grabberLock_);
@@ -218,11 +220,11 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
             grabber.currentPosition = -1;
             return;
         }
-        bytes = ReadGrabberCounter(g);
         position = grabber.currentPosition;
         dropsFrame = grabber.statusBits != 0 && (grabber.modeFlags & Wire::kDropFaultyFrames);
         // The grabber holds its transfers, so none of them can go while the lock is held.
         if (CTransfer* transfer = TransferAt(grabber, position)) {
+            MeasureFrame(g, *transfer, bytes, lines);
             if (BufferStateRecord* state = StateOf(transfer)) {
                 state->state = dropsFrame ? BufferState::Free : BufferState::Filled;
                 state->acquisitionId = static_cast<int32_t>(grabber.acquisitionId);
@@ -233,8 +235,6 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
                 state->consumer1Mark = state->consumer2Mark = 0;
             }
             transfer->SyncPlanes();
-            // The line count comes from the transfer that has just been filled, not from its successor.
-            lineBytes = transfer->bytesPerLine;
         }
         ReadGrabberState(g);
         StartNextTransfer(g);
@@ -244,7 +244,7 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
     if (grabber.isLastFrame && pending <= 0)
         Post(g, 2);
     if (!dropsFrame)
-        Post(g, 1, static_cast<uint32_t>(position), lineBytes != 0 ? bytes / lineBytes : 0);
+        Post(g, 1, static_cast<uint32_t>(position), lines);
     if (pending <= 0) {
         if (Exchange(grabber.defers15, false)) {
             Post(g, 15);
@@ -426,6 +426,13 @@ CTransfer* CCorvex2GDevice::TransferAt(const GrabberRecord& grabber, int32_t pos
     if (position < 0 || position >= grabber.count || !grabber.surfaces)
         return nullptr;
     return grabber.surfaces[position].Get();
+}
+
+void CCorvex2GDevice::MeasureFrame(uint32_t g, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines)
+{
+    // The line count comes from the transfer that has just been filled, not from its successor.
+    bytes = ReadGrabberCounter(g);
+    lines = transfer.bytesPerLine != 0 ? bytes / transfer.bytesPerLine : 0;
 }
 
 uint32_t CCorvex2GDevice::ReadGrabberCounter(uint32_t g)
@@ -752,7 +759,7 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
     if (BufferStateRecord* state = StateOf(first))
         state->state = BufferState::Free;
     grabber.currentPosition = -1;
-    return kNoMemory;
+    return StartFailure();
 }
 
 int32_t CCorvex2GDevice::StopAcquisition(uint32_t g)

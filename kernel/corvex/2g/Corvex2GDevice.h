@@ -31,7 +31,7 @@ protected:
     const CMemoryResource& Registers() const { return registers_; }
     uint32_t colourValues_[kGrabberCount][3]{};
 
-private:
+    // The first-generation boards run this engine with their own bridge, memory path and counters.
     using Self = CCorvex2GDevice;
 
     struct GrabberRecord {
@@ -97,14 +97,21 @@ private:
     int32_t SelectNextSurface(GrabberRecord& grabber);
     /// Both answer false when the grabber could not be given the transfer: for want of memory for the
     /// command that copies its descriptors.
-    bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
-    bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    virtual bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    virtual bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    /// The bytes of the transfer that has just been filled, and its lines for signal 1.
+    virtual void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines);
+    /// What a start answers when its transfer routine failed: -12, or -1 for a start that timed out.
+    virtual int32_t StartFailure() const { return kNoMemory; }
+    /// Whether status bit 7 also ends the grabber's time-out.
+    virtual bool IsTimeoutEndedByBit7() const { return false; }
     void Abort(uint32_t grabber);
     void DisconnectLine(uint32_t line);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
     CTransfer* TransferAt(const GrabberRecord& grabber, int32_t position) const;
     ClusterView ViewOf(ViewContext& context);
-    uint32_t ReadGrabberCounter(uint32_t grabber);
+    /// The value of signal 4.
+    virtual uint32_t ReadGrabberCounter(uint32_t grabber);
     uint32_t GetBytesPerLine(uint32_t grabber);
     /// Empties a grabber's list under the lock; the caller lets go of it afterwards.
     void TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
