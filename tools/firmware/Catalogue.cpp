@@ -1,5 +1,7 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/Corvex.h"
+#include "firmware/FirmwareImages.h"
 #include "firmware/Pellian.h"
 #include "firmware/V3.h"
 #include "firmware/VideoBridge.h"
@@ -30,8 +32,18 @@ std::vector<File> Catalogue()
         {"eeprom/wenn.bin", MakeZantheSerialMemory("Wenn")},
 
         // Corvex 2G and 3G boards
+        {"hard/cfa.hfm", MakeCorvexFirmware("cfa")},
+        {"hard/quillo.hfm", MakeCorvexFirmware("quillo")},
+        {"hard/fenn.hfm", MakeCorvexFirmware("fenn")},
+        {"hard/tolvane.hfm", MakeCorvexFirmware("tolvane")},
+        {"hard/osker.hfm", MakeCorvexFirmware("osker")},
+        {"hard/vandel.hfm", MakeCorvexFirmware("vandel")},
+        {"eeprom/corvex.bin", MakeCorvexEeprom()},
 
         // First-generation Corvex boards
+        {"hard/tarn.bin", MakeBitstream("tarn")},
+        {"hard/dravo.bin", MakeBitstream("dravo")},
+        {"hard/tintara.bin", MakeBitstream("tintara")},
     };
 }
 
