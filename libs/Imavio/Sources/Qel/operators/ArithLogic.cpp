@@ -218,7 +218,6 @@ void Compute(ARITH_LOGIC_OPERATIONS code, const char* trace, Visit visit)
 }
 
 // The codes that each shape lets through to its engine; the others give 1003.
-constexpr CodeSet kAnyCode = CodeSet::Range(0, 63);
 constexpr CodeSet kNotLogical = CodeSet::Range(0, 15) | CodeSet::Range(19, 63);
 constexpr CodeSet kConstantFirst =
     CodeSet::Range(0, 6) | CodeSet::Range(9, 15) | CodeSet::Range(19, 20) | CodeSet::Range(23, 63);
