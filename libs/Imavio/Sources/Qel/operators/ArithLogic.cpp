@@ -22,7 +22,8 @@ HWY_BEFORE_NAMESPACE();
 namespace Zendrel::Imavio::HWY_NAMESPACE {
 namespace {
 
-/// Whether the vector form below computes `Op`.
+#if Z_SIMD_TARGET
+/// Whether the vector form below computes `Op`. Only the vector targets have one.
 template <class Sample, class Op>
 constexpr bool kHasVectorForm =
     std::is_same_v<Op, Operations::Add<std::numeric_limits<Sample>::max()>> ||
@@ -33,6 +34,7 @@ constexpr bool kHasVectorForm =
     std::is_same_v<Op, Operations::BitwiseOr<std::numeric_limits<Sample>::max()>> ||
     std::is_same_v<Op, Operations::BitwiseXor<std::numeric_limits<Sample>::max()>> ||
     std::is_same_v<Op, Operations::AbsoluteDifference<std::numeric_limits<Sample>::max()>>;
+#endif
 
 /// `count` samples of two operands of one layout, for the codes that do not keep the destination.
 template <class Sample, class Op>
