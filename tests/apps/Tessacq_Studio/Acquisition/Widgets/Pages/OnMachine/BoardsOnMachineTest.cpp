@@ -213,8 +213,8 @@ protected:
         return pixels;
     }
 
-    /// The number of the frame of connector A's test card that `pixels` shows through `table`, which
-    /// comes after `after`; none when no frame of the next thousands matches every byte.
+    /// The number of the frame of connector A's test card that `pixels` shows through `table`, searched
+    /// from `after` on; none when no frame of the next 20000 matches every byte.
     static std::optional<uint32_t> ShownFrame(const std::vector<uint8_t>& pixels,
                                               const std::vector<uint8_t>& table, uint32_t after)
     {
