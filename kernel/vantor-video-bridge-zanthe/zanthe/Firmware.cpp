@@ -8,16 +8,6 @@ namespace {
 constexpr uint32_t kSettleMs = 20;
 constexpr uint32_t kInterruptLineOffset = 0x3C;
 
-// The EEPROM's pins on the bridge's control register.
-enum PinOperation : uint32_t {
-    kChipSelectPin,
-    kClockPin,
-    kDataToEepromPin,
-    kDataFromEepromPin,
-    kBegin,
-    kEnd
-};
-
 void SetBit(const CMemoryResource& registers, Register reg, uint32_t bit, bool high)
 {
     const uint32_t value = registers.Read(reg);
@@ -150,15 +140,22 @@ int32_t CZantheDevice::EepromPins(const MicrowirePinOperation& operation)
 {
     auto& device = *static_cast<Self*>(operation.context);
     const CMemoryResource& bridge = device.bridgeRegisters_;
+    // The EEPROM's pins are bits of the bridge's control register.
     switch (operation.operation) {
-    case kChipSelectPin: SetBit(bridge, Plx::kControl, Plx::kChipSelect, operation.level); return 0;
-    case kClockPin: SetBit(bridge, Plx::kControl, Plx::kSerialClock, operation.level); return 0;
-    case kDataToEepromPin: SetBit(bridge, Plx::kControl, Plx::kDataIn, operation.level); return 0;
-    case kDataFromEepromPin:
+    case MicrowirePinOperation::ChipSelect:
+        SetBit(bridge, Plx::kControl, Plx::kChipSelect, operation.level);
+        return 0;
+    case MicrowirePinOperation::Clock:
+        SetBit(bridge, Plx::kControl, Plx::kSerialClock, operation.level);
+        return 0;
+    case MicrowirePinOperation::DataIn:
+        SetBit(bridge, Plx::kControl, Plx::kDataIn, operation.level);
+        return 0;
+    case MicrowirePinOperation::DataOut:
         SetBit(bridge, Plx::kControl, Plx::kDataIn, true);
         return (bridge.Read(Plx::kControl) & Plx::kDataOut) != 0;
-    case kBegin: device.ResetBoard(); return 0;
-    case kEnd: device.ReloadFpga(); return 0;
+    case MicrowirePinOperation::Begin: device.ResetBoard(); return 0;
+    case MicrowirePinOperation::End: device.ReloadFpga(); return 0;
     default: return -1;
     }
 }

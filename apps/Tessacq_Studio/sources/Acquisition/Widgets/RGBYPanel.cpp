@@ -4,6 +4,7 @@
 #include "Tools/Text.h"
 #include "WidgetsBase/WindowHelpers.h"
 
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 

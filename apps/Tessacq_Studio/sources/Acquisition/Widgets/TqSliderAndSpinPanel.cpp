@@ -6,6 +6,8 @@
 #include "Tools/Text.h"
 #include "WidgetsBase/WindowHelpers.h"
 
+#include <wx/sizer.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdint>

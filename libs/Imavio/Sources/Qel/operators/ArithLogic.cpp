@@ -22,7 +22,8 @@ HWY_BEFORE_NAMESPACE();
 namespace Zendrel::Imavio::HWY_NAMESPACE {
 namespace {
 
-/// Whether the vector form below computes `Op`.
+#if Z_SIMD_TARGET
+/// Whether the vector form below computes `Op`. Only the vector targets have one.
 template <class Sample, class Op>
 constexpr bool kHasVectorForm =
     std::is_same_v<Op, Operations::Add<std::numeric_limits<Sample>::max()>> ||
@@ -33,6 +34,7 @@ constexpr bool kHasVectorForm =
     std::is_same_v<Op, Operations::BitwiseOr<std::numeric_limits<Sample>::max()>> ||
     std::is_same_v<Op, Operations::BitwiseXor<std::numeric_limits<Sample>::max()>> ||
     std::is_same_v<Op, Operations::AbsoluteDifference<std::numeric_limits<Sample>::max()>>;
+#endif
 
 /// `count` samples of two operands of one layout, for the codes that do not keep the destination.
 template <class Sample, class Op>
@@ -218,7 +220,6 @@ void Compute(ARITH_LOGIC_OPERATIONS code, const char* trace, Visit visit)
 }
 
 // The codes that each shape lets through to its engine; the others give 1003.
-constexpr CodeSet kAnyCode = CodeSet::Range(0, 63);
 constexpr CodeSet kNotLogical = CodeSet::Range(0, 15) | CodeSet::Range(19, 63);
 constexpr CodeSet kConstantFirst =
     CodeSet::Range(0, 6) | CodeSet::Range(9, 15) | CodeSet::Range(19, 20) | CodeSet::Range(23, 63);

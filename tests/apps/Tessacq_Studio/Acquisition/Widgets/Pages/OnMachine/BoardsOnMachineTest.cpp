@@ -1,25 +1,48 @@
+#include "Bench.h"
+
+#include "Acquisition/IFGSource.h"
+#include "Acquisition/SourceFactory.h"
+#include "Acquisition/SourceManager.h"
 #include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/BoardSetupDialog.h"
+#include "Acquisition/Widgets/ControlPanelDialog.h"
 #include "Acquisition/Widgets/InputOuputControlDLG.h"
 #include "Acquisition/Widgets/InputOutputPanel.h"
+#include "Acquisition/Widgets/LUTPanel.h"
+#include "Acquisition/Widgets/ParamPanelBase.h"
+#include "Acquisition/Widgets/TqSpinCtrlFloat.h"
+#include "Tools/ElementNode.h"
+#include "WidgetsBase/PlotWindow.h"
+#include "WidgetsBase/SpinCtrlFloat.h"
 #include "WidgetsBase/wcuListView.h"
+#include "sim/boards/TestCard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "support/BuildPaths.h"
+#include "support/Wait.h"
 #include "support/sim/SimulatedSystem.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
 
 #include <gmock/gmock.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/textctrl.h>
 
 #include <tessacq_params.h>
+
+#include <cstring>
+#include <optional>
+#include <span>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 namespace {
 
+using testing::ElementsAre;
 using Widgets::BoardSetupDialog;
+using Widgets::ControlPanelDialog;
 using Widgets::InputOuputControlDLG;
+using Widgets::LUTPanel;
 
 /// Boards under the real driver, which the studio loads by name: a Wardel unless a test says otherwise.
 class BoardsOnMachineTest : public Testing::GuiTest {
@@ -122,6 +145,201 @@ TEST_F(NoBoardTest, TheDialogsStayEmpty)
     EXPECT_TRUE(io->GetOutputPanel()->GetConnectorLists().empty());
     Click(Find<wxButton>(io, InputOuputControlDLG::kRefreshId));
     EXPECT_FALSE(Find<wxWindow>(io->GetOutputPanel(), Widgets::InputOutputPanel::kConfigId)->IsEnabled());
+}
+
+/// An Orvane camera in "Y8" on connector A, whose properties the dialog shows.
+class OrvaneTest : public BoardsOnMachineTest {
+protected:
+    static constexpr uint32_t kWidth = 640, kHeight = 480;
+
+    OrvaneTest() : BoardsOnMachineTest({"orvane"}) {}
+    /// The pages go before the source, and the source before the driver's configuration.
+    void TearDown() override
+    {
+        ControlPanelDialog::CloseInstance();
+        if (manager_)
+            manager_->CleanSource();
+        manager_.reset();
+        BoardsOnMachineTest::TearDown();
+    }
+
+    ControlPanelDialog* ShowProperties()
+    {
+        CameraSourceCreationInfo info;
+        info.driverIndex_ = 0;
+        info.connector_ = "A";
+        info.camFile_ = "FreeRun640.cam";
+        info.colorFormat_ = "Y8";
+        std::unique_ptr<CameraSource> source = SourceFactory::Create(info);
+        if (!source)
+            throw std::runtime_error("no source: " + info.errorText_);
+        source->AddObserver(&frames_);
+        manager_ = std::make_unique<SourceManager>(std::move(source), saved_.MakeNode());
+        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(Frame());
+        dialog->Update(manager_.get());
+        dialog->Show();
+        Pump();
+        return dialog;
+    }
+
+    IFGSource& Source() { return dynamic_cast<IFGSource&>(*manager_->GetSource()); }
+
+    /// The entries that the board applies, as the page's plot has them.
+    std::vector<uint8_t> Table()
+    {
+        int* tables[4];
+        EXPECT_TRUE(Source().GetLUTDataPointers(tables[0], tables[1], tables[2], tables[3]));
+        return {tables[0], tables[0] + Source().GetLUTInputWidth()};
+    }
+
+    /// Runs the source until a frame comes, stops it and answers that frame's pixels, row after row.
+    std::vector<uint8_t> AcquireFrame()
+    {
+        const int before = frames_.count;
+        EXPECT_TRUE(manager_->SetActive()) << Source().GetErrorText();
+        EXPECT_TRUE(Testing::WaitUntil([&] { return frames_.count > before + 1; }));
+        manager_->SetIdle();
+        EXPECT_TRUE(Testing::WaitUntil([&] { return !Source().IsActive(); }));
+        const std::lock_guard guard(manager_->GetLock());
+        const ObjectHandler& surface = Source().currentSurface_;
+        EXPECT_TRUE(surface.IsObjectAvailable());
+        if (!surface.IsObjectAvailable())
+            return {};
+        const auto* address = static_cast<const uint8_t*>(surface.Get<void*>(TQ_SurfaceAddr));
+        const auto pitchBytes = static_cast<uint32_t>(surface.Get<int>(TQ_SurfacePitch));
+        std::vector<uint8_t> pixels(kWidth * kHeight);
+        for (uint32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[y * kWidth], address + y * pitchBytes, kWidth);
+        return pixels;
+    }
+
+    /// The number of the frame of connector A's test card that `pixels` shows through `table`, searched
+    /// from `after` on; none when no frame of the next 20000 matches every byte.
+    static std::optional<uint32_t> ShownFrame(const std::vector<uint8_t>& pixels,
+                                              const std::vector<uint8_t>& table, uint32_t after)
+    {
+        constexpr Sim::SampleFormat kFormat{Sim::PixelFormat::Y8};
+        const auto mapped = [&](const Sim::TestCard& card, uint32_t y) {
+            std::vector<uint8_t> row(kWidth);
+            card.EncodeRow(kFormat, 0, y, row);
+            for (uint8_t& byte : row)
+                byte = table.at(byte);
+            return row;
+        };
+        for (uint32_t frame = after; frame < after + 20000; ++frame) {
+            const Sim::TestCard card{0, frame, kWidth, kHeight};
+            bool same = true;
+            for (uint32_t y = 0; y < kHeight && same; ++y)
+                same = std::ranges::equal(mapped(card, y), std::span(pixels).subspan(y * kWidth, kWidth));
+            if (same)
+                return frame;
+        }
+        return std::nullopt;
+    }
+
+    SavedSource saved_;
+    Listener frames_;
+    std::unique_ptr<SourceManager> manager_;
+};
+
+TEST_F(OrvaneTest, ContrastChangesTheTableThePlotAndTheFrames)
+{
+    ControlPanelDialog* dialog = ShowProperties();
+    std::vector<std::string> pages;
+    for (long entry = 0; entry < dialog->GetPageList()->GetItemCount(); ++entry)
+        pages.push_back(dialog->GetPageList()->GetItemText(entry).ToStdString());
+    EXPECT_THAT(pages, ElementsAre("Source", "Lookup Table"));
+    dialog->GetPageList()->Select(1);
+    Pump();
+    LUTPanel* page = dialog->GetLookupTablePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(Find<wxBitmapButton>(dialog, ControlPanelDialog::kViewSwitchId)->IsEnabled());
+
+    const std::vector<uint8_t> identity = Table();
+    std::vector<uint8_t> plain = AcquireFrame();
+    const std::optional<Sim::TestCard::Stamp> stamp =
+        Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, kWidth, std::span(plain).first(kWidth));
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(ShownFrame(plain, identity, stamp->frame), stamp->frame);
+
+    // The contrast typed and entered as a user does.
+    auto* grid = dynamic_cast<Widgets::ParamPanelBase*>(page->GetRightPanel());
+    ASSERT_NE(grid, nullptr);
+    Widgets::TqControlInterface* contrast = grid->m_controls.at(0);
+    wxWindow* field = dynamic_cast<wxWindow*>(contrast);
+    if (auto* spin = dynamic_cast<Widgets::TqSpinCtrlFloat*>(contrast))
+        field = spin->GetTextCtrl();
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }));
+    const size_t recorded = saved_.Params().size();
+    SendInput({"key", "ctrl+a", "1", "period", "5", "Return"});
+    ASSERT_TRUE(PumpUntil([&] { return saved_.Params().size() >= recorded + 4; }));
+    const ObjectHandler& channel = Source().channel_;
+    for (int element = 0; element < 4; ++element)
+        EXPECT_EQ(channel.Get<double>(TQ_LUT_Contrast + element), 1.5) << element;
+
+    xercesc::DOMElement* parameters = nullptr;
+    Tools::ElementNode::RetrieveElementNode(saved_.Root(), parameters, "parameters", 0);
+    std::vector<std::string> ids;
+    for (auto* param = parameters->getFirstElementChild(); param; param = param->getNextElementSibling()) {
+        std::string id;
+        std::string text;
+        Tools::ElementNode::GetAttributeValue(param, "paramid", id);
+        Tools::ElementNode::GetTextValue(param, text);
+        if (text == "1.500000")
+            ids.push_back(id);
+    }
+    EXPECT_THAT(ids, ElementsAre("48365568", "48365569", "48365570", "48365571"));
+
+    // The plot borrows the table that the channel has just computed.
+    const std::vector<uint8_t> steeper = Table();
+    ASSERT_NE(steeper, identity);
+    constexpr int kEntry = 100;
+    EXPECT_EQ(steeper[kEntry], 86) << "0.5 + 1.5 * (100 / 255 - 0.5), of 255";
+    WidgetsBase::PlotWindow* plot = page->GetNormalPlot();
+    Show(dialog);
+    // The second paint proves that the first has reached the screen. The line is smoothed: dark, not
+    // quite black.
+    const auto brightnessAt = [&](int level) {
+        for (int pass = 0; pass < 2; ++pass) {
+            plot->Refresh();
+            plot->Update();
+            Pump();
+        }
+        return ColourAt(Capture(plot), plot->CalculateXCoord(kEntry), plot->CalculateScaledYCoord(level))
+            .GetLuminance();
+    };
+    EXPECT_LT(brightnessAt(steeper[kEntry]), 0.25);
+    EXPECT_GT(brightnessAt(identity[kEntry]), 0.75);
+    Screenshot(dialog, "properties-lookup-table-on-orvane");
+
+    // The frames after the change pass through it.
+    const std::vector<uint8_t> contrasted = AcquireFrame();
+    EXPECT_TRUE(ShownFrame(contrasted, steeper, stamp->frame + 1)) << "not the test card through the table";
+    EXPECT_FALSE(ShownFrame(contrasted, identity, stamp->frame + 1)) << "the table was not applied";
+
+    const size_t beforeReset = saved_.Params().size();
+    Click(Find<wxButton>(page, LUTPanel::kResetId));
+    ASSERT_EQ(saved_.Params().size(), beforeReset + 1);
+    xercesc::DOMElement* reset = parameters->getLastElementChild();
+    std::string id;
+    std::string text;
+    Tools::ElementNode::GetAttributeValue(reset, "paramid", id);
+    Tools::ElementNode::GetTextValue(reset, text);
+    EXPECT_EQ(std::pair(id, text), std::pair(std::string("48447488"), std::string("0")));
+    EXPECT_EQ(channel.Get<double>(TQ_LUT_Contrast + 3), 1.0);
+    Pump();
+    auto* shown = dynamic_cast<Widgets::ParamPanelBase*>(page->GetRightPanel());
+    ASSERT_NE(shown, nullptr);
+    wxWindow* contrastWindow = dynamic_cast<wxWindow*>(shown->m_controls.at(0));
+    wxString shownText;
+    if (auto* spin = dynamic_cast<WidgetsBase::SpinCtrlFloat*>(contrastWindow))
+        shownText = spin->GetTextCtrl()->GetValue();
+    else if (auto* textCtrl = dynamic_cast<wxTextCtrl*>(contrastWindow))
+        shownText = textCtrl->GetValue();
+    EXPECT_EQ(shownText, "1.00");
+    EXPECT_EQ(Table(), identity);
 }
 
 } // namespace
