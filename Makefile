@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build test check check-format check-layers check-asan check-tsan format install clean help
+.PHONY: build test check check-format check-layers check-asan check-tsan format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -17,7 +17,7 @@ build: ## build everything that ships, optimised
 	$(call build-preset,release,all)
 
 test: ## build and run every test
-	@scripts/install-packages build test
+	@scripts/install-packages build test bench
 	$(call build-preset,release,all tests)
 	ctest --preset release --parallel $(JOBS)
 
@@ -39,6 +39,11 @@ check-tsan:
 	@scripts/install-packages build test
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
+
+bench: ## time our image operators against OpenCV; writes build/release/bench.tsv
+	@scripts/install-packages build bench
+	$(call build-preset,release,tessacq-bench)
+	cd build/release && bin/tessacq-bench bench.tsv
 
 format: ## reformat the sources in place
 	@scripts/install-packages check

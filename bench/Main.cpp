@@ -1,0 +1,39 @@
+// Times our operators against OpenCV's on the same pixels, after checking that they agree.
+//
+// Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder.
+
+#include "OperatorRows.h"
+#include "Table.h"
+
+#include <opencv2/core/utility.hpp>
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    // Both sides run on one thread.
+    cv::setNumThreads(1);
+
+    std::string tablePath = "bench.tsv";
+    if (argc > 1 && argv[1][0] != '-') {
+        tablePath = argv[1];
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
+
+    std::vector<bench::Row> rows;
+    for (const int width : {2048, 640})
+        bench::AddOperatorRows(width, width == 2048 ? 2048 : 480, rows);
+
+    const std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
+    if (!bench::WriteTable(results, tablePath)) {
+        std::fprintf(stderr, "cannot write %s\n", tablePath.c_str());
+        return 1;
+    }
+    for (const bench::Result& result : results)
+        if (!result.agreed)
+            return 1;
+    return 0;
+}
