@@ -1,7 +1,8 @@
-// Times our operators against OpenCV's on the same pixels, after checking that they agree.
+// Times our operators and image files against OpenCV's on the same pixels, after checking that they agree.
 //
 // Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder.
 
+#include "FileRows.h"
 #include "OperatorRows.h"
 #include "Table.h"
 
@@ -26,8 +27,10 @@ int main(int argc, char** argv)
     std::vector<bench::Row> rows;
     for (const int width : {2048, 640})
         bench::AddOperatorRows(width, width == 2048 ? 2048 : 480, rows);
+    bench::AddFileRows(1920, 1080, rows);
 
     const std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
+    bench::RemoveFileRowFolder();
     if (!bench::WriteTable(results, tablePath)) {
         std::fprintf(stderr, "cannot write %s\n", tablePath.c_str());
         return 1;
