@@ -40,10 +40,10 @@ check-tsan:
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
 
-bench: ## time our image operators against OpenCV; writes build/release/bench.tsv
+bench: ## time our operators, files and C API against baselines; writes build/release/bench.tsv
 	@scripts/install-packages build bench
-	$(call build-preset,release,tessacq-bench)
-	cd build/release && bin/tessacq-bench bench.tsv
+	$(call build-preset,release,all)
+	cd build/release && bin/tessacq-sim --boards ebon bin/tessacq-bench bench.tsv
 
 format: ## reformat the sources in place
 	@scripts/install-packages check

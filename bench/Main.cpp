@@ -1,7 +1,9 @@
 // Times our operators and image files against OpenCV's on the same pixels, after checking that they agree.
 //
-// Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder.
+// Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder. The
+// rows of the C API need a board: run it under tessacq-sim --boards ebon.
 
+#include "ApiRows.h"
 #include "FileRows.h"
 #include "OperatorRows.h"
 #include "Table.h"
@@ -28,9 +30,11 @@ int main(int argc, char** argv)
     for (const int width : {2048, 640})
         bench::AddOperatorRows(width, width == 2048 ? 2048 : 480, rows);
     bench::AddFileRows(1920, 1080, rows);
+    bench::AddApiRows(rows);
 
     const std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
     bench::RemoveFileRowFolder();
+    bench::CloseApi();
     if (!bench::WriteTable(results, tablePath)) {
         std::fprintf(stderr, "cannot write %s\n", tablePath.c_str());
         return 1;
