@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -13,21 +14,35 @@ namespace {
 
 constexpr char kOursSuffix[] = "/ours";
 constexpr char kBaselineSuffix[] = "/baseline";
-constexpr int kRepetitions = 5;
-constexpr double kMinimumSeconds = 0.2;
+// The two sides of a row take turns, so that a change in the machine's load between them weighs on both.
+constexpr int kRounds = 5;
+constexpr double kMinimumSeconds = 0.1;
 
-/// Keeps the median of each benchmark's repetitions while the console shows them.
+/// Keeps the processor time of each run while the console shows it: other work on a shared machine then
+/// counts less than in the wall-clock time.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medianNs[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                timesNs[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> medianNs;
+    /// The median of the rounds of `name`, or 0 if it did not run.
+    double MedianNs(const std::string& name)
+    {
+        std::vector<double>& times = timesNs[name];
+        if (times.empty())
+            return 0;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> timesNs;
 };
 
 void Register(const std::string& name, const std::function<void()>& body)
@@ -37,8 +52,6 @@ void Register(const std::string& name, const std::function<void()>& body)
                                      for (auto _ : state)
                                          body();
                                  })
-        ->Repetitions(kRepetitions)
-        ->ReportAggregatesOnly(true)
         ->MinTime(kMinimumSeconds)
         ->Unit(benchmark::kNanosecond);
 }
@@ -53,8 +66,10 @@ std::vector<Result> RunRows(const std::vector<Row>& rows, int* argc, char** argv
         const std::string why = row.disagreement();
         if (why.empty()) {
             result.agreed = true;
-            Register(row.name + kOursSuffix, row.ours);
-            Register(row.name + kBaselineSuffix, row.baseline);
+            for (int round = 0; round < kRounds; ++round) {
+                Register(row.name + kOursSuffix, row.ours);
+                Register(row.name + kBaselineSuffix, row.baseline);
+            }
         } else {
             std::fprintf(stderr, "%s: the two sides disagree: %s\n", row.name.c_str(), why.c_str());
         }
@@ -67,12 +82,8 @@ std::vector<Result> RunRows(const std::vector<Row>& rows, int* argc, char** argv
     benchmark::Shutdown();
 
     for (Result& result : results) {
-        const auto ours = reporter.medianNs.find(result.name + kOursSuffix);
-        const auto baseline = reporter.medianNs.find(result.name + kBaselineSuffix);
-        if (ours != reporter.medianNs.end() && baseline != reporter.medianNs.end()) {
-            result.oursNs = ours->second;
-            result.baselineNs = baseline->second;
-        }
+        result.oursNs = reporter.MedianNs(result.name + kOursSuffix);
+        result.baselineNs = reporter.MedianNs(result.name + kBaselineSuffix);
     }
     return results;
 }

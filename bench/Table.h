@@ -15,7 +15,7 @@ struct Row {
     std::function<std::string()> disagreement;
 };
 
-/// Each row with its median times in nanoseconds; a row that did not agree has none.
+/// Each row with its median processor times in nanoseconds; a row that did not agree has none.
 struct Result {
     std::string name;
     double oursNs = 0;
