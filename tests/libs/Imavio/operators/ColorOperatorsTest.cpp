@@ -311,6 +311,27 @@ TEST(GainOffsetTest, GrayLevelsUseAFixedPointGainThatNeverWraps)
     ForEachWidth(ExpectGains<ZBW16>);
 }
 
+// Destinations this large are written with streaming stores from the first pixel that starts a vector.
+template <class Gray>
+void ExpectGainsOnLargeImage(int width, int height)
+{
+    ExactImage<Gray> source(width, height);
+    FillRandom(source, width);
+    ForEachSimdTarget([&] {
+        GuardedRoi<Gray> result(width, height);
+        ImgGainOffset(&source, &result, 1.5f, 100);
+        ExpectMapped(source, result, [](Gray level) {
+            return Gray(std::clamp<std::int64_t>((level * 48 >> 5) + 100, 0, Gray(-1)));
+        });
+    });
+}
+
+TEST(GainOffsetTest, LargeDestinationsGetTheSameLevels)
+{
+    ExpectGainsOnLargeImage<ZBW8>(4201, 2000);
+    ExpectGainsOnLargeImage<ZBW16>(2101, 2000);
+}
+
 TEST(GainOffsetTest, EachComponentHasItsOwnGainAndOffset)
 {
     GuardedRoi<ZC24> color(2, 1, {{100, 100, 100}, {200, 3, 200}});
