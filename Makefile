@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build test check check-format check-layers check-asan check-tsan format install clean help bench
+.PHONY: build run test check check-format check-layers check-asan check-tsan format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -15,6 +15,21 @@ endef
 build: ## build everything that ships, optimised
 	@scripts/install-packages build
 	$(call build-preset,release,all)
+
+# The boards that `make run` plugs in; see `build/release/bin/tessacq-sim --help`.
+RUN_BOARDS ?= quelt2,wardel
+RUN_BIN = build/release/bin
+
+run: ## build, then start the studio on simulated boards (without a display, grab a picture)
+	@scripts/install-packages build run
+	$(call build-preset,release,all)
+	@if [ -n "$$DISPLAY" ]; then \
+		$(RUN_BIN)/tessacq-sim --boards $(RUN_BOARDS) $(RUN_BIN)/TessacqStudio; \
+	else \
+		echo "make run: no display (DISPLAY is not set), so the studio cannot start."; \
+		echo "make run: running the example instead, which saves a frame from a simulated Wardel board."; \
+		$(RUN_BIN)/tessacq-sim --boards wardel $(RUN_BIN)/tessacq-grab 0 VID1 PAL.cam 25 build/tessacq-grab.ppm; \
+	fi
 
 test: ## build and run every test
 	@scripts/install-packages build test bench

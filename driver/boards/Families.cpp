@@ -3,6 +3,12 @@
 
 #include "boards/video/pellian/ChannelPellian.h"
 #include "boards/video/pellian/FilterDevice.h"
+#include "boards/video/v3/BoardVantorCorrin.h"
+#include "boards/video/v3/BoardVantorOrvane.h"
+#include "boards/video/v3/BoardVantorPrell.h"
+#include "boards/video/v3/ChannelVantorCorrin.h"
+#include "boards/video/v3/ChannelVantorOrvane.h"
+#include "boards/video/v3/ChannelVantorPrell.h"
 #include "boards/video/video-bridge/BoardPellianTalvo.h"
 #include "boards/video/video-bridge/BoardPellianWardel.h"
 #include "boards/video/video-bridge/ChannelPellianTalvo.h"
@@ -28,9 +34,9 @@ constexpr BoardProbe kProbes[] = {
     {"EbonBoard", 6, CreateBoard<CBoardEbon>},
     {"WennBoard", 11, CreateBoard<CBoardWenn>},
     // Vantor V3
-    {"PrellBoard", 23, nullptr},
-    {"CorrinBoard", 24, nullptr},
-    {"OrvaneBoard", 25, nullptr},
+    {"PrellBoard", 23, CreateBoard<CBoardVantorPrell>},
+    {"CorrinBoard", 24, CreateBoard<CBoardVantorCorrin>},
+    {"OrvaneBoard", 25, CreateBoard<CBoardVantorOrvane>},
     // Video bridge
     {"PellianWardelBoard", 27, CreateBoard<CBoardPellianWardel>},
     {"PellianTalvoBoard", 28, CreateBoard<CBoardPellianTalvo>},
@@ -46,9 +52,9 @@ constexpr Create kZanthe = CreateChannel<CChannelZanthe>;
 constexpr Create kEbon = CreateChannel<CChannelEbon>;
 constexpr Create kWenn = CreateChannel<CChannelWenn>;
 // Vantor V3
-constexpr Create kPrell = nullptr;
-constexpr Create kCorrin = nullptr;
-constexpr Create kOrvane = nullptr;
+constexpr Create kPrell = CreateChannel<CChannelVantorPrell>;
+constexpr Create kCorrin = CreateChannel<CChannelVantorCorrin>;
+constexpr Create kOrvane = CreateChannel<CChannelVantorOrvane>;
 // Video bridge
 constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
 constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;

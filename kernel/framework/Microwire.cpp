@@ -46,7 +46,7 @@ void CMicrowirePort::MicrowireSetPinHandler(MicrowirePinHandler handler, void* c
 bool CMicrowirePort::MicrowireEepromRead(void* words, uint32_t byteCount, uint32_t wordAddress)
 {
     CGuard guard(mutex_);
-    Pin(Begin);
+    BeginAccess(byteCount, wordAddress);
     const bool succeeded = ReadWords(static_cast<uint8_t*>(words), byteCount / 2, wordAddress);
     Pin(ChipSelect, false);
     Pin(End);
@@ -56,7 +56,7 @@ bool CMicrowirePort::MicrowireEepromRead(void* words, uint32_t byteCount, uint32
 bool CMicrowirePort::MicrowireEepromWrite(const void* words, uint32_t byteCount, uint32_t wordAddress)
 {
     CGuard guard(mutex_);
-    Pin(Begin);
+    BeginAccess(byteCount, wordAddress);
     StartInstruction(kWriteEnable);
     EndInstruction();
     const bool succeeded = WriteWords(static_cast<const uint8_t*>(words), byteCount / 2, wordAddress);
@@ -145,6 +145,11 @@ void CMicrowirePort::PulseClock()
 int32_t CMicrowirePort::Pin(MicrowirePinOperation::Kind operation, bool level)
 {
     return handler_({operation, context_, level});
+}
+
+void CMicrowirePort::BeginAccess(uint32_t byteCount, uint32_t wordAddress)
+{
+    handler_({MicrowirePinOperation::Begin, context_, false, byteCount, wordAddress});
 }
 
 } // namespace Framework

@@ -10,7 +10,9 @@ struct MicrowirePinOperation {
 
     Kind operation;
     void* context;
-    bool level; ///< for the first three
+    bool level = false;       ///< for the first three
+    uint32_t byteCount = 0;   ///< for Begin: the length of the access
+    uint32_t wordAddress = 0; ///< for Begin: its first word
 };
 
 /// Answers the level for DataOut, 0 for the other operations and -1 for an unknown one.
@@ -40,6 +42,7 @@ private:
     uint16_t ReceiveWord();
     void PulseClock();
     int32_t Pin(MicrowirePinOperation::Kind operation, bool level = false);
+    void BeginAccess(uint32_t byteCount, uint32_t wordAddress);
 
     CMutex mutex_;
     MicrowirePinHandler handler_ = nullptr;

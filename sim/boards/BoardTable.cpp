@@ -2,6 +2,9 @@
 
 #include "protocol/VideoBridgeRequests.h"
 #include "sim/boards/bt878/JaskBoard.h"
+#include "sim/boards/corvex/CorvexBoard.h"
+#include "sim/boards/corvex/FirstCorvexBoard.h"
+#include "sim/boards/v3/V3Board.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
 
@@ -28,14 +31,36 @@ const std::vector<BoardType>& BoardTypes()
          MakeBoard<VideoBridge::VideoBridgeBoard>(Protocol::VideoBridge::kTalvo), "talvo"},
 
         // Vantor V3 boards
+        {"prell", "Vantor Prell", "prell", MakeBoard<V3::V3Board>(V3::Model::Prell)},
+        {"corrin", "Vantor Corrin", "corrin", MakeBoard<V3::V3Board>(V3::Model::Corrin)},
+        {"orvane", "Vantor Orvane", "orvane", MakeBoard<V3::V3Board>(V3::Model::Orvane)},
 
         // Vantor Zanthe boards
         {"ebon", "Vantor Ebon", "ebon", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kEbon)},
         {"wenn", "Vantor Wenn", "wenn", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kWenn)},
 
         // Corvex 2G and 3G boards
+        {"cfa", "Corvex Rapidko CFA PCIe", "cxcfae",
+         MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("cfa"))},
+        {"quillo", "Corvex Quillo", "cxquillo", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("quillo"))},
+        {"fenn", "Corvex Fenn", "cxb1", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("fenn"))},
+        {"osker", "Corvex Osker", "cxfm1", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("osker"))},
+        {"tolvane", "Corvex Tolvane", "cxb2", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("tolvane"))},
+        {"vandel", "Corvex Vandel", "cxvandel", MakeBoard<Corvex::CorvexBoard>(Corvex::ModelNamed("vandel"))},
 
-        // First-generation Corvex boards
+        // First-generation Corvex boards, and the variants of their device ids
+        {"tarn", "Corvex Tarn", "cxtarn",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tarn"))},
+        {"dravo", "Corvex Dravo 2", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo"))},
+        {"tintara", "Rapidko Tintara", "cxtntra",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tintara"))},
+        {"tarn-cp", "Corvex Tarn cPCI", "cxtarn",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("tarn-cp"))},
+        {"dravo-1", "Corvex Dravo", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-1"))},
+        {"dravo-cp", "Corvex Dravo 2 cPCI", "cxdravo",
+         MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-cp"))},
     };
     return types;
 }

@@ -21,6 +21,8 @@ constexpr std::pair<Opcode, uint32_t UnitSettings::*> kSettings[] = {
     {Opcode::TriggerMode, &UnitSettings::triggerMode},
     {Opcode::Count, &UnitSettings::count},
     {Opcode::Depth, &UnitSettings::depthBits},
+    {Opcode::Segment, &UnitSettings::segmentPixels},
+    {Opcode::Group, &UnitSettings::groupLines},
 };
 
 struct FormatRow {

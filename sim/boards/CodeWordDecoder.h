@@ -21,6 +21,8 @@ struct UnitSettings {
     uint32_t triggerMode = 0;
     uint32_t count = Protocol::kEndlessCount;
     uint32_t depthBits = 16;
+    uint32_t segmentPixels = 0; ///< of a streamed line; 0: the whole line
+    uint32_t groupLines = 1;
 
     Duration Period() const { return std::chrono::microseconds(periodUs); }
     /// Fails the machine when pixel size and planes name no format.

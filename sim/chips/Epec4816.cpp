@@ -67,6 +67,7 @@ Epec4816::Epec4816(Board& board, PciFunction& function, Fpga& fpga)
     registers_.Add(kInterrupts)
         .OnRead([this] { return enables_ | Status(); })
         .OnWrite([this](uint32_t value) {
+            interruptControlWrites_.push_back(value);
             enables_ = ApplyPairs(enables_, value & kEnableBits);
             dmaStatus_ &= ~(value >> kAcknowledgeShift);
         });
@@ -124,9 +125,8 @@ void Epec4816::WriteDmaCommand(uint32_t command)
 
 void Epec4816::RunDma1()
 {
-    // This bridge's chains always lie in host memory, so its pointer has no flag to say so.
-    constexpr uint32_t kInHostMemory = 1;
-    FetchChain(board_, registers_[kDma1Descriptor] | kInHostMemory, true, onDma1Data);
+    // This bridge's chains always lie in host memory, so its links need no flag to say so.
+    FetchChain(board_, registers_[kDma1Descriptor], true, onDma1Data, true);
     RaiseDmaInterrupt(1);
 }
 

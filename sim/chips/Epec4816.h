@@ -15,6 +15,8 @@ public:
     bool IsDma0Running() const { return isDma0Running_; }
     void RaiseDmaInterrupt(uint32_t channel);
     RegisterFile& Registers() { return registers_; }
+    /// Every value written to the interrupt control register.
+    const std::vector<uint32_t>& InterruptControlWrites() const { return interruptControlWrites_; }
 
     // What the board wires to the bridge.
     uint8_t version = 0x72;
@@ -40,6 +42,7 @@ private:
     uint32_t flashPins_;
     uint32_t enables_ = 0;
     uint32_t dmaStatus_ = 0;
+    std::vector<uint32_t> interruptControlWrites_;
     bool isDma0Running_ = false;
     BoardTimer dma1Timer_{board_, [this] { RunDma1(); }};
 };

@@ -35,12 +35,13 @@ bool FetchBlock(Board& board, uint64_t busAddress, uint32_t localAddress, uint32
     return true;
 }
 
-bool FetchChain(Board& board, uint32_t firstDescriptor, bool dualAddress, const LocalBusWrite& deliver)
+bool FetchChain(Board& board, uint32_t firstDescriptor, bool dualAddress, const LocalBusWrite& deliver,
+                bool linksAreInHost)
 {
     const size_t descriptorBytes =
         dualAddress ? sizeof(ChainDescriptor) : offsetof(ChainDescriptor, busAddressHigh);
     bool wantsInterrupt = false;
-    uint32_t link = firstDescriptor;
+    uint32_t link = firstDescriptor | (linksAreInHost ? kLinkInHostMemory : 0);
     for (uint32_t count = 0;
          count < kMaxChainLength && (link & (kLinkInHostMemory | kLinkToHost)) == kLinkInHostMemory;
          ++count) {
@@ -52,7 +53,7 @@ bool FetchChain(Board& board, uint32_t firstDescriptor, bool dualAddress, const 
         wantsInterrupt |= (next.link & kLinkInterrupt) != 0;
         if (next.link & kLinkEndOfChain)
             return wantsInterrupt;
-        link = next.link;
+        link = next.link | (linksAreInHost ? kLinkInHostMemory : 0);
     }
     Fail("%s: the chain of DMA channel 1 has no end, or the bad link 0x%08X", board.Name().c_str(), link);
     return false;

@@ -13,7 +13,9 @@ bool FetchBlock(Board& board, uint64_t busAddress, uint32_t localAddress, uint32
                 const LocalBusWrite& deliver);
 
 /// Walks a chain in host memory: {bus address, local address, size, link}, and with `dualAddress` the
-/// upper half of the bus address. Answers whether a descriptor asked for an interrupt.
-bool FetchChain(Board& board, uint32_t firstDescriptor, bool dualAddress, const LocalBusWrite& deliver);
+/// upper half of the bus address. Answers whether a descriptor asked for an interrupt. Unless
+/// `linksAreInHost`, a link must say that its descriptor lies in host memory.
+bool FetchChain(Board& board, uint32_t firstDescriptor, bool dualAddress, const LocalBusWrite& deliver,
+                bool linksAreInHost = false);
 
 } // namespace Sim

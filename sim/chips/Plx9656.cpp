@@ -125,7 +125,7 @@ void Plx9656::WriteDmaCommand(uint32_t channel, uint32_t command)
     if (!state.isEnabled || !(command & kDmaStart))
         return;
     state.isRunning = true;
-    if (channel == 1)
+    if (channel == 1 && !fpgaSteersDma1)
         dma1Timer_.Start({});
     else if (onDma0Started)
         onDma0Started();

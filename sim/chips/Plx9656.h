@@ -26,6 +26,8 @@ public:
     std::function<void()> onReset;   ///< the local bus is being reset
     std::function<void()> onDma0Started;
     LocalBusWrite onDma1Data;
+    /// Channel 1, like channel 0, walks descriptors that the FPGA steers.
+    bool fpgaSteersDma1 = false;
 
 private:
     struct Channel {

@@ -34,6 +34,9 @@ constexpr BoardUnderTest kBoards[] = {
     {"talvo", "VID3", "NTSC.cam", 2, "Y8", PixelFormat::Y8},
 
     // Vantor V3 boards
+    {"prell", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
+    {"corrin", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
+    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
 
     // Vantor Zanthe boards
     {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},

@@ -1,6 +1,9 @@
 #include "firmware/Catalogue.h"
 
+#include "firmware/Corvex.h"
+#include "firmware/FirmwareImages.h"
 #include "firmware/Pellian.h"
+#include "firmware/V3.h"
 #include "firmware/VideoBridge.h"
 #include "firmware/Zanthe.h"
 
@@ -18,6 +21,9 @@ std::vector<File> Catalogue()
         {"eeprom/video-bridge.bin", MakeVideoBridgeEeprom()},
 
         // Vantor V3 boards
+        {"hard/Prell.hfm", MakePrellFirmware()},
+        {"hard/Corrin.hfm", MakeCorrinFirmware()},
+        {"hard/Orvane.hfm", MakeOrvaneFirmware()},
 
         // Vantor Zanthe boards
         {"hard/ebn2.bin", MakeEbonBitstream()},
@@ -26,8 +32,18 @@ std::vector<File> Catalogue()
         {"eeprom/wenn.bin", MakeZantheSerialMemory("Wenn")},
 
         // Corvex 2G and 3G boards
+        {"hard/cfa.hfm", MakeCorvexFirmware("cfa")},
+        {"hard/quillo.hfm", MakeCorvexFirmware("quillo")},
+        {"hard/fenn.hfm", MakeCorvexFirmware("fenn")},
+        {"hard/tolvane.hfm", MakeCorvexFirmware("tolvane")},
+        {"hard/osker.hfm", MakeCorvexFirmware("osker")},
+        {"hard/vandel.hfm", MakeCorvexFirmware("vandel")},
+        {"eeprom/corvex.bin", MakeCorvexEeprom()},
 
         // First-generation Corvex boards
+        {"hard/tarn.bin", MakeBitstream("tarn")},
+        {"hard/dravo.bin", MakeBitstream("dravo")},
+        {"hard/tintara.bin", MakeBitstream("tintara")},
     };
 }
 

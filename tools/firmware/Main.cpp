@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 
 namespace {
 
@@ -20,9 +21,11 @@ void Write(const std::filesystem::path& path, const Firmware::Bytes& contents)
 
 int main(int argc, char** argv)
 try {
-    if (argc != 2) {
-        std::cerr << "usage: tessacq-firmware FOLDER\n";
-        return 2;
+    // An option is never a folder: "--help" should not leave a folder of that name behind.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::cerr << "usage: tessacq-firmware FOLDER\n"
+                     "Writes the firmware files and EEPROM contents of the simulated boards into FOLDER.\n";
+        return argc == 2 && std::string_view(argv[1]) == "--help" ? 0 : 2;
     }
     for (const Firmware::File& file : Firmware::Catalogue())
         Write(std::filesystem::path(argv[1]) / file.path, file.contents);

@@ -37,6 +37,8 @@ public:
 
     /// What a frame stores in each plane. A family that reports only the total keeps it in the first.
     uint32_t planeBytes[kMaxPlanes] = {};
+    /// The same surface's chain on a board's second DMA engine, which lives as long as this one.
+    Framework::CRef<CTransferInfoLocalMemory> twin;
 
 private:
     CTransferInfoLocalMemory(uint32_t ownerKey, const DescriptorMemory& memory, SurfaceSlot* surface);

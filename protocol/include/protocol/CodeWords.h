@@ -19,6 +19,8 @@ enum class Opcode : uint8_t {
     TriggerMode = 0x08, ///< 0: free running; otherwise each frame waits for a trigger
     Count = 0x09,       ///< frames of the next sequence, or kEndlessCount
     Depth = 0x0A,       ///< significant bits of a two-byte sample
+    Segment = 0x0B,     ///< pixels of each segment of a streamed line; 0: the whole line
+    Group = 0x0C,       ///< lines that a streamed frame sends segment by segment together
 
     // Actions.
     Go = 0x20,
@@ -36,6 +38,7 @@ struct OpcodeName {
 };
 
 /// Every opcode, under the name that model sources use.
+// clang-format off
 constexpr OpcodeName kOpcodeNames[] = {
     {"WIDTH", Opcode::Width},
     {"HEIGHT", Opcode::Height},
@@ -47,12 +50,15 @@ constexpr OpcodeName kOpcodeNames[] = {
     {"TRIGMODE", Opcode::TriggerMode},
     {"COUNT", Opcode::Count},
     {"DEPTH", Opcode::Depth},
+    {"SEGMENT", Opcode::Segment},
+    {"GROUP", Opcode::Group},
     {"GO", Opcode::Go},
     {"TRIG", Opcode::Trigger},
     {"BREAK", Opcode::Break},
     {"ABORT", Opcode::Abort},
     {"NOTIFY", Opcode::Notify},
 };
+// clang-format on
 
 /// `unit` is the board's timing unit: a channel, connector or line, as the family counts them.
 constexpr uint32_t CommandWord(Opcode opcode, uint32_t unit)

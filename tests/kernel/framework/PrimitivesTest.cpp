@@ -105,6 +105,8 @@ TEST(Microwire, StopsAtAWordThatThePartNeverFinishes)
     struct Wires {
         int clocks = 0;
         bool hasEnded = false;
+        uint32_t begunBytes = 0;
+        uint32_t begunAddress = 0;
     } wires;
     Testing::SimulatedMachine machine;
     CMicrowirePort port;
@@ -113,13 +115,20 @@ TEST(Microwire, StopsAtAWordThatThePartNeverFinishes)
             auto* seen = static_cast<Wires*>(pin.context);
             seen->clocks += pin.operation == MicrowirePinOperation::Clock && pin.level;
             seen->hasEnded = pin.operation == MicrowirePinOperation::End;
+            if (pin.operation == MicrowirePinOperation::Begin) {
+                seen->begunBytes = pin.byteCount;
+                seen->begunAddress = pin.wordAddress;
+            }
             return 0;
         },
         &wires);
     const uint16_t words[2] = {};
-    EXPECT_FALSE(port.MicrowireEepromWrite(words, sizeof words, 0));
+    EXPECT_FALSE(port.MicrowireEepromWrite(words, sizeof words, 0x1FF));
     EXPECT_EQ(wires.clocks, 11 + 11 + 16); // write enable, then one word
     EXPECT_TRUE(wires.hasEnded);
+    // The handler hears of the whole access before its first bit.
+    EXPECT_EQ(wires.begunBytes, sizeof words);
+    EXPECT_EQ(wires.begunAddress, 0x1FFu);
 }
 
 } // namespace

@@ -26,7 +26,9 @@ extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppression
            "called_from_lib:libpango-1.0.so\ncalled_from_lib:libpangoft2-1.0.so\n"
            // GLib unlocks by a tail call, so an unlock shows in its caller while the lock is hidden.
            "mutex:libgdk-3.so\nmutex:libgtk-3.so\nmutex:libgdk_pixbuf-2.0.so\nmutex:libatk-1.0.so\n"
-           "mutex:libpangocairo-1.0.so\n";
+           "mutex:libpangocairo-1.0.so\n"
+           // A tool bar compares, under its lock, names that GLib's worker thread made.
+           "called_from_lib:libgtk-3.so\n";
 }
 
 namespace Testing {

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "corvex/common/CorvexDevice.h"
+#include "framework/NotificationTimer.h"
+
+namespace Corvex {
+
+/// A Corvex 2G board: two grabbers, each of which walks one chain of on-board descriptors at a time.
+/// The main deferred routine completes a transfer and starts the next.
+class CCorvex2GDevice : public CCorvexBoardDevice {
+public:
+    static constexpr uint32_t kLineCount = 4;
+
+    CCorvex2GDevice() : CCorvexBoardDevice({false, true, false, kFormat2G}) {}
+
+    int32_t Init(t_DeviceInfo* info) override;
+    int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
+    bool ServiceInterrupt() override;
+    /// Runs apart from the interrupt routine.
+    void SetTransferControl(uint32_t value, uint32_t mask);
+
+protected:
+    /// For the boards with a PCI Express bridge.
+    explicit CCorvex2GDevice(bool hasPcieBridge) : CCorvexBoardDevice({hasPcieBridge, true, false, kFormat2G})
+    {
+    }
+
+    /// The colour values of the grabber's last frame; the Rapidko CFA boards have them. Under the
+    /// grabber lock.
+    virtual void ReadGrabberState(uint32_t) {}
+    const CMemoryResource& Registers() const { return registers_; }
+    uint32_t colourValues_[kGrabberCount][3]{};
+
+    // The first-generation boards run this engine with their own bridge, memory path and counters.
+    using Self = CCorvex2GDevice;
+
+    struct GrabberRecord {
+        uint64_t owner = 0;
+        bool isRunning = false;
+        int32_t count = 0;
+        COwnedArray<CRef<CTransfer>> surfaces; ///< let go only in process context
+        CRef<CTransfer> fallback;
+        int32_t nextPosition = -1;
+        int32_t currentPosition = -1;
+        uint32_t acquisitionId = 0;
+        uint32_t modeFlags = 0;
+        int32_t eventList = -1;
+        int32_t timeoutMs = -1;
+        uint32_t startMask = 0;
+        int32_t hardwareLine = -1;
+        uint32_t frameCounter = 0;
+        CAtomic<int32_t> pendingCompletions;
+        bool isLastFrame = false;
+        bool isSequenceActive = false;
+        bool defers16 = false;
+        bool defers15 = false;
+        bool defers12 = false;
+        int32_t phase = 0; ///< 0 idle, 1 armed, 2 transferring
+        uint32_t statusBits = 0;
+        uint64_t lastConsumer2Take = 0;
+        uint64_t lastConsumer1Take = 0;
+    };
+
+    struct ViewContext {
+        Self* device;
+        GrabberRecord* grabber;
+    };
+
+    using TransferRoutine = bool (Self::*)(uint32_t grabber, uint32_t startMask, CTransfer& transfer,
+                                           bool lock);
+
+    // The steps of the shared code.
+    void StopDeferredWork() override { deferred_.Reset(); }
+    void ForgetLatchedState() override;
+    bool StartDescriptorEngine() override;
+    void StopDescriptorEngine() override;
+    void ResetGrabbers() override;
+    void StopGrabbersOf(uint32_t ownerKey) override;
+    void OnHostRoutineChosen(bool host) override
+    {
+        transferRoutine_ = host ? &Self::StartTransferHost : &Self::StartTransferDirect;
+    }
+    void PostRegisterEvent(uint32_t signal, uint32_t value) override;
+    void PostToGrabbers(uint32_t grabberMask, const KernelEvent& event) override;
+
+    // Interrupts and deferred work.
+    void ReadBackTransferControl();
+    void OnMain(unsigned);
+    void OnTimeout0() { OnTimeout(0); }
+    void OnTimeout1() { OnTimeout(1); }
+    void OnTimeout(uint32_t grabber);
+    void ServiceGrabberStatus(uint32_t line, uint32_t status);
+    void CompleteTransfer(uint32_t grabber);
+
+    // The grabbers; all under the grabber lock.
+    void StartNextTransfer(uint32_t grabber);
+    int32_t SelectNextSurface(GrabberRecord& grabber);
+    /// Both answer false when the grabber could not be given the transfer: for want of memory for the
+    /// command that copies its descriptors.
+    virtual bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    virtual bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    /// The bytes of the transfer that has just been filled, and its lines for signal 1.
+    virtual void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines);
+    /// What a start answers when its transfer routine failed: -12, or -1 for a start that timed out.
+    virtual int32_t StartFailure() const { return kNoMemory; }
+    /// Whether status bit 7 also ends the grabber's time-out.
+    virtual bool IsTimeoutEndedByBit7() const { return false; }
+    void Abort(uint32_t grabber);
+    void DisconnectLine(uint32_t line);
+    void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
+    CTransfer* TransferAt(const GrabberRecord& grabber, int32_t position) const;
+    ClusterView ViewOf(ViewContext& context);
+    /// The value of signal 4.
+    virtual uint32_t ReadGrabberCounter(uint32_t grabber);
+    uint32_t GetBytesPerLine(uint32_t grabber);
+    /// Empties a grabber's list under the lock; the caller lets go of it afterwards.
+    void TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
+
+    // Requests.
+    int32_t IoctlCluster(const IoRequest& request);
+    int32_t IoctlAcquisition(const IoRequest& request);
+    int32_t StartAcquisition(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input);
+    int32_t StopAcquisition(uint32_t grabber);
+    int32_t IoctlGrabberState(const IoRequest& request);
+    int32_t IoctlReadRate(const IoRequest& request);
+
+    struct DeferredCalls {
+        explicit DeferredCalls(Self* device);
+        CDeferredProcedureCall<Self> main;
+        CNotificationTimer<Self> timeout0, timeout1;
+    };
+
+    CSpinLock dpcLock_;
+    GrabberRecord grabbers_[kGrabberCount];
+    int32_t lineMap_[kLineCount] = {-1, -1, -1, -1};
+    COwned<DeferredCalls> deferred_;
+    // Filled by the interrupt routine, emptied by the main deferred routine.
+    uint32_t finishedTransfers_ = 0;
+    uint32_t grabberStatus_ = 0;
+    uint32_t controlReadBack_ = 0;
+    bool isDescriptorEngineStarted_ = false;
+    TransferRoutine transferRoutine_ = &Self::StartTransferDirect;
+};
+
+} // namespace Corvex

@@ -1,0 +1,560 @@
+// The acquisition engine of the Corvex 3G boards: queues of transfers, completions and the requests
+// that drive the grabbers.
+#include "corvex/3g/Corvex3GDevice.h"
+
+#include "corvex/common/Registers.h"
+#include "corvex/common/RequestTable.h"
+
+namespace Corvex {
+
+using Protocol::BufferState;
+namespace Wire = Protocol::Corvex;
+
+namespace {
+
+constexpr uint32_t kMaskBothGrabbers = 0x20002;
+
+constexpr Register GrabberRegister(Register first, uint32_t grabber)
+{
+    return first.At(grabber, kGrabberStride);
+}
+
+constexpr uint32_t EnableBit(uint32_t grabber)
+{
+    return 1u << 16 * grabber;
+}
+
+} // namespace
+
+int32_t CCorvex3GDevice::Init(t_DeviceInfo* info)
+{
+    main_.Reset(new (NonPagedPool) CDeferredProcedureCall<Self>(this, &Self::OnMain));
+    if (!main_)
+        return kRefused;
+    return CCorvexBoardDevice::Init(info);
+}
+
+int32_t CCorvex3GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
+{
+    // The 3G has no grabber state to report.
+    static constexpr IoctlEntry<Self> kEngineHandlers[] = {
+        {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
+        {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
+        {IOCTL_TQ_READ_RATE, &Self::IoctlReadRate},
+    };
+    static constexpr auto kHandlers = CorvexRequestRows(kEngineHandlers);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers.rows);
+    return DispatchIoctl(this, kTable, file, code, request);
+}
+
+// ---- The interrupt routine ----
+
+bool CCorvex3GDevice::ServiceInterrupt()
+{
+    if (!(bridge_->ReadAndClearInterrupts() & PciBridge::kLocalInterrupt))
+        return false;
+    const uint32_t status = registers_.Read(kInterruptStatus);
+    if (status & kGrabberEvents3G) {
+        // The grabbers stay silent until the main routine has taken their status.
+        registers_.Write(kLineControl, kMaskBothGrabbers);
+        main_->Queue();
+    }
+    ServiceSharedSources(status);
+    return true;
+}
+
+// ---- The main deferred routine ----
+
+void CCorvex3GDevice::OnMain(unsigned)
+{
+    CDpcSpinLockGuard guard(grabberLock_);
+    const uint32_t status = registers_.Read(kGrabberStatus);
+    registers_.Write(kGrabberStatus, status);
+    for (uint32_t g = 0; g < kGrabberCount; ++g) {
+        if (grabbers_[g].isRunning)
+            ServiceGrabber(g, status >> 8 * g & 0xFF);
+    }
+    registers_.Write(kLineControl, interruptEnable_);
+}
+
+void CCorvex3GDevice::ServiceGrabber(uint32_t g, uint32_t status)
+{
+    constexpr uint32_t kSequenceBits = 0x3C;
+    GrabberRecord& grabber = grabbers_[g];
+    if (status & kSequenceBits && !grabber.isSequenceActive) {
+        Post(g, 16);
+        grabber.isSequenceActive = true;
+    }
+    if (status & kFrameEnd)
+        Post(g, 6);
+    if (status & kArmed)
+        Post(g, 8);
+    if (status & kFrameStart)
+        Post(g, 0);
+
+    CompleteTransfers(g);
+    while (StartNextTransfer(g)) {
+    }
+
+    if (status & kStatusBit6)
+        Post(g, 10);
+    if (status & kSequenceEnd) {
+        Post(g, 15);
+        grabber.isSequenceActive = false;
+    }
+    if (status & kStatusBit7)
+        Post(g, 12);
+}
+
+void CCorvex3GDevice::CompleteTransfers(uint32_t g)
+{
+    constexpr uint32_t kLastFrame = 1;
+    GrabberRecord& grabber = grabbers_[g];
+    const uint32_t lineBytes = GetBytesPerLine(g);
+    for (int32_t word = static_cast<int32_t>(registers_.Read(GrabberRegister(kCompletionWord, g))); word >= 0;
+         word = static_cast<int32_t>(registers_.Read(GrabberRegister(kCompletionWord, g)))) {
+        const uint32_t bytes = registers_.Read(GrabberRegister(kCompletionBytes, g));
+        if (grabber.queuedCount < 1)
+            return;
+        const int32_t position = grabber.queue[grabber.queueHead];
+        grabber.queueHead = (grabber.queueHead + 1) % kMaxQueueDepth;
+        --grabber.queuedCount;
+
+        if (CTransfer* transfer = TransferAt(grabber, position)) {
+            if (BufferStateRecord* state = StateOf(transfer)) {
+                state->state = BufferState::Filled;
+                state->acquisitionId = static_cast<int32_t>(grabber.acquisitionId);
+                state->completionTicks = OsGetCpuTicks();
+                state->byteCount = bytes;
+                state->frameNumber = grabber.frameCounter++;
+                state->consumer1Mark = state->consumer2Mark = 0;
+                state->timeStampUs = OsGetTimeSinceEpoch_us();
+            }
+            transfer->SyncPlanes();
+        }
+        if (static_cast<uint32_t>(word) & kLastFrame) {
+            Post(g, 2);
+            grabber.isLastFrame = true;
+        }
+        Post(g, 1, static_cast<uint32_t>(position), lineBytes != 0 ? bytes / lineBytes : 0);
+    }
+}
+
+// ---- The grabbers ----
+
+bool CCorvex3GDevice::StartNextTransfer(uint32_t g, bool* hostFailed)
+{
+    GrabberRecord& grabber = grabbers_[g];
+    if (grabber.isLastFrame || grabber.queuedCount >= grabber.queueDepth)
+        return false;
+    int32_t position = SelectNextSurface(grabber);
+    CTransfer* transfer = TransferAt(grabber, position);
+    // The default transfer keeps an empty queue going; a queue that holds surfaces needs none.
+    if (!transfer && grabber.queuedCount == 0) {
+        position = -1;
+        transfer = grabber.fallback.Get();
+    }
+    if (!transfer || grabber.queuedCount >= kMaxQueueDepth)
+        return false;
+    grabber.queue[(grabber.queueHead + grabber.queuedCount) % kMaxQueueDepth] = position;
+    ++grabber.queuedCount;
+    if (BufferStateRecord* state = StateOf(transfer); state && position >= 0)
+        state->state = BufferState::Filling;
+    const bool started = StartTransfer(g, *transfer);
+    if (!started && hostFailed)
+        *hostFailed = true;
+    return started || !hostFailed;
+}
+
+int32_t CCorvex3GDevice::SelectNextSurface(GrabberRecord& grabber)
+{
+    if (grabber.count <= 0)
+        return -1;
+    if (grabber.nextPosition < 0 || grabber.nextPosition >= grabber.count)
+        grabber.nextPosition = 0;
+    int32_t found = -1;
+    int32_t oldest = -1;
+    uint64_t oldestTicks = 0;
+    uint32_t filling = 0;
+    uint32_t filled = 0;
+    for (int32_t step = 0; step < grabber.count && found < 0; ++step) {
+        const int32_t position = (grabber.nextPosition + step) % grabber.count;
+        BufferStateRecord* state = StateOf(TransferAt(grabber, position));
+        if (!state)
+            continue;
+        if (state->state == BufferState::Free)
+            found = position;
+        else if (state->state == BufferState::Filling)
+            ++filling;
+        else if (state->state == BufferState::Filled) {
+            ++filled;
+            if (oldest < 0 || state->completionTicks < oldestTicks) {
+                oldest = position;
+                oldestTicks = state->completionTicks;
+            }
+        }
+    }
+    if (found < 0 && filling == 0 && (grabber.modeFlags & Wire::kOverwriteOldest) && filled > 0 &&
+        (!(grabber.modeFlags & Wire::kOverwriteNeedsTwo) || filled >= 2)) {
+        StateOf(TransferAt(grabber, oldest))->state = BufferState::Free;
+        found = oldest;
+    }
+    if (found >= 0)
+        grabber.nextPosition = found + 1 < grabber.count ? found + 1 : 0;
+    return found;
+}
+
+bool CCorvex3GDevice::StartTransfer(uint32_t g, CTransfer& transfer)
+{
+    if (!usesHostRoutine_) {
+        StartTransferDirect(g, transfer);
+        return true;
+    }
+    return StartTransferHost(g, transfer);
+}
+
+void CCorvex3GDevice::StartTransferDirect(uint32_t g, CTransfer& transfer)
+{
+    registers_.Write(GrabberRegister(kFirstDescriptor, g),
+                     transfer.firstSlot >= 0 ? kFormat3G.LinkTo(transfer.firstSlot) : 0);
+}
+
+namespace {
+
+/// Copies a host transfer's descriptors to the board, then hands the transfer to the grabber.
+class Dma1Start3G final : public L2fDma1Command {
+public:
+    using Finish = void (*)(void* device, uint32_t grabber, CTransfer& transfer);
+
+    Dma1Start3G(L2fController& controller, const CCommonBuffer& chain, uint32_t chainBytes, PciBridge& bridge,
+                CTransferInfoHostMemory& transfer, uint32_t grabber, Finish finish, void* device)
+        : controller_(controller),
+          chain_(chain),
+          chainBytes_(chainBytes),
+          bridge_(bridge),
+          transfer_(&transfer),
+          grabber_(grabber),
+          finish_(finish),
+          device_(device)
+    {
+    }
+
+    void Execute() override
+    {
+        transfer_->BuildChain(chain_.As(), chain_.BusAddress(), chainBytes_, kFormat3G);
+        controller_.SetAddressAndLength(
+            transfer_->baseAddress + 16 * static_cast<uint32_t>(transfer_->firstSlot),
+            transfer_->descriptorCount * 16);
+        bridge_.EnableDma(chain_.BusAddress(), 1, false);
+    }
+
+    void Complete() override
+    {
+        bridge_.DisableDma(1);
+        finish_(device_, grabber_, *transfer_);
+        if (event)
+            event->Set();
+    }
+
+private:
+    L2fController& controller_;
+    const CCommonBuffer& chain_;
+    uint32_t chainBytes_;
+    PciBridge& bridge_;
+    CTransferInfoHostMemory* transfer_; ///< held by the grabber that the command starts
+    uint32_t grabber_;
+    Finish finish_;
+    void* device_;
+};
+
+} // namespace
+
+bool CCorvex3GDevice::StartTransferHost(uint32_t g, CTransfer& transfer)
+{
+    if (!transfer.IsInHostMemory())
+        return false;
+    auto* command = new Dma1Start3G(
+        l2f_, boardCommon_, kBuild.commonBufferBytes, *bridge_,
+        static_cast<CTransferInfoHostMemory&>(transfer), g,
+        [](void* device, uint32_t grabber, CTransfer& started) {
+            static_cast<Self*>(device)->StartTransferDirect(grabber, started);
+        },
+        this);
+    return command && coupler_.Enqueue(command, nullptr);
+}
+
+void CCorvex3GDevice::EmptyQueue(GrabberRecord& grabber)
+{
+    for (; grabber.queuedCount > 0; --grabber.queuedCount) {
+        if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.queue[grabber.queueHead])))
+            state->state = BufferState::Free;
+        grabber.queueHead = (grabber.queueHead + 1) % kMaxQueueDepth;
+    }
+    grabber.queueHead = 0;
+}
+
+// ---- Helpers ----
+
+void CCorvex3GDevice::Post(uint32_t g, uint32_t signal, uint32_t value, uint32_t value2)
+{
+    EventLists().Post(grabbers_[g].eventList, {signal, value, value2});
+}
+
+CTransfer* CCorvex3GDevice::TransferAt(const GrabberRecord& grabber, int32_t position) const
+{
+    if (position < 0 || position >= grabber.count || !grabber.surfaces)
+        return nullptr;
+    return grabber.surfaces[position].Get();
+}
+
+uint32_t CCorvex3GDevice::GetBytesPerLine(uint32_t g)
+{
+    const CTransfer* transfer = TransferAt(grabbers_[g], 0);
+    return transfer ? transfer->bytesPerLine : 0;
+}
+
+ClusterView CCorvex3GDevice::ViewOf(ViewContext& context)
+{
+    GrabberRecord& grabber = *context.grabber;
+    return {[](void* raw, int32_t position) -> BufferStateRecord* {
+                auto* c = static_cast<ViewContext*>(raw);
+                return c->device->StateOf(c->device->TransferAt(*c->grabber, position));
+            },
+            &context,
+            grabber.count,
+            grabber.acquisitionId,
+            grabber.modeFlags,
+            &grabber.lastConsumer2Take,
+            &grabber.lastConsumer1Take};
+}
+
+void CCorvex3GDevice::TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces,
+                               CRef<CTransfer>& fallback)
+{
+    grabber.surfaces.Swap(surfaces);
+    grabber.fallback.Swap(fallback);
+    grabber.count = 0;
+}
+
+// ---- What the shared code asks of the engine ----
+
+void CCorvex3GDevice::PrepareReset()
+{
+    if (bridge_->IsFpgaOperational())
+        registers_.Write(kBoardCommand, kPrepareReset);
+}
+
+bool CCorvex3GDevice::StartDescriptorEngine()
+{
+    bridge_->EnableDma(kFormat3G.base, 0, true);
+    return true;
+}
+
+void CCorvex3GDevice::StopDescriptorEngine()
+{
+    registers_.Write(kTransferControl, kAbortBoth);
+    bridge_->DisableDma(0);
+}
+
+/// A reloaded board holds nothing: the queues are emptied and their surfaces freed, as a stop does.
+void CCorvex3GDevice::ResetGrabbers()
+{
+    COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
+    CRef<CTransfer> fallbacks[kGrabberCount];
+    CSpinLockGuard guard(grabberLock_);
+    for (uint32_t g = 0; g < kGrabberCount; ++g) {
+        GrabberRecord& grabber = grabbers_[g];
+        grabber.isRunning = false;
+        EmptyQueue(grabber);
+        TakeList(grabber, surfaces[g], fallbacks[g]);
+        grabber.nextPosition = -1;
+        grabber.eventList = -1;
+        grabber.frameCounter = 0;
+    }
+}
+
+void CCorvex3GDevice::StopGrabbersOf(uint32_t ownerKey)
+{
+    COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
+    CRef<CTransfer> fallbacks[kGrabberCount];
+    CSpinLockGuard guard(grabberLock_);
+    for (uint32_t g = 0; g < kGrabberCount; ++g) {
+        GrabberRecord& grabber = grabbers_[g];
+        if (grabber.owner != ownerKey)
+            continue;
+        grabber.isRunning = false;
+        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+        grabber.queuedCount = grabber.queueHead = 0;
+        interruptEnable_ &= ~EnableBit(g);
+        registers_.Write(kLineControl, 2 * EnableBit(g));
+        TakeList(grabber, surfaces[g], fallbacks[g]);
+    }
+}
+
+void CCorvex3GDevice::PostRegisterEvent(uint32_t signal, uint32_t value)
+{
+    for (uint32_t g = 0; g < kGrabberCount; ++g) {
+        if (grabbers_[g].isRunning)
+            Post(g, signal, value);
+    }
+}
+
+void CCorvex3GDevice::PostToGrabbers(uint32_t grabberMask, const KernelEvent& event)
+{
+    for (uint32_t g = 0; g < kGrabberCount; ++g) {
+        if (grabberMask & 1u << g)
+            EventLists().PostForGrabber(g, grabbers_[g].eventList, event);
+    }
+}
+
+// ---- Requests ----
+
+int32_t CCorvex3GDevice::IoctlCluster(const IoRequest& request)
+{
+    Protocol::ClusterRequest input;
+    if (!request.Read(input) || input.cluster >= kGrabberCount || static_cast<uint32_t>(input.operation) > 6)
+        return kRefused;
+    GrabberRecord& grabber = grabbers_[input.cluster];
+    ViewContext context{this, &grabber};
+
+    switch (static_cast<uint32_t>(input.operation)) {
+    case 0: {
+        CSpinLockGuard guard(grabberLock_);
+        if (input.position < 0 || input.position >= grabber.count)
+            return kRefused;
+        grabber.nextPosition = input.position;
+        return kOk;
+    }
+    case 3:
+    case 4: {
+        if (!request.HasRoomFor<Protocol::ClusterFetchReply>())
+            return kRefused;
+        Protocol::ClusterFetchReply reply;
+        {
+            CSpinLockGuard guard(grabberLock_);
+            reply =
+                TakeFilledSurface(ViewOf(context), input.operation == Protocol::ClusterOperation::FetchNewest,
+                                  input.reader, input.tickStamp);
+        }
+        return request.Reply(reply);
+    }
+    case 5: {
+        CSpinLockGuard guard(grabberLock_);
+        ReleaseSurface(ViewOf(context), input.position, input.reader, input.tickStamp);
+        return kOk;
+    }
+    case 6: {
+        CSpinLockGuard guard(grabberLock_);
+        grabber.modeFlags = input.flags;
+        return kOk;
+    }
+    default: return kRefused;
+    }
+}
+
+int32_t CCorvex3GDevice::IoctlAcquisition(const IoRequest& request)
+{
+    Wire::AcquisitionRequest input;
+    if (request.inputSize < Wire::kMinAcquisitionRequestBytes || !request.Read(input) ||
+        input.grabber >= kGrabberCount || static_cast<uint32_t>(input.operation) > 6 ||
+        (input.count != 0 && request.inputSize < sizeof input + 4 * uint64_t{input.count}))
+        return kRefused;
+    const uint32_t g = input.grabber;
+    GrabberRecord& grabber = grabbers_[g];
+
+    switch (input.operation) {
+    case Wire::Acquisition::Start: return StartAcquisition(request, input);
+    case Wire::Acquisition::Stop: {
+        CSpinLockGuard guard(grabberLock_);
+        grabber.isRunning = false;
+        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+        EmptyQueue(grabber);
+        return kOk;
+    }
+    case Wire::Acquisition::ConnectLine: {
+        CSpinLockGuard guard(grabberLock_);
+        interruptEnable_ |= EnableBit(g);
+        registers_.Write(kLineControl, EnableBit(g));
+        return kOk;
+    }
+    case Wire::Acquisition::DisconnectLine: {
+        CSpinLockGuard guard(grabberLock_);
+        interruptEnable_ &= ~EnableBit(g);
+        registers_.Write(kLineControl, 2 * EnableBit(g));
+        return kOk;
+    }
+    case Wire::Acquisition::SetEventList: {
+        CSpinLockGuard guard(grabberLock_);
+        if (grabber.isRunning)
+            return kRefused;
+        grabber.eventList = input.eventList;
+        return kOk;
+    }
+    default: return kRefused;
+    }
+}
+
+int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::AcquisitionRequest& input)
+{
+    const uint32_t g = input.grabber;
+    GrabberRecord& grabber = grabbers_[g];
+    if (input.count == 0 || input.startPosition >= input.count)
+        return kRefused;
+    // The grabber holds every transfer of its list, so one that is deleted meanwhile lives on, with
+    // its chain and buffers, until the grabber lets go in a request.
+    COwnedArray<CRef<CTransfer>> surfaces;
+    if (!surfaces.Allocate(input.count, NonPagedPool))
+        return kNoMemory;
+    const auto* indexes = static_cast<const uint8_t*>(request.input) + sizeof input;
+    for (uint32_t i = 0; i < input.count; ++i) {
+        uint32_t index;
+        OsMemCopy(&index, indexes + 4 * i, sizeof index);
+        surfaces[i] = transfers_.Acquire(index);
+    }
+    CRef<CTransfer> fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
+
+    CSpinLockGuard guard(grabberLock_);
+    if (grabber.isRunning)
+        return kRefused;
+    grabber.surfaces.Swap(surfaces);
+    grabber.fallback.Swap(fallback);
+    grabber.owner = request.OwnerKey();
+    grabber.count = static_cast<int32_t>(input.count);
+    grabber.acquisitionId = input.acquisitionId;
+    grabber.nextPosition = static_cast<int32_t>(input.startPosition);
+    grabber.modeFlags = input.modeFlags;
+    grabber.eventList = input.eventList;
+    grabber.isLastFrame = grabber.isSequenceActive = false;
+    grabber.frameCounter = 0;
+    grabber.queuedCount = grabber.queueHead = 0;
+    grabber.queueDepth = usesHostRoutine_ ? 1 : Min(Max(input.queueDepth, 1), kMaxQueueDepth);
+
+    registers_.Write(kTransferControl, ControlField(kStartBusy, g));
+    bool hostFailed = false;
+    while (StartNextTransfer(g, &hostFailed)) {
+    }
+    if (hostFailed) {
+        // No command could carry the descriptors: nothing reaches the board, and the start fails.
+        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+        EmptyQueue(grabber);
+        return kNoMemory;
+    }
+    grabber.isRunning = true;
+    return kOk;
+}
+
+int32_t CCorvex3GDevice::IoctlReadRate(const IoRequest& request)
+{
+    uint32_t words[3];
+    if (!request.Read(words) || !request.HasRoomFor<uint32_t>() || words[0] >= kGrabberCount)
+        return kRefused;
+    uint32_t lineBytes;
+    {
+        CSpinLockGuard guard(grabberLock_);
+        lineBytes = GetBytesPerLine(words[0]);
+    }
+    return request.Reply(
+        lineBytes != 0 ? registers_.Read(GrabberRegister(kGrabberCounter, words[0])) / lineBytes : 0);
+}
+
+} // namespace Corvex

@@ -1,0 +1,35 @@
+// The Corvex Osker core.
+#include "corvex/3g/BoardClasses3G.h"
+#include "framework/Core.h"
+
+namespace Corvex {
+
+constexpr char kDriverName[] = "cxfm1";
+
+constinit const CorvexBuild kBuild{
+    .driverName = kDriverName,
+    .slotsPerGrabber = 0x3EDE00,
+    .hostPageLimit = 16094,
+    .hostDescriptorLimit = 0x3EDDFF,
+    .routineThreshold = 0x3EDDFE,
+    .commonBufferBytes = 0x7E000,
+    .serialPorts = 1,
+};
+
+namespace {
+
+CBoardDevice* CreateDevice(uint32_t index)
+{
+    return new (NonPagedPool, index, kDriverName) CorvexFm1Device;
+}
+
+} // namespace
+} // namespace Corvex
+
+constinit const Framework::CoreDescription Framework::kCore{
+    .driverName = Corvex::kDriverName,
+    .loadMessage = "Loading Corvex Osker driver\n",
+    .unloadMessage = "Unloading Corvex Osker Driver\n",
+    .procBanner = "Zendrel Corvex Osker Driver Version",
+    .createDevice = Corvex::CreateDevice,
+};

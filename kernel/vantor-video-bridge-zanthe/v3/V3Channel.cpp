@@ -1,0 +1,182 @@
+#include "vantor-video-bridge-zanthe/v3/V3Channel.h"
+
+#include "vantor-video-bridge-zanthe/v3/V3Device.h"
+
+using Surfaces::kNoPosition;
+using Surfaces::Transfer;
+
+namespace V3 {
+
+DmaChannel::DmaChannel(CV3Device& device, uint32_t number, uint32_t engine)
+    : device_(device), number_(number), engine_(engine)
+{
+}
+
+void DmaChannel::Clear()
+{
+    active_ = false;
+    ownerKey_ = 0;
+    eventList_ = -1;
+    timeoutMs_ = 0xFFFFFFFF;
+    current_ = kNoPosition;
+    pending_.Store(0);
+    lastFrame_ = sequenceEndSeen_ = deferred15_ = deferred16_ = skip_ = false;
+}
+
+void DmaChannel::Post(uint32_t signal, uint32_t value, uint32_t value2) const
+{
+    if (eventList_ >= 0)
+        device_.EventLists().Post(eventList_, {signal, value, value2});
+}
+
+void DmaChannel::ForgetEventList(int32_t index)
+{
+    if (eventList_ == index)
+        eventList_ = -1;
+}
+
+Transfer* DmaChannel::EngineTransfer(Transfer* transfer) const
+{
+    return transfer && engine_ > 0 ? transfer->twin.Get() : transfer;
+}
+
+bool DmaChannel::Start(const ControlRequest& request, COwned<Surfaces::TransferSet>& set, uint32_t ownerKey)
+{
+    current_ = kNoPosition;
+    pending_.Store(0);
+    lastFrame_ = sequenceEndSeen_ = deferred15_ = deferred16_ = skip_ = false;
+    ownerKey_ = ownerKey;
+    timeoutMs_ = request.timeoutMs;
+    ring_.Assign(set, number_, request.clusterFlags, request.firstSlot);
+
+    const int32_t position = ring_.SelectNext();
+    if (position == kNoPosition)
+        return false;
+    ring_.BeginFilling(position);
+    current_ = position;
+    // Running goes up first: the first events can come before the start write returns.
+    active_ = true;
+    device_.StartTransfer(*this, EngineTransfer(ring_.At(position)));
+    device_.Registers().Write(device_.ChannelRegister(number_, kAcquisitionEnable),
+                              kEnableChannel << (number_ % 2 ? 16 : 0));
+    return true;
+}
+
+void DmaChannel::Stop(bool keepSurface)
+{
+    active_ = false;
+    const uint32_t shift = kTransferShift[number_];
+    RunApartFromInterrupt(device_.InterruptHandle(), [&] {
+        device_.SetTransferControl(kTransferStop << shift, kTransferFieldMask << shift, engine_);
+    });
+    if (!keepSurface)
+        ring_.AbandonFilling(current_);
+    current_ = kNoPosition;
+    device_.Registers().Write(device_.ChannelRegister(number_, kAcquisitionEnable),
+                              kDisableChannel << (number_ % 2 ? 16 : 0));
+}
+
+void DmaChannel::HandleChannelEvents(uint32_t events)
+{
+    bool cancel = false;
+    {
+        CDpcSpinLockGuard guard(device_.ChannelLock());
+        if (!active_ || events == 0)
+            return;
+        if (events & kEventEndOfFrame) {
+            durationTicks_ = OsGetCpuTicks() - startTicks_;
+            cancel = true;
+            pending_.Increment();
+            Post(kSignalEndOfFrame);
+            skip_ = (events & kEventSkip) != 0;
+            if (events & kEventLastFrame)
+                lastFrame_ = true;
+        }
+        if (events & kEventSequenceEnd) {
+            cancel = true;
+            if (pending_.Load() == 0)
+                Post(kSignalSequenceEnd);
+            else
+                deferred15_ = true;
+            sequenceEndSeen_ = false;
+        }
+        if (events & kEventAcquisitionStart) {
+            Post(kSignalAcquisitionStart);
+            if (timeoutMs_ != 0xFFFFFFFF)
+                timer_.SetOnceIfNotRunning(timeoutMs_);
+        }
+        if (events & kEventNotice) {
+            Post(kSignalNotice);
+            Post(kSignalNotice13);
+        }
+        if (events & kEventSequenceStart && !sequenceEndSeen_) {
+            if (deferred15_)
+                deferred16_ = true;
+            else
+                Post(kSignalSequenceStart);
+            sequenceEndSeen_ = true;
+        }
+        if (events & kEventFrameStart)
+            startTicks_ = OsGetCpuTicks();
+    }
+    if (cancel)
+        timer_.Cancel();
+}
+
+void DmaChannel::FinishTransfer()
+{
+    CDpcSpinLockGuard guard(device_.ChannelLock());
+    if (!active_) {
+        current_ = kNoPosition;
+        return;
+    }
+    const int32_t completed = current_;
+    const bool dropped = skip_ && (ring_.Flags() & kDropSkippedFrames);
+    if (completed != kNoPosition) {
+        if (dropped)
+            ring_.AbandonFilling(completed);
+        else
+            ring_.FinishFilling(completed);
+    }
+    ArmNext();
+
+    const int32_t pending = pending_.Decrement();
+    if (lastFrame_ && pending == 0)
+        Post(kSignalAcquisitionEnded);
+    if (!dropped)
+        Post(kSignalSurfaceFilled, static_cast<uint32_t>(completed));
+    if (deferred15_ && pending == 0) {
+        Post(kSignalSequenceEnd);
+        deferred15_ = false;
+        if (deferred16_) {
+            Post(kSignalSequenceStart);
+            deferred16_ = false;
+        }
+    }
+}
+
+void DmaChannel::ArmNext()
+{
+    current_ = kNoPosition;
+    if (lastFrame_)
+        return;
+    const int32_t position = ring_.SelectNext();
+    Transfer* transfer = position != kNoPosition ? ring_.At(position) : ring_.Fallback();
+    if (!transfer)
+        return;
+    device_.StartTransfer(*this, EngineTransfer(transfer));
+    if (position != kNoPosition) {
+        ring_.BeginFilling(position);
+        current_ = position;
+    }
+}
+
+void DmaChannel::OnTimeout()
+{
+    device_.Registers().Read(device_.ChannelRegister(number_, kChannelEvents));
+    CDpcSpinLockGuard guard(device_.ChannelLock());
+    if (active_)
+        Post(kSignalTimeout);
+}
+
+} // namespace V3

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "sim/boards/CodeWordDecoder.h"
+#include "sim/chips/CslUart.h"
+#include "sim/chips/Fpga.h"
+#include "sim/chips/LocalMemory.h"
+#include "sim/chips/MicrowireEeprom.h"
+#include "sim/chips/Plx9656.h"
+#include "sim/chips/Psoc.h"
+
+#include <array>
+#include <set>
+
+namespace Sim::V3 {
+
+enum class Model { Prell, Corrin, Orvane };
+
+/// A Vantor Prell, Corrin or Orvane. The FPGA counts the frames of each channel: a frame begins when the
+/// channel is enabled, has been given COUNT and GO, and its transfer is running. It moves the pixels by
+/// walking the transfer's descriptors in the engine's own memory, through the selected lookup table on
+/// the boards that have them.
+class V3Board : public Board {
+public:
+    V3Board(const BoardSlot& slot, Model model);
+
+    // For tests; hold an Access.
+    RegisterFile& Registers() { return registers_; }
+    LocalMemory& Memory(uint32_t engine) { return memory_.at(engine); }
+    CslUart& Uart(uint32_t port) { return *uarts_.at(port); }
+    const Fpga& Logic() const { return fpga_; }
+    Psoc& Controller() { return psoc_; }
+    uint32_t FramesDelivered(uint32_t channel) const { return channels_.at(channel).delivered; }
+    bool IsInFrame(uint32_t channel) const { return channels_.at(channel).inFrame; }
+    /// The bytes that each L2F block brought, in order, with its address, for one engine.
+    std::vector<std::pair<uint32_t, uint32_t>> blocks[2];
+
+private:
+    struct Channel {
+        uint32_t number = 0;
+        bool enabled = false;
+        bool sequenceActive = false;
+        bool firstFrame = true;
+        bool inFrame = false;
+        bool triggered = false;
+        bool lastRequested = false;
+        uint32_t framesLeft = 0;
+        uint32_t frame = 0;
+        uint32_t delivered = 0;
+        std::unique_ptr<BoardTimer> tick;
+        std::unique_ptr<BoardTimer> end;
+    };
+    struct Writer {
+        enum class Phase { Ready, Receiving, Stored } phase = Phase::Ready;
+        bool armed = false;
+        uint32_t received = 0;
+    };
+
+    uint32_t EngineCount() const { return model_ == Model::Orvane ? 2 : 1; }
+    uint32_t Reg(uint32_t offset, uint32_t engine) const { return offset + engine * 0x40000; }
+    uint32_t ChannelReg(uint32_t offset, uint32_t channel) const
+    {
+        return Reg(offset, channel / 2) + (channel % 2 ? 0x1000 : 0);
+    }
+    void Reset();
+    void AddEngine(uint32_t engine, RegisterFile& fifo);
+    void AddCommandPort();
+    void AddChannel(uint32_t channel);
+    uint32_t InterruptStatus(uint32_t engine);
+    void WriteTransferControl(uint32_t engine, uint32_t value);
+    void TakeFifoWord(uint32_t engine, uint32_t word);
+    void OnAction(Protocol::Opcode action, uint32_t unit);
+    void Tick(Channel& channel);
+    void EndFrame(Channel& channel);
+    void EndSequence(Channel& channel);
+    void DropFrame(Channel& channel);
+    bool IsRunning(uint32_t channel);
+    void Deliver(Channel& channel);
+    /// What the selected bank makes of each 8-bit sample; the identity for a bank never written.
+    std::array<uint8_t, 256> LutOf(uint32_t engine, const UnitSettings& unit) const;
+
+    Model model_;
+    PciFunction& function_;
+    Plx9656 bridge_;
+    RegisterFile& registers_;
+    Fpga fpga_;
+    MicrowireEeprom eeprom_;
+    Psoc psoc_;
+    std::array<LocalMemory, 2> memory_;
+    std::array<Writer, 2> writers_;
+    std::set<uint32_t> writtenBanks_;
+    CodeWordDecoder codes_;
+    std::vector<std::unique_ptr<CslUart>> uarts_;
+    std::array<Channel, 4> channels_;
+    bool commandInterruptEnabled_ = false;
+};
+
+} // namespace Sim::V3

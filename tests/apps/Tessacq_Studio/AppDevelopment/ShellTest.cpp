@@ -1,0 +1,430 @@
+// The shell: menus, the main frame's rules and tiling, source windows, zoom, the update road, the
+// window factory and the recently used sources.
+#include "Acquisition/CameraSource.h"
+#include "Acquisition/SourceManager.h"
+#include "Acquisition/SourceNode.h"
+#include "Acquisition/Widgets/ControlPanelDialog.h"
+#include "AppDevelopment/Widgets/AnalysisCanvas.h"
+#include "AppDevelopment/Widgets/AnalysisView.h"
+#include "AppDevelopment/Widgets/AnalysisWindow.h"
+#include "AppDevelopment/Widgets/AppInitializer.h"
+#include "AppDevelopment/Widgets/CommandIds.h"
+#include "AppDevelopment/Widgets/MainFrame.h"
+#include "AppDevelopment/Widgets/MenuBarFactory.h"
+#include "AppDevelopment/Widgets/OpenChannelDLG.h"
+#include "AppDevelopment/Widgets/SidebarPanel.h"
+#include "AppDevelopment/WindowFactory.h"
+#include "Environment/Configuration.h"
+#include "ShellBench.h"
+#include "Tools/Text.h"
+#include "WidgetsBase/wcuListView.h"
+#include "support/Files.h"
+#include "tessacq_params.h"
+
+#include <gmock/gmock.h>
+#include <wx/filedlg.h>
+#include <wx/toolbar.h>
+
+namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
+namespace {
+
+using Acquisition::DisplayType;
+using Acquisition::DrawType;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Items and separators of a menu, as "-" for a separator and the label otherwise.
+std::vector<std::string> Labels(const wxMenu& menu)
+{
+    std::vector<std::string> labels;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        labels.push_back(item->IsSeparator() ? "-"
+                                             : wxMenuItem::GetLabelText(item->GetItemLabel()).utf8_string());
+    return labels;
+}
+
+class MenuBarFactoryTest : public Testing::GuiTest {};
+
+TEST_F(MenuBarFactoryTest, MenusHoldTheirItemsInOrder)
+{
+    const std::unique_ptr<wxMenuBar> full(MenuBarFactory::CreateFullMenuBar());
+    EXPECT_THAT(Labels(*full->GetMenu(0)),
+                ElementsAre("New...", "Recent...", "-", "Set Active", "Set Idle", "Generate Trigger", "-",
+                            "All Active", "All Idle", "-", "Save Image As", "-", "Exit"));
+    EXPECT_EQ(full->GetMenuCount(), 5u);
+    const std::unique_ptr<wxMenuBar> reduced(MenuBarFactory::CreateMainFrameMenuBar());
+    EXPECT_THAT(Labels(*reduced->GetMenu(0)), ElementsAre("New...", "Recent...", "-", "Exit"));
+    EXPECT_EQ(reduced->GetMenuCount(), 4u);
+
+    const std::unique_ptr<wxMenu> luminance(MenuBarFactory::CreateDisplayTypeMenu({DisplayType::Luminance}));
+    EXPECT_THAT(Labels(*luminance), ElementsAre("Luminance", "-", "Split Vertically", "Split Horizontally"));
+    EXPECT_NE(luminance->FindItem(ID_View_DisplayTypeBase + DisplayType::Luminance), nullptr);
+
+    const std::unique_ptr<wxMenu> all(MenuBarFactory::CreateSaveImageMenu(DrawType::GetValues()));
+    EXPECT_THAT(Labels(*all), ElementsAre("Color...", "Luminance...", "-", "Red Plane...", "Green Plane...",
+                                          "Blue Plane...", "-", "All..."));
+    const std::unique_ptr<wxMenu> red(MenuBarFactory::CreateSaveImageMenu({DrawType::RedPlane}));
+    EXPECT_THAT(Labels(*red), ElementsAre("-", "Red Plane...", "-", "All..."));
+}
+
+class ShellTest : public ShellBench {
+protected:
+    MainFrame* Main() { return AppInitializer::GetMainFrame(); }
+
+    /// The enabled state of a tool after the frame's update handlers ran.
+    bool ToolEnabled(int id)
+    {
+        Main()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return Main()->GetToolBar()->GetToolEnabled(id);
+    }
+};
+
+TEST_F(ShellTest, WithoutSourcesOnlyNewIsEnabled)
+{
+    StartShell();
+    EXPECT_TRUE(ToolEnabled(ID_Source_New));
+    for (const int id : {ID_Source_Recent, ID_Source_SetActive, ID_Source_SetIdle, ID_Source_Trigger,
+                         ID_Source_AllActive, ID_Source_AllIdle, ID_View_PropDialog, ID_View_PropSidebar,
+                         ID_View_DisplayType, ID_View_Zoom, ID_View_ActualSize, ID_Window_Tile})
+        EXPECT_FALSE(ToolEnabled(id)) << id;
+    Screenshot(Main(), "main-frame");
+}
+
+TEST_F(ShellTest, ANewSourceOpensIdleInItsWindowAndIsRecorded)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetTitle(), "PAL on QUELT2_1001 (VID1)");
+    EXPECT_FALSE(document->IsActive());
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText(3), "Size: 768,576");
+    EXPECT_TRUE(window->IsSidebarDisplayed());
+    EXPECT_FALSE(window->GetSidebar()->GetPanels().empty());
+    EXPECT_TRUE(ToolEnabled(ID_Source_SetActive));
+    EXPECT_TRUE(ToolEnabled(ID_Source_Recent));
+
+    wxString name;
+    bool isGroup = false, available = false, opened = false;
+    ASSERT_TRUE(Settings().GetSourceInfo(0, name, isGroup, available, opened));
+    EXPECT_EQ(std::tuple(name, isGroup, available, opened),
+              std::tuple("PAL on QUELT2_1001 (VID1)", false, true, true));
+
+    CloseShell();
+    EXPECT_THAT(SettingsText(),
+                HasSubstr(R"~(<source name="PAL on QUELT2_1001 (VID1)" type="CompositeVideo">)~"));
+}
+
+TEST_F(ShellTest, LiveFramesArriveAsOneUpdatePerTickAndFillTheStatusBar)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    document->SetActive();
+    ASSERT_TRUE(document->IsActive());
+
+    int updates = 0;
+    document->GetAnalysisWindow()->Bind(wxEventTypeTag<wxCommandEvent>(KWT_EVT_UPDATE),
+                                        [&](wxCommandEvent& event) {
+                                            ++updates;
+                                            event.Skip();
+                                        });
+    // Notifications that come between two ticks make one event.
+    document->Update(nullptr);
+    document->Update(nullptr);
+    document->Update(nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return updates > 0; }));
+    Pump();
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(document->IsUpdatePending());
+
+    DeliverFrame(document);
+    DeliverFrame(document);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return document->GetAnalysisWindow()->GetStatusBar()->GetStatusText(1).EndsWith("acq/s"); }));
+    Screenshot(document->GetAnalysisWindow(), "live-source");
+    document->SetIdle();
+}
+
+TEST_F(ShellTest, ZoomRunsFromOneSixteenthToTwiceAndStopsAtBothEnds)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    AnalysisView* view = document->GetAnalysisView();
+    std::vector<std::string> texts;
+    for (int step = 0; step < 5; ++step)
+        view->Zoom({100, 100}, false);
+    texts.push_back(view->GetZoomInfo().utf8_string());
+    for (int step = 0; step < 6; ++step) {
+        view->Zoom({100, 100}, true);
+        texts.push_back(view->GetZoomInfo().utf8_string());
+    }
+    EXPECT_THAT(texts, ElementsAre("1:16", "1:8", "1:4", "1:2", "1:1", "2:1", "2:1"));
+    EXPECT_EQ(view->GetZoomLevel(), AnalysisView::kMaxZoomLevel);
+    EXPECT_EQ(document->GetAnalysisWindow()->GetZones().begin()->second->GetVirtualSize(),
+              wxSize(1536, 1152));
+}
+
+TEST_F(ShellTest, TilingFiveWindowsMakesThreeColumnsAndTwoRows)
+{
+    StartShell();
+    Main()->SetSize(50, 50, 1180, 874);
+    for (int k = 0; k < 5; ++k)
+        ASSERT_NE(AppInitializer::CreateDocument(), nullptr);
+    Main()->TileWindows();
+    std::vector<wxRect> rects;
+    for (AnalysisDoc* document : Documents())
+        rects.push_back(document->GetAnalysisWindow()->GetRect());
+    EXPECT_THAT(rects,
+                ElementsAre(wxRect(60, 130, 380, 367), wxRect(450, 130, 380, 367), wxRect(840, 130, 380, 367),
+                            wxRect(60, 527, 380, 367), wxRect(450, 527, 380, 367)));
+}
+
+TEST_F(ShellTest, PlanarColourShowsFourZonesThatScrollTogetherAndSavesEachPlane)
+{
+    StartShell();
+    auto info = VideoCamera();
+    info.colorFormat_ = "RGB24PL";
+    AnalysisDoc* document = OpenNewSource(info);
+    ASSERT_NE(document, nullptr);
+    AnalysisView* view = document->GetAnalysisView();
+    view->UpdateDisplayArea(DisplayType::ColorAndPlanes);
+
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    ASSERT_EQ(window->GetZones().size(), 4u);
+    Pump();
+    auto at = [&](DrawType::Type type) {
+        return window->ScreenToClient(window->GetZones().at(type)->GetScreenPosition());
+    };
+    EXPECT_LT(at(DrawType::Color).x, at(DrawType::RedPlane).x);
+    EXPECT_EQ(at(DrawType::Color).y, at(DrawType::RedPlane).y);
+    EXPECT_LT(at(DrawType::Color).y, at(DrawType::GreenPlane).y);
+    EXPECT_EQ(at(DrawType::GreenPlane).y, at(DrawType::BluePlane).y);
+    EXPECT_LT(at(DrawType::GreenPlane).x, at(DrawType::BluePlane).x);
+
+    window->GetZones().at(DrawType::GreenPlane)->Scroll(40, 30);
+    window->ScrollZones(40, 30, window->GetZones().at(DrawType::GreenPlane));
+    for (const auto& [type, zone] : window->GetZones())
+        EXPECT_EQ(zone->GetViewStart(), wxPoint(40, 30)) << type;
+
+    document->SetActive();
+    DeliverFrame(document, 3, 1);
+    document->SetIdle();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetSourceManager()->IsImageSavable(); }));
+    OperateDialog([&](wxDialog& dialog) {
+        auto& files = dynamic_cast<wxFileDialog&>(dialog);
+        // Unshown, the dialog answers the name alone, so the folder is the working one.
+        files.SetFilename("capture");
+        files.SetFilterIndex(0);
+        files.EndModal(wxID_OK);
+    });
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(root_.Path());
+    wxCommandEvent save(wxEVT_MENU, ID_Source_SaveAllImages);
+    document->ProcessEvent(save);
+    std::filesystem::current_path(workingFolder);
+    for (const char* name : {"capture - Color.bmp", "capture - Red Plane.bmp", "capture - Green Plane.bmp",
+                             "capture - Blue Plane.bmp"})
+        EXPECT_TRUE(std::filesystem::exists(root_.Path() / name)) << name;
+}
+
+TEST_F(ShellTest, AMosaicBindsEachWindowToTheElementOfItsConnector)
+{
+    StartShell();
+    driver_->OnSet(TQ_Connector, [this](TqHandle channel) {
+        if (driver_->PeekText(channel, TQ_Connector) == "VID2")
+            driver_->Refuse({.function = "TqSetParam", .instance = channel, .id = TQ_CamFile});
+    });
+    auto info = VideoCamera();
+    info.allConnectors_ = true;
+    AnswerDialog(wxID_OK); // the failure of VID2
+    WindowFactory::CreateWindows(info, true);
+    Pump();
+    ASSERT_EQ(Documents().size(), 3u);
+
+    std::vector<std::string> members;
+    for (int member = 0; auto* element = Settings().RetrieveSourceNode(0, member); ++member) {
+        wxString name, state;
+        Acquisition::ElementNode::GetAttributeValue(element, "name", name);
+        Acquisition::ElementNode::GetAttributeValue(element, "state", state);
+        members.push_back((name + " " + state).utf8_string());
+    }
+    EXPECT_THAT(members, ElementsAre("PAL on QUELT2_1001 (VID1) opened", "PAL on QUELT2_1001 (VID2) ",
+                                     "PAL on QUELT2_1001 (VID3) opened", "PAL on QUELT2_1001 (VID4) opened"));
+    wxString group;
+    Acquisition::ElementNode::GetAttributeValue(Settings().RetrieveSourceNode(0, -1), "name", group);
+    EXPECT_EQ(group, "PAL on QUELT2_1001 (MOSAIC)");
+
+    // A change in the VID3 window is recorded in the VID3 element.
+    AnalysisDoc* third = Documents()[1];
+    ASSERT_EQ(third->GetName(), "PAL on QUELT2_1001 (VID3)");
+    Acquisition::SourceNode* node = third->GetSourceManager()->GetSourceNode();
+    EXPECT_EQ(node->GetSourceElement(), Settings().RetrieveSourceNode(0, 2));
+}
+
+TEST_F(ShellTest, RecentSourcesRefuseAnOpenedSourceAndAMissingBoard)
+{
+    StartShell();
+    ASSERT_NE(OpenNewSource(VideoCamera()), nullptr);
+    // A second entry on a board that is not installed.
+    Settings().InsertSource(static_cast<Acquisition::ElementNode::Element*>(
+                                Settings().RetrieveSourceNode(0, -1)->getParentNode()),
+                            &Documents()[0]->GetSource()->channel_, false, false, "VID2");
+    Acquisition::ElementNode::Element* missing = Settings().RetrieveSourceNode(1, 0);
+    ASSERT_NE(missing, nullptr);
+    Acquisition::ElementNode::Element* config = nullptr;
+    Acquisition::ElementNode::RetrieveElementNode(missing, config, "config", 0);
+    config->getFirstElementChild()->getFirstChild()->setNodeValue(u"ELSEWHERE_1");
+
+    OpenChannelDLG dialog(Main(), wxID_ANY, "Recently Used Image Sources");
+    ASSERT_EQ(dialog.GetList()->GetItemCount(), 2);
+    AnswerDialog(wxID_OK);
+    dialog.ItemActivated();
+    dialog.GetList()->Select(1);
+    AnswerDialog(wxID_OK);
+    dialog.ItemActivated();
+    ASSERT_EQ(ShownDialogs().size(), 2u);
+    EXPECT_EQ(ShownDialogs()[0].text, "This source is already opened !");
+    EXPECT_EQ(ShownDialogs()[1].text,
+              "The board corresponding to this source is not present in the computer !");
+
+    // A name edited in place is stored; an empty one is refused.
+    wxListEvent rename(wxEVT_LIST_END_LABEL_EDIT, dialog.GetList()->GetId());
+    rename.m_itemIndex = 1;
+    rename.m_item.SetText("Spare");
+    dialog.GetList()->GetEventHandler()->ProcessEvent(rename);
+    EXPECT_TRUE(rename.IsAllowed());
+    wxString name;
+    bool isGroup = false, available = false, opened = false;
+    Settings().GetSourceInfo(1, name, isGroup, available, opened);
+    EXPECT_EQ(name, "Spare");
+    wxListEvent empty(wxEVT_LIST_END_LABEL_EDIT, dialog.GetList()->GetId());
+    empty.m_itemIndex = 1;
+    dialog.GetList()->GetEventHandler()->ProcessEvent(empty);
+    EXPECT_FALSE(empty.IsAllowed());
+}
+
+TEST_F(ShellTest, ClosingTheMainFrameClosesLiveSourcesAndWritesTheSettings)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    document->SetActive();
+    DeliverFrame(document);
+    CloseShell();
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_THAT(SettingsText(), HasSubstr("PAL on QUELT2_1001 (VID1)"));
+    EXPECT_THAT(SettingsText(), testing::Not(HasSubstr("opened")));
+}
+
+TEST_F(ShellTest, AVideoSourceThatLosesItsSignalSaysSoAndResumesByItself)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    document->SetActive();
+    DeliverFrame(document);
+    const TqHandle channel = document->GetSource()->channel_.GetHandle();
+    driver_->Signal(channel, TQ_SIG_ACQUISITION_FAILURE);
+    driver_->WaitForCallbacks();
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetRestartTimer().IsRunning(); }));
+    EXPECT_TRUE(PumpUntil([&] { return window->GetStatusBar()->GetStatusText(2) == "ACQUISITION FAILURE"; }));
+
+    // The zone shows the status in red on white at its top left.
+    AnalysisCanvas* zone = window->GetZones().begin()->second;
+    EXPECT_TRUE(PumpUntil([&] {
+        const wxImage picture = Capture(zone);
+        for (int y = 10; y < 60; ++y)
+            for (int x = 20; x < 150; ++x)
+                if (ColourAt(picture, x, y) == *wxRED)
+                    return true;
+        return false;
+    }));
+
+    // Once the channel has stopped, the timer sets it active again, and stops.
+    driver_->EndActivity(channel);
+    EXPECT_TRUE(PumpUntil([&] { return !document->GetRestartTimer().IsRunning(); }));
+    EXPECT_TRUE(document->IsActive());
+    DeliverFrame(document);
+    EXPECT_EQ(document->GetSource()->status_, Acquisition::SourceStatus::OK);
+    document->SetIdle();
+}
+
+TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpenPage)
+{
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.boardIdentifier_ = "FENN_2002";
+    info.connector_ = "A";
+    info.camFile_ = "/cameras/area.cam";
+    AnalysisDoc* document = OpenNewSource(info);
+    ASSERT_NE(document, nullptr);
+    Acquisition::SourceManager* manager = document->GetSourceManager();
+    // A value that the user changed, to be replayed by the rebuild.
+    Acquisition::ElementNode::Element* parameters = nullptr;
+    Acquisition::ElementNode::RetrieveElementNode(manager->GetSourceNode()->GetSourceElement(), parameters,
+                                                  "parameters", 0);
+    Settings().InsertParamNode(parameters, TQ_LUT_Contrast, "LUT_Contrast", "2.5");
+
+    wxCommandEvent properties(wxEVT_MENU, ID_View_PropDialog);
+    document->ProcessEvent(properties);
+    auto* dialog = Acquisition::Widgets::ControlPanelDialog::GetInstance(nullptr);
+    ASSERT_TRUE(dialog->IsShown());
+    for (long entry = 0; entry < dialog->GetPageList()->GetItemCount(); ++entry)
+        if (dialog->GetPageList()->GetItemText(entry) == "Lookup Table")
+            dialog->GetPageList()->Select(entry);
+    Pump();
+    ASSERT_NE(dialog->GetLookupTablePage(), nullptr);
+
+    document->SetActive();
+    const TqHandle before = document->GetSource()->channel_.GetHandle();
+    driver_->Signal(before, TQ_SIG_ACQUISITION_FAILURE);
+    driver_->WaitForCallbacks();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetSource()->channel_.GetHandle() != before; }));
+    Pump();
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(dialog->GetSourceManager(), manager);
+    EXPECT_DOUBLE_EQ(driver_->PeekFloat(document->GetSource()->channel_.GetHandle(), TQ_LUT_Contrast), 2.5);
+}
+
+TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
+{
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.boardIdentifier_ = "FENN_2002";
+    info.connector_ = "A";
+    info.camFile_ = "/cameras/area.cam";
+    AnalysisDoc* document = OpenNewSource(info);
+    ASSERT_NE(document, nullptr);
+    const TqHandle channel = document->GetSource()->channel_.GetHandle();
+    driver_->Poke(channel, TQ_WBO_Mode, TQ_WBO_Mode_CONTINUOUS);
+    document->SetActive();
+    DeliverFrame(document, 1, driver_->PeekInteger(channel, TQ_ColorFormat) == TQ_ColorFormat_Y8 ? 1 : 3);
+    document->SetIdle();
+    ASSERT_TRUE(PumpUntil([&] { return document->GetSourceManager()->IsImageSavable(); }));
+
+    // The area is drawn while the sidebar's white-balance fold is open.
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    BroadcastingFoldPanelBar* folds = window->GetSidebar()->GetFoldBar();
+    ASSERT_EQ(folds->GetCount(), 2u);
+    folds->GetFoldPanel(1)->Expand();
+    EXPECT_TRUE(window->IsWhiteBalanceDisplayed());
+    document->GetAnalysisView()->RefreshWindow(false, false);
+    AnalysisCanvas* zone = window->GetZones().begin()->second;
+    EXPECT_TRUE(PumpUntil([&] {
+        const wxImage picture = Capture(zone);
+        for (int y = 0; y < picture.GetHeight(); y += 2)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (ColourAt(picture, x, y) == wxColour(255, 0, 255))
+                    return true;
+        return false;
+    }));
+    Screenshot(window, "white-balance-area");
+}
+
+} // namespace
+} // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets

@@ -1,0 +1,199 @@
+// The studio as a user meets it: the program on simulated boards, driven through the X server.
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+#include "support/studio/GuiTest.h"
+
+#include <gmock/gmock.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace Testing {
+namespace {
+
+using testing::HasSubstr;
+
+std::string Program(const char* name)
+{
+    return (BuildDirectory() / "bin" / name).string();
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class StudioProgramTest : public GuiTest {
+protected:
+    StudioProgramTest() { wxImage::AddHandler(new wxBMPHandler); }
+
+    /// A search that finds nothing gives up after half a minute.
+    static std::string Xdotool(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"timeout", "30", "xdotool"});
+        return RunProgram(arguments).output;
+    }
+
+    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
+    static std::vector<std::string> WaitForWindows(const std::string& name)
+    {
+        std::istringstream lines(Xdotool({"search", "--sync", "--onlyvisible", "--name", name}));
+        std::vector<std::string> windows;
+        for (std::string line; std::getline(lines, line);)
+            windows.push_back(line);
+        return windows;
+    }
+
+    static Geometry GeometryOf(const std::string& window)
+    {
+        std::istringstream lines(Xdotool({"getwindowgeometry", "--shell", window}));
+        std::map<std::string, int> values;
+        for (std::string line; std::getline(lines, line);)
+            if (const auto equals = line.find('='); equals != std::string::npos)
+                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    }
+
+    /// Gives `window` the focus and types the keys, one after the other.
+    static void Keys(const std::string& window, std::vector<std::string> keys,
+                     std::chrono::milliseconds pause = std::chrono::milliseconds(200))
+    {
+        Xdotool({"windowactivate", "--sync", window});
+        for (const std::string& key : keys) {
+            Xdotool({"key", key});
+            std::this_thread::sleep_for(pause);
+        }
+    }
+
+    wxImage Screen()
+    {
+        const std::string path = (root_.Path() / "screen.png").string();
+        RunProgram({"import", "-window", "root", path});
+        return wxImage(path);
+    }
+
+    /// Whether the screen shows all of `picture`, pixel for pixel, somewhere.
+    static bool ShowsPicture(const wxImage& screen, const wxImage& picture)
+    {
+        // A colourful patch finds the place; the whole picture must then match there.
+        const wxPoint patch(100, 150);
+        const wxSize patchSize(64, 48);
+        for (int top = patch.y; top + picture.GetHeight() - patch.y <= screen.GetHeight(); ++top)
+            for (int left = patch.x; left + picture.GetWidth() - patch.x <= screen.GetWidth(); ++left)
+                if (Matches(screen, {left, top}, picture, patch, patchSize) &&
+                    Matches(screen, {left - patch.x, top - patch.y}, picture, {0, 0}, picture.GetSize()))
+                    return true;
+        return false;
+    }
+
+    static bool Matches(const wxImage& screen, wxPoint at, const wxImage& picture, wxPoint from, wxSize size)
+    {
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                if (screen.GetRed(at.x + x, at.y + y) != picture.GetRed(from.x + x, from.y + y) ||
+                    screen.GetGreen(at.x + x, at.y + y) != picture.GetGreen(from.x + x, from.y + y) ||
+                    screen.GetBlue(at.x + x, at.y + y) != picture.GetBlue(from.x + x, from.y + y))
+                    return false;
+        return true;
+    }
+
+    std::filesystem::path SettingsFile() const
+    {
+        return root_.Home() / ".zendrel/tessacqstudio/TessacqStudio.settings";
+    }
+
+    std::unique_ptr<ChildProcess> StartStudio()
+    {
+        return std::make_unique<ChildProcess>(std::vector<std::string>{
+            Program("tessacq-sim"), "--boards", "quelt2,wardel", Program("TessacqStudio")});
+    }
+
+    /// Exit, the last item of the Source menu.
+    static void Exit(const std::string& frame) { Keys(frame, {"alt+s", "Up", "Return"}); }
+};
+
+TEST_F(StudioProgramTest, TheVersionNeedsNoDisplay)
+{
+    const ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+    const ProgramResult result = RunProgram({Program("TessacqStudio"), "-v"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "Tessacq Studio 6.9.0.2234\n");
+    // A refused line is ignored as a whole, so the studio tries to start, and cannot.
+    EXPECT_NE(RunProgram({Program("TessacqStudio"), "--version", "--unknown"}).status, 0);
+}
+
+TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
+{
+    ChildProcess studio({Program("TessacqStudio")});
+    const std::vector<std::string> windows = WaitForWindows("Tessacq Studio");
+    ASSERT_EQ(windows.size(), 1u);
+    // A box, not the main frame.
+    EXPECT_LT(GeometryOf(windows[0]).height, 300);
+    Keys(windows[0], {"Return"});
+    EXPECT_NE(studio.Wait(), 0);
+}
+
+TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
+{
+    auto studio = StartStudio();
+    // The main frame, and the question about camera files above it.
+    std::vector<std::string> windows;
+    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
+    const std::string frame = windows[0];
+    Keys(windows[1], {"alt+n"});
+
+    Keys(frame, {"ctrl+n"});
+    const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
+    // The third source type, then Next past the camera page to the board page, and Finish.
+    // The wizard takes no second step forwards within a second of the first, as against a double click.
+    Keys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
+    const std::string source = WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
+
+    // Set Active: New, Recent, then Set Active.
+    Keys(frame, {"alt+s", "Down", "Down", "Return"});
+    const Geometry area = GeometryOf(source);
+    const wxImage before = Screen().GetSubImage({area.x, area.y, area.width, area.height});
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxImage now = Screen().GetSubImage({area.x, area.y, area.width, area.height});
+        return memcmp(now.GetData(), before.GetData(), static_cast<size_t>(area.width) * area.height * 3) !=
+               0;
+    }));
+
+    // Set Idle, then Save Image As, Color.
+    Keys(frame, {"alt+s", "Down", "Down", "Return"});
+    Keys(frame, {"alt+s", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
+    const std::string files = WaitForWindows("Save Image As").at(0);
+    const std::string path = (root_.Path() / "picture.bmp").string();
+    Keys(files, {"ctrl+a"});
+    Xdotool({"type", "--delay", "20", path});
+    Keys(files, {"Return"});
+    ASSERT_TRUE(
+        PumpUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0; }));
+    const wxImage picture(path);
+    ASSERT_EQ(picture.GetSize(), wxSize(768, 576));
+    // The file dialog may still cover the picture for a moment.
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPicture(Screen(), picture); }));
+
+    Exit(frame);
+    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_THAT(ReadFile(SettingsFile()),
+                HasSubstr(R"~(<source name="PAL on PELLIAN_QUELT2_044501 (VID1)")~"));
+
+    // The second start asks nothing, and reopens the source from Recent.
+    studio = StartStudio();
+    const std::string second = WaitForWindows("Tessacq Studio").at(0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(WaitForWindows("Tessacq Studio").size(), 1u);
+    Keys(second, {"alt+s", "Down", "Return"});
+    const std::string recent = WaitForWindows("Recently Used Image Sources").at(0);
+    Keys(recent, {"Return"});
+    EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
+    Exit(second);
+    EXPECT_EQ(studio->Wait(), 0);
+}
+
+} // namespace
+} // namespace Testing

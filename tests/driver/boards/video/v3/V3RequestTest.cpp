@@ -1,0 +1,254 @@
+// The bytes that the V3 boards and channels send, against a recording host.
+#include "protocol/V3Requests.h"
+#include "sim/MachineRoot.h"
+#include "support/driver/RecordingHost.h"
+#include "support/system/RecordingChannel.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstring>
+
+using namespace Testing;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr uint32_t kSerialNumber = 123;
+
+class V3Requests : public testing::Test {
+protected:
+    explicit V3Requests(const std::string& device = "/dev/orvane0", uint16_t deviceId = 0x408)
+        : host({device})
+    {
+        Sim::PrepareRoot(root.Path());
+        host.Answer(IOCTL_TQ_GET_PCI_IDS, {0x1A6E, deviceId, 0x1A6E, 1, 0});
+        // The NV window starts with the board's serial number.
+        host.On(IOCTL_TQ_READ_NVMEMORY, [](const RecordedRequest&, std::span<uint8_t> output) {
+            std::memcpy(output.data(), &kSerialNumber, sizeof kSerialNumber);
+            return 0;
+        });
+        Require(TqOpenDriver(nullptr), "TqOpenDriver");
+    }
+    ~V3Requests() override { TqCloseDriver(); }
+
+    std::vector<RecordedRequest> LutWrites() const { return host.Requests(IOCTL_TQ_WRITE_LUT); }
+
+    PrivateRoot root;
+    RecordingHost host;
+};
+
+struct CorrinRequests : V3Requests {
+    CorrinRequests() : V3Requests("/dev/corrin0", 0x310) {}
+};
+
+TEST_F(V3Requests, NamesTheOrvanePcieBySerialNumber)
+{
+    const ApiObject board(TQ_BOARD);
+    EXPECT_EQ(board.Int("BoardType"), TQ_BoardType_VANTOR_ORVANE_PCIe);
+    EXPECT_EQ(board.Text("BoardIdentifier"), "VANTOR_ORVANE_PCIe_000123");
+    EXPECT_EQ(board.Text("BoardName"), "ORVANE");
+}
+
+TEST_F(V3Requests, WritesTheReciprocalAndIdentityTablesAtOpen)
+{
+    const std::vector<RecordedRequest> writes = LutWrites();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_THAT(writes[0].InputWords(), ElementsAre(0xA00000u));
+    const std::vector<uint8_t>& reciprocals = writes[0].output;
+    ASSERT_EQ(reciprocals.size(), 2048u);
+    EXPECT_THAT(std::vector(reciprocals.begin(), reciprocals.begin() + 8),
+                ElementsAre(0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x55, 0x55));
+    EXPECT_THAT(std::vector(reciprocals.end() - 2, reciprocals.end()), ElementsAre(0x00, 0x40));
+
+    EXPECT_THAT(writes[1].InputWords(), ElementsAre(0xC80000u));
+    const std::vector<uint32_t> identity = writes[1].OutputWords();
+    ASSERT_EQ(identity.size(), 512u);
+    // Entry i is i << 6, not swapped on the Orvane.
+    EXPECT_EQ(identity[0], 0x00400000u);
+    EXPECT_EQ(identity[511], (1023u << 6) << 16 | 1022u << 6);
+}
+
+TEST_F(V3Requests, SendsOnlyTheChangedWordsOfTheNvMemory)
+{
+    const ApiObject board(TQ_BOARD);
+    host.ForgetRequests();
+    board.Set("NameBoard", "Line 3");
+    std::vector<RecordedRequest> writes = host.Requests(IOCTL_TQ_WRITE_NVMEMORY);
+    ASSERT_EQ(writes.size(), 1u);
+    // The name lies at 13 to 28; the write starts on the word before it.
+    EXPECT_THAT(writes[0].InputWords(), ElementsAre(256u + 12));
+    EXPECT_EQ(writes[0].output.size(), 18u);
+    EXPECT_EQ(writes[0].output[1], 'L');
+
+    board.Set("NameBoard", "Line 3");
+    EXPECT_EQ(host.Requests(IOCTL_TQ_WRITE_NVMEMORY).size(), 1u) << "the same bytes go nowhere";
+
+    host.Refuse(IOCTL_TQ_WRITE_NVMEMORY);
+    EXPECT_NE(TqSetParamNmStr(board.Handle(), "NameBoard", "Line 4"), TQ_OK);
+    host.On(IOCTL_TQ_WRITE_NVMEMORY, nullptr);
+    board.Set("NameBoard", "Line 4");
+    EXPECT_EQ(host.Requests(IOCTL_TQ_WRITE_NVMEMORY).size(), 3u) << "a failed write is sent again";
+}
+
+TEST_F(CorrinRequests, ReadsItsSmallerNvWindowOnce)
+{
+    const std::vector<RecordedRequest> reads = host.Requests(IOCTL_TQ_READ_NVMEMORY);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_THAT(reads[0].InputWords(), ElementsAre(88u));
+    EXPECT_EQ(reads[0].output.size(), 168u);
+    ApiObject(TQ_BOARD).Set("NameBoard", "X");
+    EXPECT_THAT(host.Requests(IOCTL_TQ_WRITE_NVMEMORY).at(0).InputWords(), ElementsAre(88u + 12));
+}
+
+TEST_F(CorrinRequests, StoresAndUsesLookupTablesInTheBoardsBanks)
+{
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    host.ForgetRequests();
+    channel.Set("LUT_StoreIndex", 1);
+    const std::vector<RecordedRequest> writes = LutWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_THAT(writes[0].InputWords(), ElementsAre(0x641000u));
+    EXPECT_EQ(writes[0].output.size(), 2048u);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 0) << "storing does not select";
+    channel.Set("LUT_UseIndex", 1);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 1);
+    channel.Set("LUT_UseIndex", 0);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 0);
+
+    EXPECT_EQ(TqSetParamNmInt(channel.Handle(), "LUT_StoreIndex", 33), TQ_OUT_OF_BOUND);
+    EXPECT_EQ(TqSetParamNmInt(channel.Handle(), "LUT_UseIndex", 33), TQ_RANGE_ERROR);
+}
+
+TEST_F(CorrinRequests, RunsOutOfBanksAfterSixtyThreeTables)
+{
+    RecordingChannel first(0, "X", "FreeRun640.cam");
+    RecordingChannel second(0, "X", "FreeRun640.cam");
+    for (int32_t lut = 1; lut <= 32; ++lut)
+        first.Set("LUT_StoreIndex", lut);
+    for (int32_t lut = 1; lut <= 31; ++lut)
+        second.Set("LUT_StoreIndex", lut);
+    EXPECT_EQ(TqSetParamNmInt(second.Handle(), "LUT_StoreIndex", 32), TQ_NO_MORE_RESOURCES);
+    first.Set("LUT_StoreIndex", 5);
+    EXPECT_EQ(TqSetParamNmInt(second.Handle(), "LUT_StoreIndex", 32), TQ_NO_MORE_RESOURCES)
+        << "storing a table again takes the bank it gave up";
+}
+
+TEST_F(CorrinRequests, PointsLutNbrAtTheNewBankWhenTheTableInUseIsStoredAgain)
+{
+    RecordingChannel first(0, "X", "FreeRun640.cam");
+    RecordingChannel second(0, "X", "FreeRun640.cam");
+    first.Set("LUT_StoreIndex", 1);
+    first.Set("LUT_UseIndex", 1);
+    second.Set("LUT_StoreIndex", 1);
+    EXPECT_EQ(second.Int("LUT_nbr"), 0);
+    // A table from a surface that does not exist fails once the old bank has been given up.
+    first.Set("LUT_Method", "TABLE");
+    EXPECT_EQ(TqSetParamNmInt(first.Handle(), "LUT_StoreIndex", 1), TQ_INVALID_HANDLE);
+    EXPECT_EQ(first.Int("LUT_nbr"), 0) << "the bank it named is gone";
+}
+
+TEST_F(V3Requests, DescribesEachSurfaceToTheCore)
+{
+    RecordingChannel channel(0, "B", "FreeRun640.cam");
+    channel.Set("ImageFlipY", "ON");
+    channel.Set("AcqTimeout_ms", 5);
+    channel.Set("ChannelState", "READY");
+    const std::vector<RecordedRequest> transfers = host.Requests(IOCTL_TQ_CREATE_TRANSFER);
+    ASSERT_EQ(transfers.size(), 5u) << "four surfaces and the one without";
+    for (const RecordedRequest& request : transfers) {
+        const std::vector<uint32_t> words = request.InputWords();
+        ASSERT_EQ(words.size(), 44u);
+        EXPECT_EQ(words[7], 640u);
+        EXPECT_EQ(words[8], 640u) << "the line in bytes";
+        EXPECT_EQ(words[12], 480u);
+        EXPECT_EQ(words[17], 1u) << "the pixel size, which is also the kind of status";
+        EXPECT_EQ(words[21], 1u) << "bottom up";
+        EXPECT_EQ(words[23], 1u);
+        EXPECT_EQ(words[28], 0u);
+    }
+    const auto spares = std::ranges::count_if(transfers, [](const RecordedRequest& request) {
+        const std::vector<uint32_t> words = request.InputWords();
+        // Without a surface the width stands for the pitch.
+        return words[20] == 0xFFFFFFFFu && words[14] == 640u;
+    });
+    EXPECT_EQ(spares, 1);
+}
+
+/// The grabber word of the first start request of a channel that is made ACTIVE.
+uint32_t StartedGrabber(RecordingHost& host, const std::string& connector)
+{
+    RecordingChannel channel(0, connector, "FreeRun640.cam");
+    channel.Set("AcqTimeout_ms", 5);
+    host.ForgetRequests();
+    channel.Set("ChannelState", "ACTIVE");
+    const std::vector<RecordedRequest> starts = host.Requests(IOCTL_TQ_ACQUISITION_CONTROL);
+    channel.Set("ChannelState", "IDLE");
+    return starts.empty() ? 0xFFFFFFFF : starts.front().InputWords().at(1);
+}
+
+TEST_F(V3Requests, StartsTheGrabberOfTheConnector)
+{
+    EXPECT_EQ(StartedGrabber(host, "B"), 1u);
+    EXPECT_EQ(StartedGrabber(host, "D"), 3u);
+}
+
+TEST(V3PrellTopology, SendsTheModelsConfigurationForEachTopology)
+{
+    PrivateRoot root;
+    Sim::PrepareRoot(root.Path());
+    RecordingHost host({"/dev/prell0"});
+    host.Answer(IOCTL_TQ_GET_PCI_IDS, {0x1A6E, 0x300, 0x1A6E, 1, 0});
+    Require(TqOpenDriver(nullptr), "TqOpenDriver");
+    const ApiObject board(TQ_BOARD);
+    board.Set("BoardTopology", "SINGLE");
+    board.Set("BoardTopology", "SINGLE");
+    const std::vector<RecordedRequest> requests = host.Requests(IOCTL_TQ_CONFIGURE_FPGA);
+    ASSERT_GE(requests.size(), 1u);
+    for (const RecordedRequest& request : requests)
+        EXPECT_THAT(request.InputWords(), ElementsAre(0u));
+    EXPECT_TRUE(host.Requests(IOCTL_TQ_WRITE_LUT).size() == 1u) << "the Prell has no identity table";
+    EXPECT_EQ(StartedGrabber(host, "Y"), 0u) << "both connectors share the first grabber";
+    board.Set("BoardTopology", "UNIFORM");
+    EXPECT_EQ(StartedGrabber(host, "Y"), 1u);
+    TqCloseDriver();
+}
+
+/// Opens the driver on a recording host and answers like an Orvane; the object then stays put.
+void OpenAsOrvane(RecordingHost& host)
+{
+    host.Answer(IOCTL_TQ_GET_PCI_IDS, {0x1A6E, 0x408, 0x1A6E, 1, 0});
+    Require(TqOpenDriver(nullptr), "TqOpenDriver");
+}
+
+TEST(V3SharedTables, AreWrittenByTheFirstProcessOnly)
+{
+    PrivateRoot root;
+    Sim::PrepareRoot(root.Path());
+    // The first process opens the board, and stays while the second one opens it too.
+    const pid_t first = fork();
+    if (first == 0) {
+        RecordingHost host({"/dev/orvane0"});
+        OpenAsOrvane(host);
+        kill(getpid(), SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(first, &status, WUNTRACED);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    {
+        RecordingHost host({"/dev/orvane0"});
+        OpenAsOrvane(host);
+        EXPECT_TRUE(host.Requests(IOCTL_TQ_WRITE_LUT).empty());
+        EXPECT_TRUE(host.Requests(IOCTL_TQ_READ_NVMEMORY).empty()) << "the NV cache is shared too";
+        // The last process to close removes what the processes shared.
+        kill(first, SIGKILL);
+        waitpid(first, nullptr, 0);
+        TqCloseDriver();
+    }
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The descriptor chains and the signals of the two acquisition engines.
+#include "support/corvex/CorvexRig.h"
+
+using namespace Protocol::Corvex;
+using namespace Testing;
+using testing::ElementsAre;
+using State = Protocol::BufferState;
+
+namespace {
+
+constexpr uint32_t kNoPosition = 0xFFFFFFFF;
+
+std::vector<uint32_t> Signals(const std::vector<KernelEvent>& events)
+{
+    std::vector<uint32_t> signals;
+    for (const KernelEvent& event : events)
+        signals.push_back(event.signal);
+    return signals;
+}
+
+/// A surface of the camera's whole picture, under buffer-state index `state`.
+uint32_t AddSurface(CorvexRig& rig, uint32_t state, uint32_t lineBytes, uint32_t lines)
+{
+    GuardedMemory& memory = rig.memory.emplace_back(size_t{lineBytes} * lines);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    rig.InitialiseState(state);
+    return rig.RequireTransfer(
+        CorvexRig::WholeImage(static_cast<int32_t>(state), 0, lineBytes, lines, {buffer}));
+}
+
+/// A transfer that throws the whole picture away.
+uint32_t AddDiscard(CorvexRig& rig, uint32_t lineBytes, uint32_t lines)
+{
+    return rig.RequireTransfer(CorvexRig::WholeImage(-1, 0, lineBytes, lines, {}));
+}
+
+TEST(Corvex2GChain, DiscardsTheLinesBeforeARegionInPagesAndEndsOnItsLastDescriptor)
+{
+    CorvexRig rig("cfa");
+    GuardedMemory& memory = rig.memory.emplace_back(1000);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    TransferRequest request = CorvexRig::WholeImage(0, 0, 1000, 11, {buffer});
+    request.regions[0].linesBefore = 10;
+    request.regions[0].regionLines = 1;
+    rig.RequireTransfer(request);
+
+    auto board = rig.Board();
+    std::vector<uint32_t> counts;
+    uint32_t link = 0;
+    for (uint32_t address = 0x40000010; counts.size() < 10;) {
+        counts.push_back(board->Memory().ReadWord(address + 8));
+        link = board->Memory().ReadWord(address + 12);
+        if (counts.back() & 1 << 24)
+            break;
+        EXPECT_EQ(link, (address + 16) | 8);
+        address = link & ~0xFu;
+    }
+    ASSERT_GE(counts.size(), 4u);
+    EXPECT_THAT(std::vector(counts.begin(), counts.begin() + 3),
+                ElementsAre(0x04001000u, 0x04001000u, 0x04000710u));
+    EXPECT_EQ(counts.back() & 0xFF000000, 1u << 24);
+    EXPECT_EQ(link, 0x4000000Cu);
+}
+
+TEST(Corvex2GSignals, FollowOneFrameFromArmingToItsEnd)
+{
+    CorvexRig rig("cfa");
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Go(0);
+    const std::vector<KernelEvent> events = rig.EventsUntil(12);
+    EXPECT_THAT(Signals(events), ElementsAre(16, 8, 0, 6, 2, 1, 15, 12));
+    EXPECT_EQ(events[5], (KernelEvent{1, 0, 4}));
+}
+
+TEST(Corvex2GSignals, TimeOutWhenNoFrameComes)
+{
+    CorvexRig rig("quillo");
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Start(0, {surface}, -1, 0, 100), 0);
+    rig.Board()->Faults().noVideo = true;
+    rig.Go(0);
+    const std::vector<KernelEvent> events = rig.EventsUntil(10);
+    EXPECT_THAT(Signals(events), ElementsAre(16, 8, 10));
+    EXPECT_EQ(events.back(), (KernelEvent{10, 1, 0}));
+}
+
+TEST(Corvex3GSignals, ComeInTheOrderOfTheStatusBits)
+{
+    CorvexRig rig("fenn");
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Board()->RaiseStatus(0, 0x2C);
+    EXPECT_THAT(Signals(rig.EventsUntil(0)), ElementsAre(16, 6, 8, 0));
+    rig.Board()->RaiseStatus(0, 0x01);
+    EXPECT_THAT(Signals(rig.EventsUntil(15)), ElementsAre(15));
+    rig.Board()->RaiseStatus(0, 0x04);
+    EXPECT_THAT(Signals(rig.EventsUntil(6)), ElementsAre(16, 6));
+}
+
+TEST(Corvex3GQueue, TakesEveryFreeSurfaceAndNoDefaultBesideThem)
+{
+    CorvexRig rig("osker");
+    Words surfaces;
+    for (uint32_t state = 0; state < 4; ++state)
+        surfaces.push_back(AddSurface(rig, state, 64, 4));
+    ASSERT_EQ(rig.Start(0, surfaces, static_cast<int32_t>(AddDiscard(rig, 64, 4)), 0, -1, 8, 2), 0);
+    EXPECT_EQ(rig.Board()->QueuedTransfers(0), 4u);
+    for (uint32_t state = 0; state < 4; ++state)
+        EXPECT_EQ(rig.State(state), static_cast<uint32_t>(State::Filling));
+
+    ASSERT_EQ(rig.Control(Acquisition::Stop, 0), 0);
+    EXPECT_EQ(rig.Board()->QueuedTransfers(0), 0u);
+    for (uint32_t state = 0; state < 4; ++state)
+        EXPECT_EQ(rig.State(state), static_cast<uint32_t>(State::Free));
+}
+
+TEST(Corvex3GQueue, ReportsTheLastFrameBeforeItsTransfer)
+{
+    CorvexRig rig("tolvane");
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Go(0);
+    const std::vector<KernelEvent> events = rig.EventsUntil(15);
+    EXPECT_THAT(Signals(events), ElementsAre(16, 8, 0, 6, 2, 1, 15));
+    EXPECT_EQ(events[5], (KernelEvent{1, 0, 4}));
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_RATE, Words{0, 0, 0}), 4u);
+    uint32_t rate = 0;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_RATE, Words{2, 0, 0}, rate), -1);
+}
+
+TEST(Corvex3GQueue, FallsBackOnTheDefaultTransfer)
+{
+    CorvexRig rig("vandel");
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    rig.client.Require(IOCTL_TQ_BUFFER_STATE,
+                       Protocol::BufferStateRequest{Protocol::BufferOperation::SetState, 0, 0,
+                                                    static_cast<uint32_t>(State::Filled)});
+    ASSERT_EQ(rig.Start(0, {surface}, static_cast<int32_t>(AddDiscard(rig, 64, 4))), 0);
+    rig.Go(0);
+    const std::vector<KernelEvent> events = rig.EventsUntil(1);
+    EXPECT_EQ(events.back().signal, 1u);
+    EXPECT_EQ(events.back().value, kNoPosition);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
+}
+
+TEST(Corvex3GTables, GoToBothGrabbersOfATolvane)
+{
+    for (const auto& [board, addresses] :
+         {std::pair<std::string, Words>{"tolvane", {0x50001000, 0x40001000}}, {"fenn", {0x40001000}}}) {
+        CorvexRig rig(board);
+        const size_t before = rig.Board()->L2fAddresses().size();
+        rig.client.Require(IOCTL_TQ_WRITE_LUT, uint32_t{0x1000}, Words{1, 2, 3, 4});
+        const auto& written = rig.Board()->L2fAddresses();
+        EXPECT_EQ(Words(written.begin() + static_cast<std::ptrdiff_t>(before), written.end()), addresses)
+            << board;
+    }
+}
+
+class HostChainTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(HostChainTest, CopiesDescriptorsPageByPage)
+{
+    // 299 discard descriptors of 4096 bytes and one for the last line, which lies in one page: a full
+    // page of 256 descriptors and 44 more.
+    constexpr uint32_t kLineBytes = 1024;
+    constexpr uint32_t kLines = 1197;
+    CorvexRig rig(GetParam());
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0});
+    rig.SetCamera(0, kLineBytes, kLines);
+    const auto buffer =
+        rig.client.Query<Protocol::KernelBufferReply>(IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, uint64_t{kLineBytes});
+    rig.InitialiseState(0);
+    TransferRequest request = CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer.index});
+    request.regions[0].linesBefore = kLines - 1;
+    request.regions[0].regionLines = 1;
+    const uint32_t surface = rig.RequireTransfer(request);
+
+    const size_t before = rig.Board()->Dma1Blocks().size();
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 1}));
+    const auto& blocks = rig.Board()->Dma1Blocks();
+    ASSERT_EQ(blocks.size(), before + 2);
+    EXPECT_THAT(std::vector(blocks.begin() + static_cast<std::ptrdiff_t>(before), blocks.end()),
+                ElementsAre(4096u, 704u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, HostChainTest, testing::Values("cfa", "fenn"));
+
+} // namespace
+
+namespace {
+
+TEST(Corvex2GChain, StartsTheSecondFieldOnItsOwnChain)
+{
+    constexpr uint32_t kLineBytes = 128;
+    constexpr uint32_t kLines = 10;
+    CorvexRig rig("cfa");
+    GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+    const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+    rig.InitialiseState(0);
+    TransferRequest request = CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer});
+    request.lineOrder = LineOrder::TwoFields;
+    const uint32_t transfer = rig.RequireTransfer(request);
+    ASSERT_EQ(rig.Start(0, {transfer}), 0);
+
+    auto board = rig.Board();
+    const uint32_t first = board->Registers()[0x4000];
+    const uint32_t second = board->Registers()[0x4800];
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    // Each chain takes one whole frame, and the second one begins with the odd lines.
+    for (const uint32_t start : {first, second}) {
+        uint32_t bytes = 0;
+        uint32_t address = start;
+        for (uint32_t count = 0; count < 100; ++count) {
+            const uint32_t word = board->Memory().ReadWord(address + 8);
+            bytes += word & 0xFFFFFF;
+            if (word & 1 << 24)
+                break;
+            address = board->Memory().ReadWord(address + 12) & ~0xFu;
+        }
+        EXPECT_EQ(bytes, kLineBytes * kLines) << std::hex << start;
+    }
+}
+
+TEST(Corvex3GChain, ReachesUserPagesAbove4Gb)
+{
+    constexpr uint32_t kLineBytes = 256;
+    constexpr uint32_t kLines = 8;
+    for (const auto& [board, reaches] : {std::pair{"fenn", true}, {"cfa", false}}) {
+        CorvexRig rig(board);
+        rig.machine.Faults().userPagesAbove4Gb = true;
+        rig.SetCamera(0, kLineBytes, kLines);
+        GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+        const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
+        rig.InitialiseState(0);
+        uint32_t transfer = 0;
+        const int32_t created =
+            rig.CreateTransfer(CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer}), transfer);
+        ASSERT_EQ(created, reaches ? 0 : -1) << board;
+        if (!reaches)
+            continue;
+        ASSERT_EQ(rig.Start(0, {transfer}), 0);
+        rig.Go(0);
+        EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kLines}));
+        Sim::UnitSettings settings;
+        {
+            auto access = rig.Board();
+            settings = access->Unit(0);
+        }
+        const Bytes stream = Sim::Corvex::CorvexBoard::CameraFrame(settings, 0, 0);
+        EXPECT_EQ(Bytes(memory.Image().begin(), memory.Image().end()), stream);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class HostStartTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(HostStartTest, FailsWhenTheDescriptorsCannotBeSent)
+{
+    CorvexRig rig(GetParam());
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0});
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Control(Acquisition::ConnectLine, 0), 0);
+    // The start allocates the grabber's list, then the command that copies the descriptors.
+    rig.machine.Faults().allocationsUntilFailure = 2;
+    EXPECT_EQ(rig.Start(0, {surface}), -12);
+    rig.machine.Faults().allocationsUntilFailure = 0;
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
+
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, HostStartTest, testing::Values("cfa", "osker"));
+
+} // namespace

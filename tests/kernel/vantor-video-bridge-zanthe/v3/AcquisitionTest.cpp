@@ -1,0 +1,46 @@
+#include "V3Rig.h"
+
+namespace {
+
+std::optional<uint32_t> FrameOf(std::span<const uint8_t> picture)
+{
+    const auto stamp =
+        Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, V3Rig::kWidth, picture.first(V3Rig::kWidth));
+    return stamp ? std::optional(stamp->frame) : std::nullopt;
+}
+
+Bytes Expected(uint32_t channel, uint32_t frame)
+{
+    return Sim::TestCard{channel, frame, V3Rig::kWidth, V3Rig::kHeight}.EncodePlane({Sim::PixelFormat::Y8});
+}
+
+TEST(V3Acquisition, FillsThreeSurfacesOfFour)
+{
+    V3Rig rig;
+    rig.Configure(0, 3);
+    rig.AddSurfaces(4);
+    ASSERT_EQ(rig.Start(0), 0);
+    rig.Go(0);
+    const std::vector<KernelEvent> events = [&] {
+        std::vector<KernelEvent> seen;
+        while (seen.empty() || seen.back().signal != kSignalSequenceEnd)
+            seen.push_back(rig.client.NextEvent(rig.list));
+        return seen;
+    }();
+    ASSERT_GE(events.size(), 4u);
+    const auto tail = std::vector(events.end() - 4, events.end());
+    EXPECT_THAT(tail, ElementsAre(KernelEvent{6, 0, 0}, KernelEvent{2, 0, 0}, KernelEvent{1, 2, 0},
+                                  KernelEvent{15, 0, 0}));
+    for (uint32_t surface = 0; surface < 3; ++surface) {
+        ASSERT_EQ(FrameOf(rig.Picture(surface)), surface);
+        EXPECT_TRUE(std::ranges::equal(rig.Picture(surface), Expected(0, surface))) << "surface " << surface;
+        EXPECT_TRUE(rig.GuardsIntact(surface));
+        EXPECT_EQ(rig.client.Query(IOCTL_TQ_BUFFER_STATE,
+                                   BufferStateRequest{BufferOperation::GetFrameNumber, surface, 0, 0}),
+                  surface);
+    }
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::GetState, 3, 0, 0}),
+              0u);
+}
+
+} // namespace

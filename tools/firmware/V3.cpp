@@ -1,0 +1,52 @@
+#include "firmware/V3.h"
+
+#include "protocol/V3Requests.h"
+
+using namespace Protocol::V3;
+
+namespace Firmware {
+namespace {
+
+constexpr uint32_t kSubsystemId = 1;
+constexpr uint16_t kPsocVersion = 0x0201;
+constexpr uint32_t kSecondVariant = 1;
+/// The bridge's control register shows on its user input whether the FPGA is configured.
+constexpr uint32_t kBridgeControl = 0x6C;
+constexpr uint32_t kUserInput = 1u << 17;
+constexpr FpgaLoad kFpgaLoad{.portOffset = 0x14000,
+                             .checkBar = 0,
+                             .checkOffset = kBridgeControl,
+                             .checkMask = kUserInput,
+                             .expected = kUserInput};
+
+Bytes MakeFirmware(std::string_view design, std::initializer_list<uint16_t> deviceIds)
+{
+    HfmBuilder builder;
+    for (const uint16_t deviceId : deviceIds) {
+        builder.AddFpga({deviceId, kSubsystemId, 0}, kFpgaLoad, MakeBitstream(design))
+            .AddPsoc({deviceId, kSubsystemId, 0}, kPsocVersion);
+        // A second variant of the design, which IOCTL_TQ_CONFIGURE_FPGA selects.
+        builder.AddFpga({deviceId, kSubsystemId, kSecondVariant}, kFpgaLoad,
+                        MakeBitstream(design, kSecondVariant));
+    }
+    return builder.Build();
+}
+
+} // namespace
+
+Bytes MakePrellFirmware()
+{
+    return MakeFirmware("Prell", {kPrellDeviceId});
+}
+
+Bytes MakeCorrinFirmware()
+{
+    return MakeFirmware("Corrin", {kCorrinDeviceId});
+}
+
+Bytes MakeOrvaneFirmware()
+{
+    return MakeFirmware("Orvane", {kOrvaneDeviceId, kOrvanePcieDeviceId});
+}
+
+} // namespace Firmware
