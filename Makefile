@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test check check-format check-layers check-asan check-tsan format install clean help
+.PHONY: build run test check check-format check-layers check-asan check-tsan format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -32,7 +32,7 @@ run: ## build, then start the studio on simulated boards (without a display, gra
 	fi
 
 test: ## build and run every test
-	@scripts/install-packages build test
+	@scripts/install-packages build test bench
 	$(call build-preset,release,all tests)
 	ctest --preset release --parallel $(JOBS)
 
@@ -54,6 +54,11 @@ check-tsan:
 	@scripts/install-packages build test
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
+
+bench: ## time our operators, files and C API against baselines; writes build/release/bench.tsv
+	@scripts/install-packages build bench
+	$(call build-preset,release,all)
+	cd build/release && bin/tessacq-sim --boards ebon bin/tessacq-bench bench.tsv
 
 format: ## reformat the sources in place
 	@scripts/install-packages check

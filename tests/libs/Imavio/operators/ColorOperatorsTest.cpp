@@ -165,6 +165,29 @@ TEST(ColorOperatorsTest, PlanesComposeAndComeApartAgain)
     });
 }
 
+// Destinations this large are written with streaming stores, from the first pixel that starts a block;
+// the rows are too narrow for a vector in the second case.
+TEST(ColorOperatorsTest, LargeDestinationsComposeTheSamePixels)
+{
+    for (const auto& [width, height] : {std::pair(1501, 1900), std::pair(7, 400'000)}) {
+        SCOPED_TRACE(width);
+        ExactImage<ZBW8> planes[] = {{width, height}, {width, height}, {width, height}};
+        for (int i = 0; i < 3; ++i)
+            FillRandom(planes[i], i);
+        std::vector<ZC24> expected;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                expected.push_back(
+                    {planes[0].GetPixel(x, y), planes[1].GetPixel(x, y), planes[2].GetPixel(x, y)});
+        }
+        ForEachSimdTarget([&] {
+            GuardedRoi<ZC24> colors(width, height);
+            ClrCompose(&planes[0], &planes[1], &planes[2], &colors);
+            EXPECT_TRUE(PixelsOf(colors) == expected);
+        });
+    }
+}
+
 TEST(ColorOperatorsTest, ComponentZeroLiesLastAndLookupsApplyOnTheWay)
 {
     ExactImage<ZBW8> first(1, 1, {10}), second(1, 1, {20}), third(1, 1, {30});
@@ -286,6 +309,27 @@ TEST(GainOffsetTest, GrayLevelsUseAFixedPointGainThatNeverWraps)
 {
     ForEachWidth(ExpectGains<ZBW8>);
     ForEachWidth(ExpectGains<ZBW16>);
+}
+
+// Destinations this large are written with streaming stores from the first pixel that starts a vector.
+template <class Gray>
+void ExpectGainsOnLargeImage(int width, int height)
+{
+    ExactImage<Gray> source(width, height);
+    FillRandom(source, width);
+    ForEachSimdTarget([&] {
+        GuardedRoi<Gray> result(width, height);
+        ImgGainOffset(&source, &result, 1.5f, 100);
+        ExpectMapped(source, result, [](Gray level) {
+            return Gray(std::clamp<std::int64_t>((level * 48 >> 5) + 100, 0, Gray(-1)));
+        });
+    });
+}
+
+TEST(GainOffsetTest, LargeDestinationsGetTheSameLevels)
+{
+    ExpectGainsOnLargeImage<ZBW8>(4201, 2000);
+    ExpectGainsOnLargeImage<ZBW16>(2101, 2000);
 }
 
 TEST(GainOffsetTest, EachComponentHasItsOwnGainAndOffset)

@@ -68,6 +68,30 @@ TEST(PixelMeasurementsTest, CountsStatisticsAndComparisonsOfGrayAndColour)
     EXPECT_EQ(ImgPixelCompare(&color, &other), 1);
 }
 
+// Rows far wider than a vector: the vector sums must neither lose the tail nor overflow between flushes.
+TEST(PixelMeasurementsTest, GrayVarianceIsExactOnWideRowsWithEveryKernel)
+{
+    struct Case {
+        int (*level)(int x, int y);
+        float variance;
+        float average;
+    };
+    const Case cases[] = {
+        {[](int x, int) { return x % 2 ? 255 : 254; }, 0.25f, 254.5f},
+        {[](int x, int) { return x % 2 ? 255 : 0; }, 127.5f * 127.5f, 127.5f},
+        {[](int x, int y) { return (x + y) % 3 ? 3 : 0; }, 2, 2},
+    };
+    ZImage<ZBW8> wide(100'002, 3);
+    for (const Case& c : cases) {
+        Generate(wide, c.level);
+        ForEachSimdTarget([&] {
+            float variance = -1, average = -1;
+            ImgPixelVariance(&wide, variance, average);
+            EXPECT_FLOAT_EQ(variance, c.variance);
+            EXPECT_FLOAT_EQ(average, c.average);
+        });
+    }
+}
 TEST(PixelMeasurementsTest, EmptyOrBadOperandsAreRefused)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);

@@ -36,6 +36,42 @@ int HasRed(ZC24& pixel)
     return pixel.m_un8C0 != 0;
 }
 
+// Rows are mapped a word at a time: every width must keep its tail, in place too, and a destination that
+// overlaps its source within one row sees the pixels that were already mapped, as a pixel loop would.
+TEST(PointOperatorsTest, GrayTablesMapEveryPixelOfRowsOfAnyWidth)
+{
+    std::array<ZBW8, 256> scramble;
+    for (int level = 0; level < 256; ++level)
+        scramble[level] = static_cast<std::uint8_t>(level * 37 + 11);
+    const auto mapped = [&](std::vector<ZBW8> levels) {
+        for (ZBW8& level : levels)
+            level = scramble[level.Value];
+        return levels;
+    };
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        GuardedRoi<ZBW8> source(width, 2), destination(width, 2);
+        FillRandom(source, width);
+        const std::vector<ZBW8> levels = PixelsOf(source);
+        ImgLut(&source, &destination, scramble.data());
+        EXPECT_EQ(PixelsOf(destination), mapped(levels));
+        ImgLut(&source, &source, scramble.data());
+        EXPECT_EQ(PixelsOf(source), mapped(levels));
+    }
+
+    ZImage<ZBW8> image(20, 1);
+    Generate(image, [](int x, int) { return x; });
+    ZROI<ZBW8> from(&image, 0, 0, 16, 1), to(&image, 2, 0, 16, 1);
+    ImgLut(&from, &to, scramble.data());
+    std::vector<int> expected(20);
+    for (int x = 0; x < 20; ++x)
+        expected[x] = x;
+    for (int x = 0; x < 16; ++x)
+        expected[x + 2] = scramble[expected[x]].Value;
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(image.GetPixel(x, 0), expected[x]) << x;
+}
+
 TEST(PointOperatorsTest, GrayTablesComeInThreeForms)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);

@@ -30,6 +30,8 @@ using Bytes = hn::Vec<decltype(kBytes)>;
 /// uses each position exactly once: it is shuffled into place, and the blocks are picked from the results.
 class Interleaver {
 public:
+    /// With `kStream`, `bytes` is aligned to a block and the blocks bypass the caches.
+    template <bool kStream>
     static HWY_INLINE void Store(Bytes first, Bytes second, Bytes third, std::uint8_t* bytes)
     {
         first = hn::TableLookupBytes(first, hn::LoadDup128(kBytes, kShuffles[0]));
@@ -42,8 +44,12 @@ public:
             blocks[1] = hn::ConcatUpperLower(kBytes, head, tail);
             blocks[2] = hn::ConcatUpperUpper(kBytes, tail, middle);
         }
-        for (int i = 0; i < 3; ++i)
-            hn::StoreU(blocks[i], kBytes, bytes + i * hn::Lanes(kBytes));
+        for (int i = 0; i < 3; ++i) {
+            if constexpr (kStream)
+                hn::Stream(blocks[i], kBytes, bytes + i * hn::Lanes(kBytes));
+            else
+                hn::StoreU(blocks[i], kBytes, bytes + i * hn::Lanes(kBytes));
+        }
     }
 
 private:
@@ -62,13 +68,34 @@ private:
 };
 #endif
 
+#if Z_SIMD_TARGET
+/// The first pixel from which the colours lie on whole blocks; `lanes` is a power of two, and 3 has an
+/// inverse modulo it, so there is one within `lanes` pixels.
+int FirstAlignedPixel(const ZC24* colors, int lanes)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(colors);
+    int x = 0;
+    while ((address + 3 * static_cast<std::uintptr_t>(x)) % lanes != 0)
+        ++x;
+    return x;
+}
+#endif
+
+/// With `kStream`, the colours are written past the caches.
+template <bool kStream>
 void ComposeRow(const ZBW8* plane0, const ZBW8* plane1, const ZBW8* plane2, ZC24* colors, int width)
 {
     int x = 0;
 #if Z_SIMD_TARGET
-    for (const int lanes = static_cast<int>(hn::Lanes(kBytes)); x + lanes <= width; x += lanes) {
-        Interleaver::Store(hn::LoadU(kBytes, Samples(plane2 + x)), hn::LoadU(kBytes, Samples(plane1 + x)),
-                           hn::LoadU(kBytes, Samples(plane0 + x)), Samples(colors + x));
+    const int lanes = static_cast<int>(hn::Lanes(kBytes));
+    if constexpr (kStream) {
+        for (const int start = std::min(width, FirstAlignedPixel(colors, lanes)); x < start; ++x)
+            colors[x] = {plane0[x], plane1[x], plane2[x]};
+    }
+    for (; x + lanes <= width; x += lanes) {
+        Interleaver::Store<kStream>(hn::LoadU(kBytes, Samples(plane2 + x)),
+                                    hn::LoadU(kBytes, Samples(plane1 + x)),
+                                    hn::LoadU(kBytes, Samples(plane0 + x)), Samples(colors + x));
     }
 #endif
     for (; x < width; ++x)
@@ -144,9 +171,10 @@ void ShiftPlane(Rows<const ZC24> source, Rows<ZC24> destination, unsigned int co
     });
 }
 
-auto ComposeKernel()
+auto ComposeKernel(const ZGenericROI* destination)
 {
-    return Z_SIMD_KERNEL(ComposeRow);
+    return StreamsPastCaches(destination) ? Z_SIMD_KERNEL(ComposeRow<true>)
+                                          : Z_SIMD_KERNEL(ComposeRow<false>);
 }
 
 auto DecomposeKernel()
@@ -166,7 +194,8 @@ void ClrCompose(const ZROI<ZBW8>* source0, const ZROI<ZBW8>* source1, const ZROI
         return;
     destination->SetColorSystem(lookup ? lookup->GetColorSystemOut() : Z_COLOR_SYSTEM_RGB);
     if (!lookup) {
-        ForEachRow(ComposeKernel(), source0, source1, source2, destination);
+        ForEachRow(ComposeKernel(destination), source0, source1, source2, destination);
+        FinishStreaming();
     } else if (lookup->CheckFilled()) {
         ForEachPixel(
             [=](ZBW8 c0, ZBW8 c1, ZBW8 c2, ZC24& color) {

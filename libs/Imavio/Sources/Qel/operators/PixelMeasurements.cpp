@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "operators/PixelMeasurements.cpp"
@@ -26,21 +27,35 @@ void SumRow(const std::uint8_t* levels, int width, std::uint64_t& sum, std::uint
     int x = 0;
 #if Z_SIMD_TARGET
     namespace hn = hwy::HWY_NAMESPACE;
-    const hn::ScalableTag<std::uint32_t> wide;
-    const hn::Rebind<std::uint8_t, decltype(wide)> narrow;
-    const int lanes = static_cast<int>(hn::Lanes(wide));
-    // A lane takes at most 4096 squares of 255 before it is emptied, well inside 32 bits.
-    constexpr int kStepsPerFlush = 4096;
+    // Whole vectors of bytes: their sums come eight at a time from a sum of absolute differences, and
+    // their squares from multiply-adds of pairs of 16-bit levels. About three times as fast as widening
+    // each byte to 32 bits and multiplying there.
+    const hn::ScalableTag<std::uint8_t> bytes;
+    const hn::Repartition<std::uint16_t, decltype(bytes)> words;
+    const hn::Repartition<std::int16_t, decltype(bytes)> signedWords;
+    const hn::Repartition<std::int32_t, decltype(bytes)> squareTag;
+    const hn::Repartition<std::uint64_t, decltype(bytes)> sumTag;
+    const int lanes = static_cast<int>(hn::Lanes(bytes));
+    // Each step adds four squares of at most 255 to a lane; all lanes together must stay below 2^31.
+    constexpr std::int64_t kSquaresPerStep = 4 * 255 * 255;
+    const int stepsPerFlush =
+        static_cast<int>(std::numeric_limits<std::int32_t>::max() / kSquaresPerStep / hn::Lanes(squareTag));
+    const auto zero = hn::Zero(bytes);
     while (x + lanes <= width) {
-        auto sums = hn::Zero(wide);
-        auto squares = hn::Zero(wide);
-        for (int step = 0; step < kStepsPerFlush && x + lanes <= width; ++step, x += lanes) {
-            const auto values = hn::PromoteTo(wide, hn::LoadU(narrow, levels + x));
-            sums = hn::Add(sums, values);
-            squares = hn::Add(squares, hn::Mul(values, values));
+        auto sums = hn::Zero(sumTag);
+        auto squares = hn::Zero(squareTag);
+        auto moreSquares = hn::Zero(squareTag);
+        for (int step = 0; step < stepsPerFlush && x + lanes <= width; ++step, x += lanes) {
+            const auto values = hn::LoadU(bytes, levels + x);
+            sums = hn::Add(sums, hn::SumsOf8(values));
+            const auto low = hn::BitCast(signedWords, hn::ZipLower(words, values, zero));
+            const auto high = hn::BitCast(signedWords, hn::ZipUpper(words, values, zero));
+            squares = hn::ReorderWidenMulAccumulate(squareTag, low, low, squares, moreSquares);
+            squares = hn::ReorderWidenMulAccumulate(squareTag, high, high, squares, moreSquares);
         }
-        sum += hn::GetLane(hn::SumOfLanes(wide, sums));
-        sumOfSquares += hn::GetLane(hn::SumOfLanes(wide, squares));
+        sum += hn::GetLane(hn::SumOfLanes(sumTag, sums));
+        sumOfSquares +=
+            static_cast<std::uint32_t>(hn::GetLane(hn::SumOfLanes(squareTag, hn::Add(squares, moreSquares))));
     }
 #endif
     for (; x < width; ++x) {

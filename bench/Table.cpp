@@ -1,0 +1,115 @@
+#include "Table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+namespace bench {
+
+namespace {
+
+constexpr char kOursSuffix[] = "/ours";
+constexpr char kBaselineSuffix[] = "/baseline";
+// The two sides of a row take turns, so that a change in the machine's load between them weighs on both.
+constexpr int kRounds = 5;
+constexpr double kMinimumSeconds = 0.1;
+
+/// Keeps the processor time of each run while the console shows it: other work on a shared machine then
+/// counts less than in the wall-clock time.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                timesNs[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    /// The median of the rounds of `name`, or 0 if it did not run.
+    double MedianNs(const std::string& name)
+    {
+        std::vector<double>& times = timesNs[name];
+        if (times.empty())
+            return 0;
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> timesNs;
+};
+
+void Register(const std::string& name, const std::function<void()>& body)
+{
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [body](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         body();
+                                 })
+        ->MinTime(kMinimumSeconds)
+        ->Unit(benchmark::kNanosecond);
+}
+
+} // namespace
+
+std::vector<Result> RunRows(const std::vector<Row>& rows, int* argc, char** argv)
+{
+    std::vector<Result> results;
+    for (const Row& row : rows) {
+        Result result{row.name};
+        const std::string why = row.disagreement();
+        if (why.empty()) {
+            result.agreed = true;
+            for (int round = 0; round < kRounds; ++round) {
+                Register(row.name + kOursSuffix, row.ours);
+                Register(row.name + kBaselineSuffix, row.baseline);
+            }
+        } else {
+            std::fprintf(stderr, "%s: the two sides disagree: %s\n", row.name.c_str(), why.c_str());
+        }
+        results.push_back(result);
+    }
+
+    benchmark::Initialize(argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (Result& result : results) {
+        result.oursNs = reporter.MedianNs(result.name + kOursSuffix);
+        result.baselineNs = reporter.MedianNs(result.name + kBaselineSuffix);
+    }
+    return results;
+}
+
+bool WriteTable(const std::vector<Result>& results, const std::string& path)
+{
+    std::ofstream file(path);
+    double logSum = 0;
+    double worst = 0;
+    int operatorRows = 0;
+    for (const Result& result : results) {
+        if (result.oursNs <= 0 || result.baselineNs <= 0)
+            continue;
+        const double ratio = result.oursNs / result.baselineNs;
+        std::printf("%s %.1f %.1f %.3f\n", result.name.c_str(), result.oursNs, result.baselineNs, ratio);
+        file << result.name << '\t' << result.oursNs << '\t' << result.baselineNs << '\t' << ratio << '\n';
+        if (result.name.starts_with("op/")) {
+            logSum += std::log(ratio);
+            worst = std::max(worst, ratio);
+            ++operatorRows;
+        }
+    }
+    if (operatorRows > 0)
+        std::printf("# operators: geometric mean of the ratios %.3f, largest %.3f, over %d rows\n",
+                    std::exp(logSum / operatorRows), worst, operatorRows);
+    return static_cast<bool>(file);
+}
+
+} // namespace bench
