@@ -30,6 +30,16 @@ class StudioProgramTest : public GuiTest {
 protected:
     StudioProgramTest() { wxImage::AddHandler(new wxBMPHandler); }
 
+    /// The desktop libraries keep caches until the program ends; under the leak checker, the studio
+    /// is told so as the in-process tests are.
+    std::filesystem::path LeakSuppressions() const
+    {
+        const std::filesystem::path path = root_.Path() / "leaks.supp";
+        WriteFile(path, "leak:libfontconfig\nleak:libglib-2.0\nleak:libpango\nleak:libcairo\n");
+        return path;
+    }
+    const ScopedEnvironment leakOptions_{"LSAN_OPTIONS", "suppressions=" + LeakSuppressions().string()};
+
     /// A search that finds nothing gives up after half a minute.
     static std::string Xdotool(std::vector<std::string> arguments)
     {
