@@ -38,6 +38,13 @@ protected:
         channel.SignalsUntil(kChannelFinished);
     }
 
+    uint64_t FillTimeUs(uint32_t position)
+    {
+        return process.Query<uint64_t>(IOCTL_TQ_BUFFER_STATE,
+                                       Protocol::BufferStateRequest{Protocol::BufferOperation::GetFillTime,
+                                                                    channel.SurfaceKeyAt(position), 0, 0});
+    }
+
     void SetPins(uint32_t pins)
     {
         Locked(board)->Chip().outsidePins = pins;
@@ -58,8 +65,14 @@ TEST_F(Bt878Schedule, TheTimerGivesTwentyFiveFramesASecond)
         channel.NextFilled();
     }
     const Sim::Time start = machine.GetClock().Now();
+    uint32_t position = kNoPosition;
     for (int frame = 0; frame < 50; ++frame) {
-        ASSERT_NE(channel.NextFilled(), kNoPosition);
+        const uint64_t before = position != kNoPosition ? FillTimeUs(position) : 0;
+        position = channel.NextFilled();
+        ASSERT_NE(position, kNoPosition);
+        if (before != 0) {
+            ASSERT_EQ(FillTimeUs(position) - before, 40000u) << "frame " << frame;
+        }
     }
     EXPECT_EQ(machine.GetClock().Now() - start, 2s);
 
