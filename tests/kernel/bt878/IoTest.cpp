@@ -136,6 +136,8 @@ TEST(Bt878Io, TheJaskSignalsChangesUntilItsLastSubscriberHasLeft)
     set(0, Level::High);
     set(3, Level::High);
     EXPECT_THAT(leaving.Events(), ElementsAre(Changed(0, LineState::High)));
+    set(0, Level::Low);
+    EXPECT_THAT(leaving.Events(), ElementsAre(Changed(0, LineState::Low)));
     EXPECT_THAT(staying.Events(), ElementsAre());
 
     leaving.Close();
