@@ -236,6 +236,12 @@ TEST_F(Bt878Schedule, ALineOnAnAbsentChipOrRegisterNeverFires)
         ASSERT_EQ(channel.Send(channel.Record(ScheduleOperation::Stop)), 0);
         EXPECT_THAT(channel.PendingSignals(), ElementsAre(12));
     }
+
+    // The same line on a chip that is there fires at once.
+    SetPins(0);
+    channel.SetTriggers(TriggerMode::Line, TriggerMode::Immediate, 0, {kGpioData, kStartPin, EdgeMode::Low});
+    ASSERT_EQ(channel.Start(1), 0);
+    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(16, 6, 1, 15, 12));
 }
 
 TEST_F(Bt878Schedule, ChecksTheListOfPositions)
