@@ -172,6 +172,12 @@ TEST_F(Bt878Schedule, StopLetsTheRequestedFramesEnd)
     EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 1, 6, 1, 15, 12));
     EXPECT_EQ(channel.Stop(), 0);
     EXPECT_THAT(channel.PendingSignals(), ElementsAre());
+
+    // Between two frames of the timer nothing is under way, so the sequence ends at once.
+    ASSERT_EQ(channel.SetTriggers(TriggerMode::Immediate, TriggerMode::Timer, 1000000), 0);
+    ASSERT_EQ(channel.Start(kEndless, kOverwriteOldest), 0);
+    ASSERT_EQ(channel.Stop(), 0);
+    EXPECT_THAT(channel.PendingSignals(), ElementsAre(16, 15, 12));
 }
 
 TEST_F(Bt878Schedule, LoweringTheFrameCountWithdrawsTheJobThatWaits)
