@@ -143,6 +143,9 @@ TEST(Bt878Cards, RefusesMalformedRequests)
         EXPECT_EQ(process.Request(code, input, Bytes(outputBytes)), result)
             << std::hex << code << ' ' << testing::PrintToString(input);
     }
+    uint8_t byte = 0;
+    EXPECT_EQ(process.File().Read(&byte, 1), kNotImplemented);
+    EXPECT_EQ(process.File().Write(&byte, 1), kNotImplemented);
 }
 
 // ---- NV memory ----
