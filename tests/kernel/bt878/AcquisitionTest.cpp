@@ -142,6 +142,22 @@ TEST(Bt878Acquisition, StartsANewOldaneSourceOnTheEleventhVsync)
     }
 }
 
+TEST(Bt878Acquisition, StartsOnceTheTimingCodesLongestWaitIsOver)
+{
+    SimulatedMachine machine({"oldane"});
+    Process process(machine);
+    auto& board = machine.ModelAt<Sim::PellianBoard>(0);
+    Channel channel(process, {0, 0, 0, 1});
+    ASSERT_EQ(channel.SendCode(0, {kTimingCodeMagic, 5, 3, 20002}, ListTarget::TimingCode), 0);
+
+    ASSERT_EQ(channel.Start(1), 0);
+    machine.GetClock().Advance(3 * 20ms);
+    EXPECT_FALSE(Locked(board)->Chip().IsDmaEnabled());
+    machine.GetClock().Advance(20ms);
+    EXPECT_TRUE(Locked(board)->Chip().IsDmaEnabled()) << "long before the source has settled";
+    channel.ExpectPicture(channel.NextFilled(), 1);
+}
+
 TEST(Bt878Acquisition, TwoInputsOfOneChipTakeTurnsAndSurviveEachOther)
 {
     SimulatedMachine machine({"ombrel"});
@@ -242,6 +258,23 @@ TEST(Bt878Acquisition, FlagsOrDropsAFrameWithAFifoError)
         EXPECT_EQ(channel.Surface(BufferOperation::GetFrameNumber, 2), 2u);
         EXPECT_EQ(channel.State(1), flags == 0 ? BufferState::Filled : BufferState::Free);
     }
+}
+
+TEST(Bt878Acquisition, EndsTheSequenceAfterASyncError)
+{
+    constexpr uint32_t kSyncError = 0x80000;
+    SimulatedMachine machine({"quelt2"});
+    Process process(machine);
+    auto& board = machine.ModelAt<Sim::PellianBoard>(0);
+    Channel channel(process, {0, 0, 0, 0});
+    ASSERT_EQ(channel.Start(3), 0);
+    ASSERT_EQ(channel.NextFilled(), 0u);
+    Locked(board)->Chip().RaiseStatus(kSyncError);
+
+    // The frame that was already asked for is taken, and counts against the sequence too.
+    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 6, 10, 15, 12));
+    EXPECT_EQ(channel.State(1), BufferState::Free);
+    EXPECT_EQ(channel.State(2), BufferState::Filled) << "the last frame is handed over, flagged by event 10";
 }
 
 TEST(Bt878Acquisition, EndsTheSequenceWhenTheCodesAreUnusable)

@@ -25,6 +25,8 @@ TEST(Bt878Cards, FindsOneOfEachBoardAndRefusesTheAudioFunctions)
         static_cast<Sim::PellianBoard&>(machine.Plug(name)).SetIdentity(7, "a name that is too long");
     }
     machine.ModelAt<Sim::PellianBoard>(1).SetIdentity(42, "CAM");
+    // A memory that fails its check at both speeds is still used as it reads.
+    machine.ModelAt<Sim::PellianBoard>(4).Eeprom().SetWord(0, 0xEE000004);
 
     const std::vector<int32_t> results = machine.Boot();
     ASSERT_EQ(results.size(), 24u);
@@ -141,6 +143,9 @@ TEST(Bt878Cards, RefusesMalformedRequests)
         EXPECT_EQ(process.Request(code, input, Bytes(outputBytes)), result)
             << std::hex << code << ' ' << testing::PrintToString(input);
     }
+    uint8_t byte = 0;
+    EXPECT_EQ(process.File().Read(&byte, 1), kNotImplemented);
+    EXPECT_EQ(process.File().Write(&byte, 1), kNotImplemented);
 }
 
 // ---- NV memory ----

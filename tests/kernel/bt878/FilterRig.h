@@ -20,6 +20,7 @@ using Words = std::vector<uint32_t>;
 
 constexpr int32_t kRefused = -1;
 constexpr int32_t kInvalid = -22;
+constexpr int32_t kNotImplemented = -38;
 constexpr uint32_t kNoPosition = 0xFFFFFFFF;
 constexpr uint32_t kGpioData = 0x200;
 

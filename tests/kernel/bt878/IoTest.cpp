@@ -113,9 +113,13 @@ TEST(Bt878Io, PolledLinesReachEverySubscriber)
         falling.Add(4, kInput, kind);
     }
     falling.Send(IOCTL_TQ_REMOVE_BOARD_EVENT, 4, kInput, LineState::High);
+    Subscriber moved(machine, I2cAddress(0x30));
+    moved.Add(4, 0x04, LineState::Any);
+    moved.Add(4, kInput, LineState::Any); // the same line and kind again: only the mask changes
 
     setInput(kInput);
     EXPECT_THAT(both.Events(), ElementsAre(Changed(4, LineState::High)));
+    EXPECT_THAT(moved.Events(), ElementsAre(Changed(4, LineState::High)));
     EXPECT_THAT(falling.Events(), ElementsAre());
     both.Close();
     setInput(0);
@@ -136,6 +140,8 @@ TEST(Bt878Io, TheJaskSignalsChangesUntilItsLastSubscriberHasLeft)
     set(0, Level::High);
     set(3, Level::High);
     EXPECT_THAT(leaving.Events(), ElementsAre(Changed(0, LineState::High)));
+    set(0, Level::Low);
+    EXPECT_THAT(leaving.Events(), ElementsAre(Changed(0, LineState::Low)));
     EXPECT_THAT(staying.Events(), ElementsAre());
 
     leaving.Close();

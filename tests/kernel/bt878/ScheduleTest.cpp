@@ -38,6 +38,13 @@ protected:
         channel.SignalsUntil(kChannelFinished);
     }
 
+    uint64_t FillTimeUs(uint32_t position)
+    {
+        return process.Query<uint64_t>(IOCTL_TQ_BUFFER_STATE,
+                                       Protocol::BufferStateRequest{Protocol::BufferOperation::GetFillTime,
+                                                                    channel.SurfaceKeyAt(position), 0, 0});
+    }
+
     void SetPins(uint32_t pins)
     {
         Locked(board)->Chip().outsidePins = pins;
@@ -58,8 +65,14 @@ TEST_F(Bt878Schedule, TheTimerGivesTwentyFiveFramesASecond)
         channel.NextFilled();
     }
     const Sim::Time start = machine.GetClock().Now();
+    uint32_t position = kNoPosition;
     for (int frame = 0; frame < 50; ++frame) {
-        ASSERT_NE(channel.NextFilled(), kNoPosition);
+        const uint64_t before = position != kNoPosition ? FillTimeUs(position) : 0;
+        position = channel.NextFilled();
+        ASSERT_NE(position, kNoPosition);
+        if (before != 0) {
+            ASSERT_EQ(FillTimeUs(position) - before, 40000u) << "frame " << frame;
+        }
     }
     EXPECT_EQ(machine.GetClock().Now() - start, 2s);
 
@@ -159,6 +172,12 @@ TEST_F(Bt878Schedule, StopLetsTheRequestedFramesEnd)
     EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 1, 6, 1, 15, 12));
     EXPECT_EQ(channel.Stop(), 0);
     EXPECT_THAT(channel.PendingSignals(), ElementsAre());
+
+    // Between two frames of the timer nothing is under way, so the sequence ends at once.
+    ASSERT_EQ(channel.SetTriggers(TriggerMode::Immediate, TriggerMode::Timer, 1000000), 0);
+    ASSERT_EQ(channel.Start(kEndless, kOverwriteOldest), 0);
+    ASSERT_EQ(channel.Stop(), 0);
+    EXPECT_THAT(channel.PendingSignals(), ElementsAre(16, 15, 12));
 }
 
 TEST_F(Bt878Schedule, LoweringTheFrameCountWithdrawsTheJobThatWaits)
@@ -223,6 +242,12 @@ TEST_F(Bt878Schedule, ALineOnAnAbsentChipOrRegisterNeverFires)
         ASSERT_EQ(channel.Send(channel.Record(ScheduleOperation::Stop)), 0);
         EXPECT_THAT(channel.PendingSignals(), ElementsAre(12));
     }
+
+    // The same line on a chip that is there fires at once.
+    SetPins(0);
+    channel.SetTriggers(TriggerMode::Line, TriggerMode::Immediate, 0, {kGpioData, kStartPin, EdgeMode::Low});
+    ASSERT_EQ(channel.Start(1), 0);
+    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(16, 6, 1, 15, 12));
 }
 
 TEST_F(Bt878Schedule, ChecksTheListOfPositions)
