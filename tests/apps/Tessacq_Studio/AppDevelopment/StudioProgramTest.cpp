@@ -100,6 +100,24 @@ protected:
         return true;
     }
 
+    static bool Same(const wxImage& one, const wxImage& other)
+    {
+        return one.GetSize() == other.GetSize() &&
+               memcmp(one.GetData(), other.GetData(),
+                      static_cast<size_t>(one.GetWidth()) * one.GetHeight() * 3) == 0;
+    }
+
+    /// Pure red pixels, which the test card never shows; the status texts over the picture are drawn so.
+    static int RedPixels(const wxImage& picture)
+    {
+        int count = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                count +=
+                    picture.GetRed(x, y) == 255 && picture.GetGreen(x, y) == 0 && picture.GetBlue(x, y) == 0;
+        return count;
+    }
+
     std::filesystem::path SettingsFile() const
     {
         return root_.Home() / ".zendrel/tessacqstudio/TessacqStudio.settings";
@@ -109,6 +127,27 @@ protected:
     {
         return std::make_unique<ChildProcess>(std::vector<std::string>{
             Program("tessacq-sim"), "--boards", "quelt2,wardel", Program("TessacqStudio")});
+    }
+
+    /// The first start's question answered No, then a standard camera through the wizard. Answers the
+    /// source window.
+    static std::string OpenFirstVideoSource(const std::string& frame, const std::string& question)
+    {
+        Keys(question, {"alt+n"});
+        Keys(frame, {"ctrl+n"});
+        const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
+        // The third source type, then Next past the camera page to the board page, and Finish.
+        // The wizard takes no second step forwards within a second of the first, as against a double click.
+        Keys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
+        return WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
+    }
+
+    /// Set Active, or Set Idle: New, Recent, then the one that is enabled.
+    static void ToggleActive(const std::string& frame) { Keys(frame, {"alt+s", "Down", "Down", "Return"}); }
+
+    wxImage WindowPicture(const Geometry& area)
+    {
+        return Screen().GetSubImage({area.x, area.y, area.width, area.height});
     }
 
     /// Exit, the last item of the Source menu.
@@ -143,27 +182,15 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     std::vector<std::string> windows;
     ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
     const std::string frame = windows[0];
-    Keys(windows[1], {"alt+n"});
+    const std::string source = OpenFirstVideoSource(frame, windows[1]);
 
-    Keys(frame, {"ctrl+n"});
-    const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    // The third source type, then Next past the camera page to the board page, and Finish.
-    // The wizard takes no second step forwards within a second of the first, as against a double click.
-    Keys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
-    const std::string source = WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
-
-    // Set Active: New, Recent, then Set Active.
-    Keys(frame, {"alt+s", "Down", "Down", "Return"});
+    ToggleActive(frame);
     const Geometry area = GeometryOf(source);
-    const wxImage before = Screen().GetSubImage({area.x, area.y, area.width, area.height});
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxImage now = Screen().GetSubImage({area.x, area.y, area.width, area.height});
-        return memcmp(now.GetData(), before.GetData(), static_cast<size_t>(area.width) * area.height * 3) !=
-               0;
-    }));
+    const wxImage before = WindowPicture(area);
+    ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), before); }));
 
     // Set Idle, then Save Image As, Color.
-    Keys(frame, {"alt+s", "Down", "Down", "Return"});
+    ToggleActive(frame);
     Keys(frame, {"alt+s", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
     const std::string files = WaitForWindows("Save Image As").at(0);
     const std::string path = (root_.Path() / "picture.bmp").string();
@@ -192,6 +219,38 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     Keys(recent, {"Return"});
     EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
     Exit(second);
+    EXPECT_EQ(studio->Wait(), 0);
+}
+
+TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturns)
+{
+    const std::filesystem::path cut = root_.Path() / "cables-out";
+    const ScopedEnvironment cables("TESSACQ_SIM_NO_VIDEO_FILE", cut.string());
+    auto studio = StartStudio();
+    std::vector<std::string> windows;
+    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
+    const std::string frame = windows[0];
+    const std::string source = OpenFirstVideoSource(frame, windows[1]);
+    ToggleActive(frame);
+    const Geometry area = GeometryOf(source);
+    const wxImage live = WindowPicture(area);
+    ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), live); }));
+    EXPECT_EQ(RedPixels(WindowPicture(area)), 0);
+
+    WriteFile(cut, "");
+    ASSERT_TRUE(PumpUntil([&] { return RedPixels(WindowPicture(area)) > 100; }));
+    const wxImage failed = WindowPicture(area);
+    if (const char* folder = std::getenv("TESSACQ_SCREENSHOTS"))
+        failed.SaveFile((std::filesystem::path(folder) / "no-signal.png").string(), wxBITMAP_TYPE_PNG);
+
+    // Without a click: the picture moves again and the red texts go.
+    std::filesystem::remove(cut);
+    EXPECT_TRUE(PumpUntil([&] { return RedPixels(WindowPicture(area)) == 0; }));
+    const wxImage resumed = WindowPicture(area);
+    EXPECT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), resumed); }));
+
+    ToggleActive(frame);
+    Exit(frame);
     EXPECT_EQ(studio->Wait(), 0);
 }
 
