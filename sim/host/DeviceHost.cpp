@@ -6,8 +6,12 @@
 #include "sim/boards/BoardTable.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,24 @@ private:
     int nextDescriptor_ = 1 << 24;
 };
 
+/// While the file that `TESSACQ_SIM_NO_VIDEO_FILE` names exists, no camera sends a signal, so that a
+/// test outside the process can pull the cables and put them back. Polled every 50 ms.
+void WatchVideoCables(std::vector<Sim::Board*> boards)
+{
+    const char* path = secure_getenv("TESSACQ_SIM_NO_VIDEO_FILE");
+    if (!path || !*path)
+        return;
+    std::thread([cut = std::filesystem::path(path), boards = std::move(boards)] {
+        for (;;) {
+            std::error_code error;
+            const bool noVideo = std::filesystem::exists(cut, error);
+            for (Sim::Board* board : boards)
+                board->Faults().noVideo = noVideo;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }).detach();
+}
+
 // The table and the machine are never destroyed: the program's threads may use them to its very end.
 
 DescriptorTable& Descriptors()
@@ -59,9 +81,11 @@ try {
     const char* boards = secure_getenv(Sim::kBoardsVariable);
     auto* machine = new Machine(Sim::Clock::Mode::RealTime);
     machine->OnFailure([](const std::string&) { std::abort(); });
+    std::vector<Sim::Board*> plugged;
     for (const Sim::BoardType* type : Sim::ParseBoardList(boards ? boards : Sim::kDefaultBoards))
-        machine->Plug(*type);
+        plugged.push_back(&machine->Plug(*type));
     machine->Boot();
+    WatchVideoCables(std::move(plugged));
 } catch (const std::exception& error) {
     std::fprintf(stderr, "simulated machine: %s\n", error.what());
 }

@@ -424,6 +424,53 @@ TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
         return false;
     }));
     Screenshot(window, "white-balance-area");
+
+    // A drag inside the frame moves it: the channel takes the new origin, and the whole drag is one
+    // record of the four values in the saved source.
+    const auto send = [zone](wxEventType type, int x, int y) {
+        wxMouseEvent event(type);
+        event.SetEventObject(zone);
+        event.m_x = x;
+        event.m_y = y;
+        event.m_leftDown = type != wxEVT_LEFT_UP;
+        zone->ProcessWindowEvent(event);
+    };
+    send(wxEVT_ENTER_WINDOW, 128, 64);
+    send(wxEVT_LEFT_DOWN, 128, 64);
+    ASSERT_TRUE(document->GetAnalysisView()->IsDragging());
+    send(wxEVT_MOTION, 150, 80);
+    send(wxEVT_MOTION, 178, 94);
+    send(wxEVT_LEFT_UP, 178, 94);
+    EXPECT_FALSE(document->GetAnalysisView()->IsDragging());
+    EXPECT_EQ(
+        std::tuple(driver_->PeekInteger(channel, TQ_WBO_OrgX), driver_->PeekInteger(channel, TQ_WBO_OrgY),
+                   driver_->PeekInteger(channel, TQ_WBO_Width), driver_->PeekInteger(channel, TQ_WBO_Height)),
+        std::tuple(50, 30, 256, 128));
+    Acquisition::ElementNode::Element* parameters = nullptr;
+    ASSERT_TRUE(Acquisition::ElementNode::RetrieveElementNode(
+        document->GetSourceManager()->GetSourceNode()->GetSourceElement(), parameters, "parameters", 0));
+    std::vector<std::string> records;
+    for (auto* param = parameters->getFirstElementChild(); param; param = param->getNextElementSibling()) {
+        wxString name, value;
+        Acquisition::ElementNode::GetAttributeValue(param, "name", name);
+        Acquisition::ElementNode::GetTextValue(param, value);
+        records.push_back((name + "=" + value).utf8_string());
+    }
+    EXPECT_THAT(records, testing::UnorderedElementsAre("WBO_OrgX=50", "WBO_OrgY=30", "WBO_Width=256",
+                                                       "WBO_Height=128"));
+
+    // The frame is drawn where it now stands, and no longer along the image's left edge.
+    const auto magentaInColumn = [&](const wxImage& picture, int x) {
+        for (int y = 40; y < 120; ++y)
+            if (ColourAt(picture, x, y) == wxColour(255, 0, 255))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil([&] {
+        const wxImage picture = Capture(zone);
+        return magentaInColumn(picture, 50) && !magentaInColumn(picture, 0);
+    }));
+    Screenshot(window, "white-balance-area-moved");
 }
 
 } // namespace

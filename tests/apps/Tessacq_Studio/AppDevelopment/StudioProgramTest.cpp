@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -110,15 +111,111 @@ protected:
         return true;
     }
 
+    static bool Same(const wxImage& one, const wxImage& other)
+    {
+        return one.GetSize() == other.GetSize() &&
+               memcmp(one.GetData(), other.GetData(),
+                      static_cast<size_t>(one.GetWidth()) * one.GetHeight() * 3) == 0;
+    }
+
+    /// Pure red pixels, which the test card never shows; the status texts over the picture are drawn so.
+    static int RedPixels(const wxImage& picture)
+    {
+        int count = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                count +=
+                    picture.GetRed(x, y) == 255 && picture.GetGreen(x, y) == 0 && picture.GetBlue(x, y) == 0;
+        return count;
+    }
+
     std::filesystem::path SettingsFile() const
     {
         return root_.Home() / ".zendrel/tessacqstudio/TessacqStudio.settings";
     }
 
-    std::unique_ptr<ChildProcess> StartStudio()
+    std::unique_ptr<ChildProcess> StartStudio(const std::string& boards = "quelt2,wardel")
     {
-        return std::make_unique<ChildProcess>(std::vector<std::string>{
-            Program("tessacq-sim"), "--boards", "quelt2,wardel", Program("TessacqStudio")});
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{Program("tessacq-sim"), "--boards", boards, Program("TessacqStudio")});
+    }
+
+    /// Where the window's own top left corner is on the screen.
+    static wxPoint OriginOf(const std::string& window)
+    {
+        Xdotool({"mousemove", "--window", window, "0", "0"});
+        std::istringstream words(Xdotool({"getmouselocation"}));
+        wxPoint origin;
+        for (std::string word; words >> word;) {
+            if (word.starts_with("x:"))
+                origin.x = std::atoi(word.c_str() + 2);
+            else if (word.starts_with("y:"))
+                origin.y = std::atoi(word.c_str() + 2);
+        }
+        return origin;
+    }
+
+    /// Where, within `search`, the grey pixels of `picture` repeat one channel of the patch at `patch`.
+    static std::optional<wxPoint> FindPlane(const wxImage& picture, wxRect patch, int channel, wxRect search)
+    {
+        const auto value = [&](int x, int y, int which) {
+            return which == 0   ? picture.GetRed(x, y)
+                   : which == 1 ? picture.GetGreen(x, y)
+                                : picture.GetBlue(x, y);
+        };
+        const auto matches = [&](wxPoint at) {
+            for (int y = 0; y < patch.height; ++y)
+                for (int x = 0; x < patch.width; ++x)
+                    for (int grey = 0; grey < 3; ++grey)
+                        if (value(at.x + x, at.y + y, grey) != value(patch.x + x, patch.y + y, channel))
+                            return false;
+            return true;
+        };
+        for (int top = search.y; top <= search.GetBottom(); ++top)
+            for (int left = search.x; left <= search.GetRight(); ++left)
+                if (matches({left, top}))
+                    return wxPoint(left, top);
+        return std::nullopt;
+    }
+
+    /// How far the patch at `patch` of `before` has moved up in `after`; empty when it is not found.
+    static std::optional<int> ShiftUp(const wxImage& before, const wxImage& after, wxRect patch)
+    {
+        for (int shift = 0; shift <= 120; ++shift) {
+            bool same = true;
+            for (int y = 0; y < patch.height && same; ++y)
+                for (int x = 0; x < patch.width && same; ++x)
+                    same = before.GetRed(patch.x + x, patch.y + y) ==
+                               after.GetRed(patch.x + x, patch.y + y - shift) &&
+                           before.GetGreen(patch.x + x, patch.y + y) ==
+                               after.GetGreen(patch.x + x, patch.y + y - shift) &&
+                           before.GetBlue(patch.x + x, patch.y + y) ==
+                               after.GetBlue(patch.x + x, patch.y + y - shift);
+            if (same)
+                return shift;
+        }
+        return std::nullopt;
+    }
+
+    /// The first start's question answered No, then a standard camera through the wizard. Answers the
+    /// source window.
+    static std::string OpenFirstVideoSource(const std::string& frame, const std::string& question)
+    {
+        Keys(question, {"alt+n"});
+        Keys(frame, {"ctrl+n"});
+        const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
+        // The third source type, then Next past the camera page to the board page, and Finish.
+        // The wizard takes no second step forwards within a second of the first, as against a double click.
+        Keys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
+        return WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
+    }
+
+    /// Set Active, or Set Idle: New, Recent, then the one that is enabled.
+    static void ToggleActive(const std::string& frame) { Keys(frame, {"alt+s", "Down", "Down", "Return"}); }
+
+    wxImage WindowPicture(const Geometry& area)
+    {
+        return Screen().GetSubImage({area.x, area.y, area.width, area.height});
     }
 
     /// Exit, the last item of the Source menu.
@@ -153,27 +250,15 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     std::vector<std::string> windows;
     ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
     const std::string frame = windows[0];
-    Keys(windows[1], {"alt+n"});
+    const std::string source = OpenFirstVideoSource(frame, windows[1]);
 
-    Keys(frame, {"ctrl+n"});
-    const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    // The third source type, then Next past the camera page to the board page, and Finish.
-    // The wizard takes no second step forwards within a second of the first, as against a double click.
-    Keys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
-    const std::string source = WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
-
-    // Set Active: New, Recent, then Set Active.
-    Keys(frame, {"alt+s", "Down", "Down", "Return"});
+    ToggleActive(frame);
     const Geometry area = GeometryOf(source);
-    const wxImage before = Screen().GetSubImage({area.x, area.y, area.width, area.height});
-    ASSERT_TRUE(PumpUntil([&] {
-        const wxImage now = Screen().GetSubImage({area.x, area.y, area.width, area.height});
-        return memcmp(now.GetData(), before.GetData(), static_cast<size_t>(area.width) * area.height * 3) !=
-               0;
-    }));
+    const wxImage before = WindowPicture(area);
+    ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), before); }));
 
     // Set Idle, then Save Image As, Color.
-    Keys(frame, {"alt+s", "Down", "Down", "Return"});
+    ToggleActive(frame);
     Keys(frame, {"alt+s", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
     const std::string files = WaitForWindows("Save Image As").at(0);
     const std::string path = (root_.Path() / "picture.bmp").string();
@@ -202,6 +287,99 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     Keys(recent, {"Return"});
     EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
     Exit(second);
+    EXPECT_EQ(studio->Wait(), 0);
+}
+
+TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturns)
+{
+    const std::filesystem::path cut = root_.Path() / "cables-out";
+    const ScopedEnvironment cables("TESSACQ_SIM_NO_VIDEO_FILE", cut.string());
+    auto studio = StartStudio();
+    std::vector<std::string> windows;
+    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
+    const std::string frame = windows[0];
+    const std::string source = OpenFirstVideoSource(frame, windows[1]);
+    ToggleActive(frame);
+    const Geometry area = GeometryOf(source);
+    const wxImage live = WindowPicture(area);
+    ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), live); }));
+    EXPECT_EQ(RedPixels(WindowPicture(area)), 0);
+
+    WriteFile(cut, "");
+    ASSERT_TRUE(PumpUntil([&] { return RedPixels(WindowPicture(area)) > 100; }));
+    const wxImage failed = WindowPicture(area);
+    if (const char* folder = std::getenv("TESSACQ_SCREENSHOTS"))
+        failed.SaveFile((std::filesystem::path(folder) / "no-signal.png").string(), wxBITMAP_TYPE_PNG);
+
+    // Without a click: the picture moves again and the red texts go.
+    std::filesystem::remove(cut);
+    EXPECT_TRUE(PumpUntil([&] { return RedPixels(WindowPicture(area)) == 0; }));
+    const wxImage resumed = WindowPicture(area);
+    EXPECT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), resumed); }));
+
+    ToggleActive(frame);
+    Exit(frame);
+    EXPECT_EQ(studio->Wait(), 0);
+}
+
+TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollTogether)
+{
+    auto studio = StartStudio("orvane");
+    std::vector<std::string> windows;
+    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
+    const std::string frame = windows[0];
+    Keys(windows[1], {"alt+n"});
+    Keys(frame, {"ctrl+n"});
+    // The analog industrial camera comes first; its maker, then its model, its first configuration and
+    // the board.
+    const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
+    Keys(wizard, {"alt+n"}, std::chrono::milliseconds(1200));
+    Keys(wizard, {"Down", "Right", "Down"});
+    Keys(wizard, {"alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
+    const std::string source = WaitForWindows("FreeRun640 on VANTOR_ORVANE").at(0);
+
+    // The colour format list at the top of the sidebar: Y8, Y16, RGB24, RGB24PL.
+    const Geometry size = GeometryOf(source);
+    Xdotool({"mousemove", "--window", source, std::to_string(size.width - 48), "92", "click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const char* key : {"Down", "Down", "Down", "Return"}) {
+        Xdotool({"key", key});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+    ToggleActive(frame);
+    const wxPoint origin = OriginOf(source);
+    const Geometry area{origin.x, origin.y, size.width, size.height};
+    const wxImage started = WindowPicture(area);
+    ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), started); }));
+    ToggleActive(frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const wxImage before = WindowPicture(area);
+    if (const char* folder = std::getenv("TESSACQ_SCREENSHOTS"))
+        before.SaveFile((std::filesystem::path(folder) / "orvane-planes.png").string(), wxBITMAP_TYPE_PNG);
+
+    // Red to the right of Color, Green below it, Blue below Red, each the grey of its channel. The
+    // patch holds an edge between two bars and the diagonal, so that it fits in one place only.
+    const wxRect colourPatch(130, 110, 64, 64);
+    const auto red = FindPlane(before, colourPatch, 0, {200, colourPatch.y, size.width - 400, 1});
+    const auto green = FindPlane(before, colourPatch, 1, {colourPatch.x, 200, 1, size.height - 400});
+    ASSERT_TRUE(red && green);
+    EXPECT_TRUE(FindPlane(before, colourPatch, 2, {red->x, green->y, 1, 1}));
+
+    // The wheel over the green zone scrolls all four by the same distance.
+    Xdotool({"mousemove", "--window", source, std::to_string(green->x + 30), std::to_string(green->y + 30),
+             "click", "5"});
+    std::optional<int> shift;
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxImage after = WindowPicture(area);
+        shift = ShiftUp(before, after, {green->x, green->y + 60, 64, 64});
+        return shift && *shift > 0;
+    }));
+    const wxImage after = WindowPicture(area);
+    for (const wxPoint at : {colourPatch.GetPosition(), *red, wxPoint(red->x, green->y)})
+        EXPECT_EQ(ShiftUp(before, after, {at.x, at.y + 60, 64, 64}), shift) << at.x << "," << at.y;
+
+    Exit(frame);
     EXPECT_EQ(studio->Wait(), 0);
 }
 

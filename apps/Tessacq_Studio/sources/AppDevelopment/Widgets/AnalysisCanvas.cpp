@@ -14,11 +14,12 @@ wxBEGIN_EVENT_TABLE(AnalysisCanvas, wxScrolledWindow) EVT_CHAR(AnalysisCanvas::O
         EVT_RIGHT_DOWN(AnalysisCanvas::OnRightDown) EVT_MOTION(AnalysisCanvas::OnMouseMove)
             EVT_MOUSEWHEEL(AnalysisCanvas::OnMouseWheel) EVT_ENTER_WINDOW(AnalysisCanvas::OnEnterWindow)
                 EVT_LEAVE_WINDOW(AnalysisCanvas::OnLeaveWindow) EVT_SIZE(AnalysisCanvas::OnSize)
-                    EVT_SCROLLWIN(AnalysisCanvas::OnScroll) wxEND_EVENT_TABLE()
+                    EVT_SCROLLWIN(AnalysisCanvas::OnScroll)
+                        EVT_MOUSE_CAPTURE_LOST(AnalysisCanvas::OnCaptureLost) wxEND_EVENT_TABLE()
 
-                        AnalysisCanvas::AnalysisCanvas(wxWindow* parent, AnalysisView* view,
-                                                       AnalysisWindow* window, const wxPoint& pos,
-                                                       const wxSize& size)
+                            AnalysisCanvas::AnalysisCanvas(wxWindow* parent, AnalysisView* view,
+                                                           AnalysisWindow* window, const wxPoint& pos,
+                                                           const wxSize& size)
     : wxScrolledWindow(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER),
       view_(view),
       window_(window)
@@ -128,6 +129,18 @@ void AnalysisCanvas::OnLeaveWindow(wxMouseEvent& event)
         view_->OnLeaveWindow(info);
     }
     event.Skip();
+}
+
+void AnalysisCanvas::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    // Another window took the pointer: a drag ends where the pointer is, as if it had left.
+    mouseInside_ = false;
+    if (view_) {
+        wxMouseEvent event(wxEVT_LEAVE_WINDOW);
+        event.SetPosition(ScreenToClient(wxGetMousePosition()));
+        MouseEventInfo info = MakeInfo(event, true);
+        view_->OnLeaveWindow(info);
+    }
 }
 
 void AnalysisCanvas::OnSize(wxSizeEvent& event)
