@@ -8,6 +8,7 @@
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -85,6 +86,10 @@ protected:
     {
         OperateDialog([=](wxDialog& dialog) {
             auto& chooser = dynamic_cast<wxFileDialog&>(dialog);
+            // The chooser may still be reading its folder, under a busy cursor; when it is done it rebuilds
+            // the list and loses a file chosen before.
+            EXPECT_TRUE(PumpUntil(
+                [&] { return !gdk_window_get_cursor(gtk_widget_get_window(chooser.GetHandle())); }));
             chooser.SetPath(path);
             EXPECT_TRUE(PumpUntil([&] { return chooser.GetCurrentlySelectedFilename() == path; }));
             if (vanish)

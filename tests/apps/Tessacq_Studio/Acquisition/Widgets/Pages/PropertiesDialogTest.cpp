@@ -43,8 +43,8 @@ protected:
         ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(Frame());
         dialog->AddObserver(&listener_);
         dialog->Update(manager_.get());
-        dialog->Show();
-        Pump();
+        // Wait for the window manager: the toolkit takes a map that arrives after a close as a new show.
+        GuiTest::Show(dialog);
         return dialog;
     }
 
