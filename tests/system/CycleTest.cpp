@@ -36,8 +36,9 @@ constexpr Family kFamilies[] = {
     {"ebon", "X", "FreeRun640.cam"},
 };
 
-// An Orvane keeps the pixel memory of a deleted channel's surfaces until the process ends, some 70 KB
-// for each open, grab and close; it rejoins this table when that is mended.
+// Each open of an Orvane loads its lookup tables into the next of its 256 banks of on-board memory, and
+// the board model backs that memory with heap pages as they are first written: some 70 KB a round, until
+// all 1 MB of banks has been used. That belongs to the machine, not to the library.
 constexpr Family kReopenedFamilies[] = {kFamilies[0], kFamilies[1], kFamilies[3]};
 
 constexpr int32_t kFrame = TQ_SIG_SURFACE_PROCESSING;
