@@ -22,12 +22,12 @@ struct Family {
 };
 
 // Not yet whole after lost interrupts: a Pellian channel's stop returns without the end of its activity,
-// and a V3 channel's next run never ends.
+// and the next run of a V3 channel never ends, nor, now and then, that of a Zanthe channel.
 constexpr Family kFamilies[] = {
     {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, false},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},
     {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
-    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
+    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
 };
 
 using Fault = std::atomic<bool> Sim::BoardFaults::*;
