@@ -68,12 +68,17 @@ TEST_P(Cycles, StartAndStopHoldNothingMore)
         ASSERT_TRUE(channel.WaitFor(kEnd));
         ASSERT_EQ(channel.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
     };
+    // The copies of the frames of a round would count as memory; how many there are depends on the load.
+    const auto take = [&] {
+        channel.Forget();
+        return ResourceCount::Take(system.Root().Path());
+    };
     cycle();
-    const ResourceCount settled = ResourceCount::Take(system.Root().Path());
+    const ResourceCount settled = take();
     for (int round = 1; round < kStartStopCycles && !HasFatalFailure(); ++round)
         cycle();
     ASSERT_FALSE(HasFatalFailure());
-    ExpectFlat(GetParam().board, settled, ResourceCount::Take(system.Root().Path()));
+    ExpectFlat(GetParam().board, settled, take());
 }
 
 TEST_P(Reopening, OpenGrabAndCloseHoldNothingMore)
