@@ -36,21 +36,28 @@ constexpr Family kFamilies[] = {
     {"ebon", "X", "FreeRun640.cam"},
 };
 
-// Each open of an Orvane loads its lookup tables into the next of its 256 banks of on-board memory, and
-// the board model backs that memory with heap pages as they are first written: some 70 KB a round, until
-// all 1 MB of banks has been used. That belongs to the machine, not to the library.
-constexpr Family kReopenedFamilies[] = {kFamilies[0], kFamilies[1], kFamilies[3]};
+// The models of these boards grow with each open, so the heap tells nothing of the library there: an
+// Orvane's core loads its lookup tables into the next of 256 banks of on-board memory, which the model
+// backs with pages as they are first written (some 70 KB a round, up to 1 MB), and a Zanthe model keeps
+// every serial command that it is sent (some 10 KB a round).
+bool ModelGrowsWhenReopened(const Family& family)
+{
+    return family.board == std::string_view("orvane") || family.board == std::string_view("ebon");
+}
 
 constexpr int32_t kFrame = TQ_SIG_SURFACE_PROCESSING;
 constexpr int32_t kEnd = TQ_SIG_END_CHANNEL_ACTIVITY;
 
-void ExpectFlat(const char* what, const ResourceCount& settled, const ResourceCount& last)
+void ExpectFlat(const char* what, const ResourceCount& settled, const ResourceCount& last,
+                bool checksHeap = true)
 {
     std::cout << what << ": after the first round " << settled << "; after the last " << last << '\n';
     EXPECT_EQ(last.descriptors, settled.descriptors);
     EXPECT_EQ(last.threads, settled.threads);
     EXPECT_EQ(last.semaphoreSets, settled.semaphoreSets);
-    EXPECT_LE(last.heapBytes, settled.heapBytes + kHeapSlackBytes);
+    if (checksHeap) {
+        EXPECT_LE(last.heapBytes, settled.heapBytes + kHeapSlackBytes);
+    }
 }
 
 class Cycles : public testing::TestWithParam<Family> {};
@@ -100,11 +107,12 @@ TEST_P(Reopening, OpenGrabAndCloseHoldNothingMore)
     for (int round = 1; round < kOpenCloseCycles && !HasFailure(); ++round)
         cycle();
     ASSERT_FALSE(HasFailure());
-    ExpectFlat(GetParam().board, settled, ResourceCount::Take(system.Root().Path()));
+    ExpectFlat(GetParam().board, settled, ResourceCount::Take(system.Root().Path()),
+               !ModelGrowsWhenReopened(GetParam()));
 }
 
 const auto kBoardName = [](const auto& row) { return std::string(row.param.board); };
 INSTANTIATE_TEST_SUITE_P(Families, Cycles, testing::ValuesIn(kFamilies), kBoardName);
-INSTANTIATE_TEST_SUITE_P(Families, Reopening, testing::ValuesIn(kReopenedFamilies), kBoardName);
+INSTANTIATE_TEST_SUITE_P(Families, Reopening, testing::ValuesIn(kFamilies), kBoardName);
 
 } // namespace
