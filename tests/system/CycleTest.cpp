@@ -36,10 +36,10 @@ constexpr Family kFamilies[] = {
     {"ebon", "X", "FreeRun640.cam"},
 };
 
-// The models of these boards grow with each open, so the heap tells nothing of the library there: an
-// Orvane's core loads its lookup tables into the next of 256 banks of on-board memory, which the model
-// backs with pages as they are first written (some 70 KB a round, up to 1 MB), and a Zanthe model keeps
-// every serial command that it is sent (some 10 KB a round).
+// The models of these boards grow with each open, so the heap says little of the library there: a Zanthe
+// model keeps every serial command that it is sent (some 10 KB a round), and an Orvane model backs with
+// pages the on-board memory that its core writes through the FIFO (some 80 KB a round, 16.7 MB over 200
+// rounds). Why the Orvane's core writes to fresh on-board memory at each open is not yet known.
 bool ModelGrowsWhenReopened(const Family& family)
 {
     return family.board == std::string_view("orvane") || family.board == std::string_view("ebon");
