@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test check check-format check-layers check-asan check-tsan format install clean help bench
+.PHONY: build run test soak check check-format check-layers check-asan check-tsan format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -72,3 +72,8 @@ clean: ## remove every build folder
 
 help: ## list these commands
 	@sed -n 's/^\([a-z-]*\):.*## /make \1\t/p' Makefile | expand -t 16
+
+soak: ## the long cycles: starts and stops, and opens, grabs and closes, on a board of each family
+	@scripts/install-packages build test
+	$(call build-preset,release,soak)
+	build/release/tests/bin/soak_cycles

@@ -92,12 +92,15 @@ void RecordingChannel::Record(const TqCallbackInfo& info)
 
 TqStatus RecordingChannel::Activate()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        signals_.clear();
-        frames_.clear();
-    }
+    Forget();
     return TrySet("ChannelState", "ACTIVE");
+}
+
+void RecordingChannel::Forget()
+{
+    const std::lock_guard lock(mutex_);
+    signals_.clear();
+    frames_.clear();
 }
 
 std::vector<int32_t> RecordingChannel::Run()

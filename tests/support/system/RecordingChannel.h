@@ -44,6 +44,8 @@ public:
 
     /// Forgets what was recorded, and sets the channel ACTIVE.
     TqStatus Activate();
+    /// Forgets the signals and frames recorded so far.
+    void Forget();
     /// One whole activity; answers its signals.
     std::vector<int32_t> Run();
     /// False when that many have not come within the tests' patience.
