@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build test check check-format check-layers check-asan check-tsan format install clean help
+.PHONY: build test check check-format check-layers check-asan check-tsan fuzz format install clean help
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -39,6 +39,11 @@ check-tsan:
 	@scripts/install-packages build test
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
+
+fuzz: ## run each fuzz target under the sanitizers for FUZZ_SECONDS (300)
+	@scripts/install-packages build fuzz
+	$(call build-preset,fuzz,fuzzers)
+	scripts/fuzz
 
 format: ## reformat the sources in place
 	@scripts/install-packages check
