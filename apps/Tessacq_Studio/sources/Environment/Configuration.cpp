@@ -44,10 +44,26 @@ std::string FilePath(Configuration::Type type)
     return Portability::ConfigurationFilePath();
 }
 
+/// Drops the lines that give a value without a name. The toolkit asserts on them, and no setting could
+/// be found under them anyway.
+std::string WithoutNamelessValues(const std::string& text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::size_t first = text.find_first_not_of(" \t", start);
+        if (first >= end || text[first] != '=')
+            kept.append(text, start, end + 1 - start);
+        start = end + 1;
+    }
+    return kept;
+}
+
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
 std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
 {
-    const std::string utf8 = FromWx(ToWx(text));
+    const std::string utf8 = WithoutNamelessValues(FromWx(ToWx(text)));
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A folder may well have a dollar sign in its name.
