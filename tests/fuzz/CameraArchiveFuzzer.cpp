@@ -3,6 +3,7 @@
 #include "Acquisition/CamFileExtractor.h"
 
 #include "FuzzInput.h"
+#include "ToolkitAssertions.h"
 
 #include <wx/init.h>
 
@@ -54,6 +55,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static wxInitializer toolkit;
+    [[maybe_unused]] static const bool assertionsAbort = (Fuzzing::AbortOnToolkitAssertions(), true);
     const Fuzzing::MemoryFile archive(data, size);
     const Workspace workspace;
     Zendrel::TessacqStudio::Acquisition::CamFileExtractor(archive.Path(), workspace.Cameras(), nullptr)
