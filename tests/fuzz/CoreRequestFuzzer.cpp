@@ -3,6 +3,7 @@
 // requests; its buffers are heap blocks of exactly the sizes that it names, so that a core that reads or
 // writes past them is caught.
 #include "protocol/Envelope.h"
+#include "protocol/FilterRequests.h"
 #include "protocol/GenericRequests.h"
 #include "sim/Machine.h"
 
@@ -57,19 +58,31 @@ private:
     std::size_t size_;
 };
 
-/// A code of the generic or the family range; waiting for an event is left out, since with nothing
-/// to wake it that rightly never returns.
-uint32_t CodeOf(uint32_t word)
+/// The filter device of the Bt878 core, which speaks its own family of codes.
+constexpr uint32_t kFilterNode = 0;
+
+/// Requests left out. Waiting for an event rightly never returns with nothing to wake it. The register
+/// requests hand the caller any register of the board's window, as they are meant to, and the board
+/// models refuse the registers that they do not model, where a real board answers.
+bool IsLeftOut(uint32_t node, uint32_t code)
 {
-    const uint32_t function = ((word & 0x40) ? 0xC00 : 0x800) | (word & 0x3F);
-    if (function == Protocol::FunctionOf(IOCTL_TQ_WAIT_EVENT))
-        return 0;
-    return TQ_IOCTL_CODE(function, (word >> 8) & 3);
+    if (node == kFilterNode && code == IOCTL_TQ_FILTER_WRITE_REGISTER_LIST)
+        return true;
+    return Protocol::FunctionOf(code) == Protocol::FunctionOf(IOCTL_TQ_WAIT_EVENT) ||
+           code == IOCTL_TQ_READ_REGISTER || code == IOCTL_TQ_WRITE_REGISTER_LIST;
 }
 
-void Send(Sim::DeviceFile& file, Reader& input)
+/// A code of the generic or the family range, or 0 for one that is left out.
+uint32_t CodeOf(uint32_t node, uint32_t word)
 {
-    const uint32_t code = CodeOf(input.Take(2));
+    const uint32_t function = ((word & 0x40) ? 0xC00 : 0x800) | (word & 0x3F);
+    const uint32_t code = TQ_IOCTL_CODE(function, (word >> 8) & 3);
+    return IsLeftOut(node, code) ? 0 : code;
+}
+
+void Send(Sim::DeviceFile& file, uint32_t node, Reader& input)
+{
+    const uint32_t code = CodeOf(node, input.Take(2));
     const uint32_t inputBytes = input.Take(2) % (kMaxBufferBytes + 1);
     const uint32_t outputBytes = input.Take(2) % (kMaxBufferBytes + 1);
     const std::vector<std::uint8_t> record = input.TakeBytes(inputBytes);
@@ -91,11 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Sim::Machine& machine = TheMachine();
     Reader input(data, size);
     {
-        Sim::OpenResult opened = machine.Open(kNodes[input.Take(1) % std::size(kNodes)]);
+        const uint32_t node = input.Take(1) % std::size(kNodes);
+        Sim::OpenResult opened = machine.Open(kNodes[node]);
         if (!opened.file)
             return 0;
         for (int i = 0; i < kMaxRequests && !input.Empty(); ++i)
-            Send(*opened.file, input);
+            Send(*opened.file, node, input);
     }
     // The board models are strict: a core that touches what it must not is a fault too.
     const std::vector<std::string> failures = machine.TakeFailures();
