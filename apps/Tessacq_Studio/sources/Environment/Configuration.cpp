@@ -5,6 +5,7 @@
 
 #include <portability/RootPath.h>
 
+#include <wx/arrstr.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -12,8 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace Zendrel::TessacqStudio::Environment {
 
@@ -60,10 +65,66 @@ std::string WithoutNamelessValues(const std::string& text)
     return kept;
 }
 
+/// The group that a header line opens, as the toolkit finds it: path parts without case, ".." going up.
+/// Nothing for a line that is no header.
+std::optional<wxString> GroupOf(std::string_view line)
+{
+    const std::size_t open = line.find_first_not_of(" \t");
+    if (open == std::string_view::npos || line[open] != '[')
+        return std::nullopt;
+    std::string name;
+    std::size_t at = open + 1;
+    for (; at < line.size() && line[at] != ']'; ++at) {
+        if (line[at] == '\\' && at + 1 < line.size())
+            ++at;
+        name += line[at];
+    }
+    if (at == line.size())
+        return std::nullopt;
+    wxArrayString parts;
+    for (const wxString& part : wxSplit(ToWx(name), '/', '\0')) {
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty()) {
+            parts.push_back(part.Lower());
+        }
+    }
+    return wxJoin(parts, '/', '\0');
+}
+
+/// Gathers the lines of a group whose header comes more than once under its first header. The toolkit
+/// asserts on a repeated header, which a file edited by hand may well have.
+std::string WithEachGroupOnce(const std::string& text)
+{
+    std::vector<std::string> groups(1); // the first holds the lines before any header, of the root group
+    std::map<wxString, std::size_t> found{{wxString(), 0}};
+    std::size_t current = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = std::string_view(text).substr(start, end + 1 - start);
+        start = end + 1;
+        if (const std::optional<wxString> group = GroupOf(line)) {
+            const auto [known, isNew] = found.try_emplace(*group, groups.size());
+            current = known->second;
+            if (!isNew)
+                continue;
+            groups.emplace_back();
+        }
+        groups[current].append(line);
+        if (!groups[current].ends_with('\n'))
+            groups[current] += '\n';
+    }
+    std::string joined;
+    for (const std::string& group : groups)
+        joined += group;
+    return joined;
+}
+
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
 std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
 {
-    const std::string utf8 = WithoutNamelessValues(FromWx(ToWx(text)));
+    const std::string utf8 = WithEachGroupOnce(WithoutNamelessValues(FromWx(ToWx(text))));
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A folder may well have a dollar sign in its name.
