@@ -49,6 +49,9 @@ std::string FilePath(Configuration::Type type)
     return Portability::ConfigurationFilePath();
 }
 
+/// What the toolkit skips around names in its files.
+constexpr char kBlanks[] = " \t\r\v\f";
+
 /// Drops the lines that give a value without a name. The toolkit asserts on them, and no setting could
 /// be found under them anyway.
 std::string WithoutNamelessValues(const std::string& text)
@@ -57,7 +60,7 @@ std::string WithoutNamelessValues(const std::string& text)
     kept.reserve(text.size());
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::size_t first = text.find_first_not_of(" \t", start);
+        const std::size_t first = text.find_first_not_of(kBlanks, start);
         if (first >= end || text[first] != '=')
             kept.append(text, start, end + 1 - start);
         start = end + 1;
@@ -69,7 +72,7 @@ std::string WithoutNamelessValues(const std::string& text)
 /// Nothing for a line that is no header.
 std::optional<wxString> GroupOf(std::string_view line)
 {
-    const std::size_t open = line.find_first_not_of(" \t");
+    const std::size_t open = line.find_first_not_of(kBlanks);
     if (open == std::string_view::npos || line[open] != '[')
         return std::nullopt;
     std::string name;
