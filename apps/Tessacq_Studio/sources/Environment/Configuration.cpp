@@ -52,15 +52,18 @@ std::string FilePath(Configuration::Type type)
 /// What the toolkit skips around names in its files.
 constexpr char kBlanks[] = " \t\r\v\f";
 
-/// Drops the lines that give a value without a name. The toolkit asserts on them, and no setting could
-/// be found under them anyway.
+/// Drops the lines that give a value without a name, also behind the mark "!". The toolkit asserts on them,
+/// and no setting could be found under them anyway.
 std::string WithoutNamelessValues(const std::string& text)
 {
     std::string kept;
     kept.reserve(text.size());
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::size_t first = text.find_first_not_of(kBlanks, start);
+        std::size_t first = text.find_first_not_of(kBlanks, start);
+        // A leading "!" marks a value that the user may not change, and is no part of the name.
+        if (first < end && text[first] == '!')
+            first = text.find_first_not_of(kBlanks, first + 1);
         if (first >= end || text[first] != '=')
             kept.append(text, start, end + 1 - start);
         start = end + 1;
