@@ -49,6 +49,20 @@ std::string FilePath(Configuration::Type type)
     return Portability::ConfigurationFilePath();
 }
 
+/// Ends every line with a line feed alone, whatever the file's line ends were.
+std::string WithNewlinesOnly(const std::string& text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r')
+            lines += text[at];
+        else if (at + 1 == text.size() || text[at + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
 /// What the toolkit skips around names in its files.
 constexpr char kBlanks[] = " \t\r\v\f";
 
@@ -130,7 +144,12 @@ std::string WithEachGroupOnce(const std::string& text)
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
 std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
 {
-    const std::string utf8 = WithEachGroupOnce(WithoutNamelessValues(FromWx(ToWx(text))));
+    std::string utf8 = FromWx(ToWx(text));
+    // The toolkit ends a line at a zero byte, which would leave it with an empty name, and also at a lone
+    // carriage return, so the checks below must see its lines.
+    std::erase(utf8, '\0');
+    utf8 = WithNewlinesOnly(utf8);
+    utf8 = WithEachGroupOnce(WithoutNamelessValues(utf8));
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A folder may well have a dollar sign in its name.

@@ -88,7 +88,8 @@ TEST_F(Settings, ComeBackAsTheTextsThatWereSaved)
 TEST_F(Settings, SkipValuesWithoutANameInTheirFile)
 {
     // The toolkit asserts on such a line, which would greet the user with a failure box at each start.
-    WriteFile(userFile_, "Version=1\n=orphan\n[Sub]\n  \t= another\n\f\v=and another\n! =marked\nKey=b");
+    WriteFile(userFile_, "Version=1\n=orphan\n[Sub]\n  \t= another\n\f\v=and another\n! =marked\n" +
+                             std::string("\0=zero\n", 7) + "Old\r=mac\r\nKey=b");
     EXPECT_EQ(Text("Sub", "Key"), "b");
     Configuration::DeleteInstances();
     EXPECT_THAT(ReadFile(userFile_), Not(HasSubstr("orphan")));
