@@ -85,7 +85,8 @@ std::string WithoutNamelessValues(const std::string& text)
     return kept;
 }
 
-/// The group that a header line opens, as the toolkit finds it: path parts without case, ".." going up.
+/// The group that a header line opens, as the toolkit finds it: path parts without case, "." staying and
+/// ".." going up.
 /// Nothing for a line that is no header.
 std::optional<wxString> GroupOf(std::string_view line)
 {
@@ -106,7 +107,7 @@ std::optional<wxString> GroupOf(std::string_view line)
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
-        } else if (!part.empty()) {
+        } else if (!part.empty() && part != ".") {
             parts.push_back(part.Lower());
         }
     }

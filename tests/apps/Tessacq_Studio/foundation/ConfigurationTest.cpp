@@ -99,7 +99,7 @@ TEST_F(Settings, SkipValuesWithoutANameInTheirFile)
 TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
 {
     // The toolkit asserts on a repeated header, in whatever case or spelling of the path.
-    WriteFile(userFile_, "Version=1\n[Sub]\nA=1\n[Other]\nB=2\n[/sub]\nC=3\n[Other/..]\nTop=4\n");
+    WriteFile(userFile_, "Version=1\n[Sub]\nA=1\n[Other]\nB=2\n[/sub/.]\nC=3\n[Other/..]\nTop=4\n");
     EXPECT_THAT((std::array{Text("Sub", "A"), Text("Sub", "C"), Text("Other", "B"), Text("", "Top")}),
                 ElementsAre("1", "3", "2", "4"));
 }
