@@ -10,24 +10,40 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 using Zendrel::TessacqStudio::Environment::Configuration;
 
-std::string HomeFolder()
-{
-    // The store lies in the home folder, which a fuzz run must not touch.
-    char pattern[] = "/tmp/settings-home-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    setenv("HOME", pattern, 1);
-    return pattern;
-}
+/// The store lies in the home folder, which a fuzz run must not touch: it gets one of its own, which goes
+/// at the end of the run.
+class HomeFolder {
+public:
+    HomeFolder()
+    {
+        char pattern[] = "/tmp/settings-home-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        path_ = pattern;
+        setenv("HOME", pattern, 1);
+    }
+    ~HomeFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
 
 std::string ReadAll(const std::string& path)
 {
@@ -71,7 +87,7 @@ std::string LoadAndStore(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string home = HomeFolder();
+    static const HomeFolder home;
     static wxInitializer toolkit;
     [[maybe_unused]] static const bool assertionsAbort = (Fuzzing::AbortOnToolkitAssertions(), true);
     static const std::string path = wxFileConfig::GetLocalFileName("Tessacq Studio").utf8_string();
