@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test soak check check-format check-layers check-asan check-tsan format install clean help bench
+.PHONY: build run test soak check check-format check-layers check-asan check-tsan fuzz format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -59,6 +59,11 @@ bench: ## time our operators, files and C API against baselines; writes build/re
 	@scripts/install-packages build bench
 	$(call build-preset,release,all)
 	cd build/release && bin/tessacq-sim --boards ebon bin/tessacq-bench bench.tsv
+
+fuzz: ## run each fuzz target under the sanitizers for FUZZ_SECONDS (300)
+	@scripts/install-packages build fuzz
+	$(call build-preset,fuzz,fuzzers)
+	scripts/fuzz
 
 format: ## reformat the sources in place
 	@scripts/install-packages check

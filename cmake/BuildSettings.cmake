@@ -1,6 +1,7 @@
 # Settings that every target shares: language level, warnings, sanitizers and output folders.
 
 option(TESSACQ_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+option(TESSACQ_FUZZ "Build the fuzz targets as libFuzzer programs (needs clang and the sanitizer \"fuzzer-no-link\")" OFF)
 set(TESSACQ_SANITIZE "" CACHE STRING "Value for -fsanitize=, or empty for none")
 
 set(CMAKE_C_STANDARD 99)

@@ -5,6 +5,7 @@
 
 #include <portability/RootPath.h>
 
+#include <wx/arrstr.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -12,8 +13,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace Zendrel::TessacqStudio::Environment {
 
@@ -44,10 +49,108 @@ std::string FilePath(Configuration::Type type)
     return Portability::ConfigurationFilePath();
 }
 
+/// Ends every line with a line feed alone, whatever the file's line ends were.
+std::string WithNewlinesOnly(const std::string& text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r')
+            lines += text[at];
+        else if (at + 1 == text.size() || text[at + 1] != '\n')
+            lines += '\n';
+    }
+    return lines;
+}
+
+/// What the toolkit skips around names in its files.
+constexpr char kBlanks[] = " \t\r\v\f";
+
+/// Drops the lines that give a value without a name, also behind the mark "!". The toolkit asserts on them,
+/// and no setting could be found under them anyway.
+std::string WithoutNamelessValues(const std::string& text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::size_t first = text.find_first_not_of(kBlanks, start);
+        // A leading "!" marks a value that the user may not change, and is no part of the name.
+        if (first < end && text[first] == '!')
+            first = text.find_first_not_of(kBlanks, first + 1);
+        if (first >= end || text[first] != '=')
+            kept.append(text, start, end + 1 - start);
+        start = end + 1;
+    }
+    return kept;
+}
+
+/// The group that a header line opens, as the toolkit finds it: path parts without case, "." staying and
+/// ".." going up.
+/// Nothing for a line that is no header.
+std::optional<wxString> GroupOf(std::string_view line)
+{
+    const std::size_t open = line.find_first_not_of(kBlanks);
+    if (open == std::string_view::npos || line[open] != '[')
+        return std::nullopt;
+    std::string name;
+    std::size_t at = open + 1;
+    for (; at < line.size() && line[at] != ']'; ++at) {
+        if (line[at] == '\\' && at + 1 < line.size())
+            ++at;
+        name += line[at];
+    }
+    if (at == line.size())
+        return std::nullopt;
+    wxArrayString parts;
+    for (const wxString& part : wxSplit(ToWx(name), '/', '\0')) {
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part.Lower());
+        }
+    }
+    return wxJoin(parts, '/', '\0');
+}
+
+/// Gathers the lines of a group whose header comes more than once under its first header. The toolkit
+/// asserts on a repeated header, which a file edited by hand may well have.
+std::string WithEachGroupOnce(const std::string& text)
+{
+    std::vector<std::string> groups(1); // the first holds the lines before any header, of the root group
+    std::map<wxString, std::size_t> found{{wxString(), 0}};
+    std::size_t current = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = std::string_view(text).substr(start, end + 1 - start);
+        start = end + 1;
+        if (const std::optional<wxString> group = GroupOf(line)) {
+            const auto [known, isNew] = found.try_emplace(*group, groups.size());
+            current = known->second;
+            if (!isNew)
+                continue;
+            groups.emplace_back();
+        }
+        groups[current].append(line);
+        if (!groups[current].ends_with('\n'))
+            groups[current] += '\n';
+    }
+    std::string joined;
+    for (const std::string& group : groups)
+        joined += group;
+    return joined;
+}
+
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
 std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
 {
-    const std::string utf8 = FromWx(ToWx(text));
+    std::string utf8 = FromWx(ToWx(text));
+    // The toolkit ends a line at a zero byte, which would leave it with an empty name, and also at a lone
+    // carriage return, so the checks below must see its lines.
+    std::erase(utf8, '\0');
+    utf8 = WithNewlinesOnly(utf8);
+    utf8 = WithEachGroupOnce(WithoutNamelessValues(utf8));
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A folder may well have a dollar sign in its name.

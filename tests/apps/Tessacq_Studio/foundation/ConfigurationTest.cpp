@@ -85,4 +85,23 @@ TEST_F(Settings, ComeBackAsTheTextsThatWereSaved)
     }
 }
 
+TEST_F(Settings, SkipValuesWithoutANameInTheirFile)
+{
+    // The toolkit asserts on such a line, which would greet the user with a failure box at each start.
+    WriteFile(userFile_, "Version=1\n=orphan\n[Sub]\n  \t= another\n\f\v=and another\n! =marked\n" +
+                             std::string("\0=zero\n", 7) + "Old\r=mac\r\nKey=b");
+    EXPECT_EQ(Text("Sub", "Key"), "b");
+    Configuration::DeleteInstances();
+    EXPECT_THAT(ReadFile(userFile_), Not(HasSubstr("orphan")));
+    EXPECT_EQ(Text("Sub", "Key"), "b");
+}
+
+TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
+{
+    // The toolkit asserts on a repeated header, in whatever case or spelling of the path.
+    WriteFile(userFile_, "Version=1\n[Sub]\nA=1\n[Other]\nB=2\n[/sub/.]\nC=3\n[Other/..]\nTop=4\n");
+    EXPECT_THAT((std::array{Text("Sub", "A"), Text("Sub", "C"), Text("Other", "B"), Text("", "Top")}),
+                ElementsAre("1", "3", "2", "4"));
+}
+
 } // namespace

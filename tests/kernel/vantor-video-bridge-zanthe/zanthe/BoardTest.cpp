@@ -27,6 +27,27 @@ TEST(ZantheBoard, TellsTheSecondModelOfTheEbonByItsIds)
     EXPECT_EQ(Testing::DeviceClient(machine, "/dev/ebon0").Query(IOCTL_TQ_GET_BOARD_VARIANT), 1u);
 }
 
+TEST(ZantheBoard, AFailedBringUpOrFirstOpenLeavesNothingBehind)
+{
+    for (const std::string board : {"ebon", "wenn"}) {
+        int allocation = 1;
+        for (;; ++allocation) {
+            // The machine fails the test if the core leaves anything behind when it goes.
+            Testing::SimulatedMachine machine;
+            machine.Core(board);
+            machine.Plug(board);
+            machine.Faults().allocationsUntilFailure = allocation;
+            const bool added = machine.Boot().at(0) == 0;
+            const bool opened = added && machine.Open("/dev/" + board + "0").file != nullptr;
+            const bool failed = machine.Faults().allocationsUntilFailure.exchange(0) <= 0;
+            ASSERT_NE(opened, failed) << board << ", allocation " << allocation;
+            if (opened)
+                break;
+        }
+        EXPECT_GT(allocation, 10) << board << ": the fault never struck";
+    }
+}
+
 TEST(ZantheBoard, RefusesABoardThatCannotMasterTheBus)
 {
     Testing::SimulatedMachine machine;

@@ -90,4 +90,18 @@ TEST(VectorFile, HoldsAHeaderACountAndTheElements)
     EXPECT_EQ(TakeError(), 1106);
 }
 
+TEST(VectorFile, WithADamagedCountFailsAsShortInsteadOfAskingForTheCount)
+{
+    // Twenty bytes an element times the largest count would be 80 GiB.
+    const TemporaryDirectory folder;
+    const std::string path = folder / "vector";
+    WriteFile(path,
+              std::string("\x5A\x09\x01\x52\xFF\xFF\xFF\xFF", 8) + std::string(2 * sizeof(ZPeak), '\x01'));
+
+    ZVectorTemplate<ZPeak> loaded;
+    loaded.Load(path.c_str());
+    EXPECT_EQ(TakeError(), 1103);
+    EXPECT_EQ(loaded.GetNumElements(), 2u);
+}
+
 } // namespace

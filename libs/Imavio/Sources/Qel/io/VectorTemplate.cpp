@@ -161,16 +161,34 @@ void ZVectorTemplate<T>::Serialize(std::FILE* file, int writing, unsigned int ve
     if (!TransferRecord(count, file, writing))
         return;
     if (!writing) {
-        Empty();
-        if (!Reallocate(count, true))
-            return;
-        count_ = count;
+        ReadElements(file, count, version);
+        return;
     }
     for (T& element : *this) {
         ZOk();
         ::Serialize(element, file, writing, version);
         if (ZGetError() != Z_OK)
             return;
+    }
+}
+
+template <class T>
+void ZVectorTemplate<T>::ReadElements(std::FILE* file, std::uint32_t count, unsigned int version)
+{
+    // The count comes from the file, so the room grows with what arrives: a damaged count in a short file
+    // ends in a read error, not in a request for gigabytes.
+    constexpr std::uint32_t kFirstRoomElements = 4096;
+    Empty();
+    if (!Reallocate(std::min(count, kFirstRoomElements), true))
+        return;
+    while (count_ < count) {
+        if (count_ == capacity_ && !Reallocate(capacity_ > count / 2 ? count : 2 * capacity_, true))
+            return;
+        ZOk();
+        ::Serialize(elements_[count_], file, 0, version);
+        if (ZGetError() != Z_OK)
+            return;
+        ++count_;
     }
 }
 

@@ -68,6 +68,7 @@ private:
     bool Grow(unsigned int capacity, const char* trace);
     void Append(T element, const char* trace);
     void TransferFile(std::FILE* openedFile, bool writing, const char* trace);
+    void ReadElements(std::FILE* file, std::uint32_t count, unsigned int version);
 
     unsigned int count_ = 0;
     unsigned int capacity_ = 0;
