@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test check check-format check-layers check-asan check-tsan format install clean help
+.PHONY: build run test check check-format check-layers check-asan check-tsan coverage format install clean help
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -54,6 +54,24 @@ check-tsan:
 	@scripts/install-packages build test
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
+
+# Line coverage of the suite, to find product code that never runs. It sets no target and gates nothing.
+COVERAGE_BUILD = build/coverage
+COVERAGE_REPORT = $(COVERAGE_BUILD)/report
+
+coverage: ## run every test in an instrumented build, then report which lines ran
+	@scripts/install-packages build test coverage
+	$(call build-preset,coverage,all tests)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	-ctest --preset coverage --parallel $(JOBS)
+	mkdir -p $(COVERAGE_REPORT)
+	gcovr --root . --jobs $(JOBS) \
+		--filter 'driver/' --filter 'kernel/' --filter 'libs/' --filter 'apps/' --filter 'sim/' \
+		--filter 'tools/' --filter 'protocol/' \
+		--exclude-unreachable-branches --print-summary \
+		--txt $(COVERAGE_REPORT)/summary.txt --json $(COVERAGE_REPORT)/coverage.json \
+		--html-details $(COVERAGE_REPORT)/index.html $(COVERAGE_BUILD)
+	@echo "make coverage: the report is $(COVERAGE_REPORT)/index.html"
 
 format: ## reformat the sources in place
 	@scripts/install-packages check
