@@ -65,10 +65,10 @@ coverage: ## run every test in an instrumented build, then report which lines ra
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	-ctest --preset coverage --parallel $(JOBS)
 	mkdir -p $(COVERAGE_REPORT)
-	gcovr --root . --jobs $(JOBS) \
+	gcovr --root . -j $(JOBS) \
 		--filter 'driver/' --filter 'kernel/' --filter 'libs/' --filter 'apps/' --filter 'sim/' \
 		--filter 'tools/' --filter 'protocol/' \
-		--exclude-unreachable-branches --print-summary \
+		--exclude-unreachable-branches --gcov-ignore-parse-errors --print-summary \
 		--txt $(COVERAGE_REPORT)/summary.txt --json $(COVERAGE_REPORT)/coverage.json \
 		--html-details $(COVERAGE_REPORT)/index.html $(COVERAGE_BUILD)
 	@echo "make coverage: the report is $(COVERAGE_REPORT)/index.html"
