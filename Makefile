@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test soak check check-format check-layers check-asan check-tsan fuzz format install clean help bench
+.PHONY: build run test soak check check-format check-layers check-asan check-tsan fuzz coverage format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -64,6 +64,24 @@ fuzz: ## run each fuzz target under the sanitizers for FUZZ_SECONDS (300)
 	@scripts/install-packages build fuzz
 	$(call build-preset,fuzz,fuzzers)
 	scripts/fuzz
+
+# Line coverage of the suite, to find product code that never runs. It sets no target and gates nothing.
+COVERAGE_BUILD = build/coverage
+COVERAGE_REPORT = $(COVERAGE_BUILD)/report
+
+coverage: ## run every test in an instrumented build, then report which lines ran
+	@scripts/install-packages build test coverage
+	$(call build-preset,coverage,all tests)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	-ctest --preset coverage --parallel $(JOBS)
+	mkdir -p $(COVERAGE_REPORT)
+	gcovr --root . -j $(JOBS) \
+		--filter 'driver/' --filter 'kernel/' --filter 'libs/' --filter 'apps/' --filter 'sim/' \
+		--filter 'tools/' --filter 'protocol/' \
+		--exclude-unreachable-branches --gcov-ignore-parse-errors --print-summary \
+		--txt $(COVERAGE_REPORT)/summary.txt --json $(COVERAGE_REPORT)/coverage.json \
+		--html-details $(COVERAGE_REPORT)/index.html $(COVERAGE_BUILD)
+	@echo "make coverage: the report is $(COVERAGE_REPORT)/index.html"
 
 format: ## reformat the sources in place
 	@scripts/install-packages check

@@ -3,6 +3,7 @@
 option(TESSACQ_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(TESSACQ_FUZZ "Build the fuzz targets as libFuzzer programs (needs clang and the sanitizer \"fuzzer-no-link\")" OFF)
 set(TESSACQ_SANITIZE "" CACHE STRING "Value for -fsanitize=, or empty for none")
+option(TESSACQ_COVERAGE "Count the lines that run, for gcovr" OFF)
 
 set(CMAKE_C_STANDARD 99)
 set(CMAKE_C_STANDARD_REQUIRED ON)
@@ -34,6 +35,10 @@ endif()
 if(TESSACQ_SANITIZE)
   add_compile_options(-fsanitize=${TESSACQ_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${TESSACQ_SANITIZE})
+endif()
+if(TESSACQ_COVERAGE)
+  add_compile_options(--coverage)
+  add_link_options(--coverage)
 endif()
 
 find_program(CCACHE_PROGRAM ccache)

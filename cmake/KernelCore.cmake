@@ -22,7 +22,7 @@ endfunction()
 # tq_add_core(<driver name> SOURCES <file>... [LIBRARIES <core library>...] [I386] [TEST])
 #
 # Makes the target core_<name>: lib/tessacq/cores/<name>.so, which the simulated machine loads, and,
-# except in a sanitizer build, cores/<name>.o with its undefined symbols checked. The framework is
+# except in a sanitizer or coverage build, cores/<name>.o with its undefined symbols checked. The framework is
 # always linked, after LIBRARIES.
 #   I386  the object is for a 32-bit kernel; the simulated form stays native
 #   TEST  the core is neither built by default nor installed
@@ -30,7 +30,7 @@ function(tq_add_core name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "I386;TEST" "" "SOURCES;LIBRARIES")
   list(APPEND arg_LIBRARIES framework)
   _tq_add_simulated_core()
-  if(NOT TESSACQ_SANITIZE)
+  if(NOT TESSACQ_SANITIZE AND NOT TESSACQ_COVERAGE)
     _tq_add_core_object()
   endif()
   if(NOT arg_TEST)
