@@ -1,6 +1,7 @@
 // Repeated starts and stops, and repeated opens, grabs and closes, on a board of each family: the
 // process holds no more memory, descriptors, threads or semaphores at the end than after the first
 // round. The suite runs a few rounds; `make soak` builds the same cases with the long counts.
+#include "support/Wait.h"
 #include "support/system/RecordingChannel.h"
 #include "support/system/ResourceCount.h"
 
@@ -60,6 +61,19 @@ void ExpectFlat(const char* what, const ResourceCount& settled, const ResourceCo
     }
 }
 
+/// The count once the threads that the last round set going have ended: the simulated machine's
+/// deferred work and the library's helpers end a moment after the call that stops them returns. A thread
+/// that never ends still shows, once the patience runs out.
+ResourceCount TakeOnceSettled(const std::filesystem::path& root, const ResourceCount& settled)
+{
+    ResourceCount count = ResourceCount::Take(root);
+    (void)WaitUntil([&] {
+        count = ResourceCount::Take(root);
+        return count.threads <= settled.threads && count.descriptors <= settled.descriptors;
+    });
+    return count;
+}
+
 class Cycles : public testing::TestWithParam<Family> {};
 class Reopening : public testing::TestWithParam<Family> {};
 
@@ -85,7 +99,8 @@ TEST_P(Cycles, StartAndStopHoldNothingMore)
     for (int round = 1; round < kStartStopCycles && !HasFatalFailure(); ++round)
         cycle();
     ASSERT_FALSE(HasFatalFailure());
-    ExpectFlat(GetParam().board, settled, take());
+    channel.Forget();
+    ExpectFlat(GetParam().board, settled, TakeOnceSettled(system.Root().Path(), settled));
 }
 
 TEST_P(Reopening, OpenGrabAndCloseHoldNothingMore)
@@ -107,7 +122,7 @@ TEST_P(Reopening, OpenGrabAndCloseHoldNothingMore)
     for (int round = 1; round < kOpenCloseCycles && !HasFailure(); ++round)
         cycle();
     ASSERT_FALSE(HasFailure());
-    ExpectFlat(GetParam().board, settled, ResourceCount::Take(system.Root().Path()),
+    ExpectFlat(GetParam().board, settled, TakeOnceSettled(system.Root().Path(), settled),
                !ModelGrowsWhenReopened(GetParam()));
 }
 
