@@ -150,6 +150,104 @@ TEST_F(CorrinRequests, PointsLutNbrAtTheNewBankWhenTheTableInUseIsStoredAgain)
     EXPECT_EQ(first.Int("LUT_nbr"), 0) << "the bank it named is gone";
 }
 
+/// A one-plane surface over memory that the caller keeps.
+TqHandle TableSurface(std::vector<uint8_t>& memory, int32_t colourFormat)
+{
+    TqHandle surface = 0;
+    Require(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), "TqCreate");
+    Require(TqSetParamPtr(surface, TQ_SurfaceAddr, memory.data()), "SurfaceAddr");
+    const ApiObject object(surface);
+    object.Set("SurfaceSize", static_cast<int32_t>(memory.size()));
+    object.Set("PlaneCount", 1);
+    object.Set("SurfaceColorFormat", colourFormat);
+    return surface;
+}
+
+/// The 16-bit entries of the board table that a LUT write carries; the Orvane does not swap them.
+std::vector<uint16_t> BoardEntries(const RecordedRequest& write)
+{
+    std::vector<uint16_t> entries(write.output.size() / 2);
+    std::memcpy(entries.data(), write.output.data(), entries.size() * 2);
+    return entries;
+}
+
+TEST_F(V3Requests, FillsTheSelectedLookupTableFromASurface)
+{
+    RecordingChannel channel(0, "B", "FreeRun640.cam");
+    std::vector<uint8_t> words(2048);
+    for (uint16_t i = 0; i < 1024; ++i) {
+        const auto entry = static_cast<uint16_t>(1023 - i);
+        std::memcpy(&words[i * 2], &entry, sizeof entry);
+    }
+    const TqHandle raw = TableSurface(words, 0);
+    std::vector<uint8_t> entries(4096);
+    for (uint32_t i = 0; i < 1024; ++i) {
+        const uint32_t entry = 0x300 | (i & 0xFF);
+        std::memcpy(&entries[i * 4], &entry, sizeof entry);
+    }
+    const TqHandle wide = TableSurface(entries, 68);
+    const auto handle = [](TqHandle surface) { return static_cast<int32_t>(surface); };
+    host.ForgetRequests();
+
+    EXPECT_EQ(channel.TrySet("InputLut", handle(raw)), TQ_BAD_PARAMETER) << "no table selected";
+    EXPECT_TRUE(LutWrites().empty());
+
+    channel.Set("LutIndex", 2);
+    channel.Set("InputLut", handle(raw));
+    ASSERT_EQ(LutWrites().size(), 1u);
+    EXPECT_THAT(LutWrites()[0].InputWords(), ElementsAre(0xC81000u))
+        << "bank 1, the first after the identity";
+    std::vector<uint16_t> board = BoardEntries(LutWrites()[0]);
+    ASSERT_EQ(board.size(), 1024u);
+    EXPECT_EQ(board[0], 1023u << 6);
+    EXPECT_EQ(board[1023], 0u);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 1) << "a table from a surface is also applied";
+
+    // 32-bit entries of an 8-bit channel keep their low byte; every fourth of them reaches the board.
+    channel.Set("LutIndex", 3);
+    channel.Set("InputLut", handle(wide));
+    ASSERT_EQ(LutWrites().size(), 2u);
+    EXPECT_THAT(LutWrites()[1].InputWords(), ElementsAre(0xC82000u));
+    board = BoardEntries(LutWrites()[1]);
+    EXPECT_EQ(board[1], 4u << 6);
+    EXPECT_EQ(board[255], (255u * 4 & 0xFF) << 6);
+    EXPECT_EQ(board[256], 0u);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 2);
+
+    // Selecting a stored table names its surface and applies its bank without writing again.
+    channel.Set("LutIndex", 2);
+    EXPECT_EQ(channel.Int("InputLut"), handle(raw));
+    EXPECT_EQ(channel.Int("LUT_nbr"), 1);
+    channel.Set("LutIndex", 4);
+    EXPECT_EQ(channel.Int("InputLut"), 0);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 0);
+    channel.Set("LutIndex", 0);
+    EXPECT_EQ(channel.Int("InputLut"), 0);
+    EXPECT_EQ(LutWrites().size(), 2u);
+
+    // A refused surface leaves the table it replaces empty, and the board on the identity.
+    ApiObject(raw).Set("SurfaceSize", 300);
+    const struct {
+        int32_t value;
+        TqStatus status;
+    } refusals[] = {
+        {handle(raw), TQ_BAD_PARAMETER}, {0x40000000 | 999, TQ_INVALID_HANDLE}, {7, TQ_INVALID_HANDLE}};
+    for (const auto& refusal : refusals) {
+        channel.Set("LutIndex", 3);
+        EXPECT_EQ(channel.Int("LUT_nbr"), 2);
+        EXPECT_EQ(channel.TrySet("InputLut", refusal.value), refusal.status) << refusal.value;
+        EXPECT_EQ(channel.Int("LUT_nbr"), 0) << refusal.value;
+        channel.Set("LutIndex", 3);
+        EXPECT_EQ(channel.Int("InputLut"), 0) << refusal.value;
+        channel.Set("InputLut", handle(wide));
+    }
+    // Emptying the table in use returns the board to the identity.
+    channel.Set("InputLut", 0);
+    EXPECT_EQ(channel.Int("LUT_nbr"), 0);
+    EXPECT_EQ(TqDelete(raw), TQ_OK);
+    EXPECT_EQ(TqDelete(wide), TQ_OK);
+}
+
 TEST_F(V3Requests, DescribesEachSurfaceToTheCore)
 {
     RecordingChannel channel(0, "B", "FreeRun640.cam");
