@@ -3,7 +3,7 @@
 
 #include "core/ROI.h"
 
-#include <atomic>
+#include <hwy/cache_control.h>
 #include <cstddef>
 #include <type_traits>
 
@@ -56,10 +56,11 @@ inline bool StreamsPastCaches(const ZGenericROI* destination)
 }
 
 /// Orders streaming stores before whatever follows, as the caller and other threads expect of a finished
-/// operator. Once for each image: a fence for each row costs more than the streaming saves.
+/// operator; the caller's own locking then publishes them. Once for each image: a fence for each row
+/// costs more than the streaming saves.
 inline void FinishStreaming()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    hwy::FlushStream();
 }
 
 /// Calls `visit(row of each ROI..., width)` from top to bottom. The ROIs have one size; if it is
