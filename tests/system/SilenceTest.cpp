@@ -26,7 +26,7 @@ struct Family {
 constexpr Family kFamilies[] = {
     {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, false},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},
-    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
+    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
     {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
 };
 
