@@ -22,11 +22,11 @@ struct Family {
 };
 
 // Not yet whole after lost interrupts: a Pellian channel's stop returns without the end of its activity,
-// and the next run of a V3 channel never ends, nor, now and then, that of a Zanthe channel.
+// and, now and then, the next run of a Zanthe channel never ends.
 constexpr Family kFamilies[] = {
     {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, false},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},
-    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
+    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
     {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
 };
 

@@ -54,6 +54,7 @@ bool DmaChannel::Start(const ControlRequest& request, COwned<Surfaces::TransferS
         return false;
     ring_.BeginFilling(position);
     current_ = position;
+    device_.DiscardChannelEvents(number_);
     // Running goes up first: the first events can come before the start write returns.
     active_ = true;
     device_.StartTransfer(*this, EngineTransfer(ring_.At(position)));

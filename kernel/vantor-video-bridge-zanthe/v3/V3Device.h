@@ -65,6 +65,8 @@ public:
 
     // V3Interrupts.cpp
     bool ServiceInterrupt() override;
+    /// Drops the events a channel raised before its run, which a lost interrupt may have left behind.
+    void DiscardChannelEvents(uint32_t channel);
 
     // V3Requests.cpp
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;

@@ -61,6 +61,15 @@ bool CV3Device::HandleBoardInterrupt(uint32_t engine)
     return latched;
 }
 
+void CV3Device::DiscardChannelEvents(uint32_t channel)
+{
+    RunApartFromInterrupt(InterruptHandle(), [&] {
+        const Register events = ChannelRegister(channel, kChannelEvents);
+        registers_.Write(events, registers_.Read(events) & kEventAcknowledgeMask);
+        AtomicFetchAndClear(&channelEvents_[channel]);
+    });
+}
+
 void CV3Device::LatchCompletions(uint32_t engine)
 {
     Engine& state = EngineAt(engine);
