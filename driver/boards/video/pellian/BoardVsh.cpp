@@ -164,11 +164,15 @@ TqStatus CBoardVsh::Schedule(const ScheduleRequest& request, std::span<const uin
     return DeviceIo(IOCTL_TQ_SCHEDULE_ACQUISITION, words.data(), sizeBytes, nullptr, 0) ? TQ_OK : TQ_IO_ERROR;
 }
 
-TqStatus CBoardVsh::ScheduleSequence(const CardHeader& header, const ScheduleSource& source)
+namespace {
+
+/// The words that setting up a sequence and stopping it share.
+ScheduleRequest SequenceRequest(const CardHeader& header, ScheduleOperation operation,
+                                const ScheduleSource& source)
 {
     ScheduleRequest request{};
     request.header = header;
-    request.operation = ScheduleOperation::Setup;
+    request.operation = operation;
     request.channel = header.channel;
     request.eventList = source.eventList;
     request.firstPosition = source.firstPosition;
@@ -177,26 +181,22 @@ TqStatus CBoardVsh::ScheduleSequence(const CardHeader& header, const ScheduleSou
     request.flags = source.flags;
     request.timeoutMs = source.timeoutMs;
     request.frameCount = source.frames;
-    request.sequenceCount = source.activityLength;
     request.positionCount = static_cast<uint32_t>(source.transfers.size());
+    return request;
+}
+
+} // namespace
+
+TqStatus CBoardVsh::ScheduleSequence(const CardHeader& header, const ScheduleSource& source)
+{
+    ScheduleRequest request = SequenceRequest(header, ScheduleOperation::Setup, source);
+    request.sequenceCount = source.activityLength;
     return Schedule(request, source.transfers);
 }
 
 TqStatus CBoardVsh::StopSequence(const CardHeader& header, const ScheduleSource& source)
 {
-    ScheduleRequest request{};
-    request.header = header;
-    request.operation = ScheduleOperation::SetFrameCount;
-    request.channel = header.channel;
-    request.eventList = source.eventList;
-    request.firstPosition = source.firstPosition;
-    request.marker = source.marker;
-    request.ownerTag = source.ownerTag;
-    request.flags = source.flags;
-    request.timeoutMs = source.timeoutMs;
-    request.frameCount = source.frames;
-    request.positionCount = static_cast<uint32_t>(source.transfers.size());
-    return Schedule(request, {});
+    return Schedule(SequenceRequest(header, ScheduleOperation::SetFrameCount, source), {});
 }
 
 TqStatus CBoardVsh::CancelSchedule(const CardHeader& header)
