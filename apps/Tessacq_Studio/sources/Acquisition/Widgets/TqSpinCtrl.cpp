@@ -66,10 +66,7 @@ void TqSpinCtrl::RestoreDefaultValue()
 void TqSpinCtrl::ConnectHandlers()
 {
     Bind(wxEVT_SPINCTRL, &TqSpinCtrl::OnSpinCtrl, this, GetId());
-    Bind(wxEVT_CHAR, &TqSpinCtrl::OnChar, this);
-    Bind(wxEVT_UPDATE_UI, &TqSpinCtrl::OnUpdateUI, this, GetId());
-    Bind(wxEVT_KILL_FOCUS, &TqSpinCtrl::OnKillFocus, this);
-    Bind(wxEVT_SET_FOCUS, &TqSpinCtrl::OnSetFocus, this);
+    BindEditEvents(*this);
 }
 
 void TqSpinCtrl::OnSpinCtrl(wxSpinEvent& /*event*/)
@@ -77,29 +74,6 @@ void TqSpinCtrl::OnSpinCtrl(wxSpinEvent& /*event*/)
     m_showMessages = false;
     ApplyValue();
     m_showMessages = true;
-}
-
-void TqSpinCtrl::OnChar(wxKeyEvent& event)
-{
-    HandleEditKey(*this, event);
-}
-
-void TqSpinCtrl::OnUpdateUI(wxUpdateUIEvent& event)
-{
-    UpdateUI(event);
-}
-
-void TqSpinCtrl::OnKillFocus(wxFocusEvent& event)
-{
-    if (m_modified && !IsBeingDeleted())
-        ApplyValue();
-    event.Skip();
-}
-
-void TqSpinCtrl::OnSetFocus(wxFocusEvent& event)
-{
-    event.Skip();
-    DisplayHelp();
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -24,10 +24,6 @@ public:
 
 private:
     void OnSpinCtrl(wxSpinEvent& event);
-    void OnChar(wxKeyEvent& event);
-    void OnUpdateUI(wxUpdateUIEvent& event);
-    void OnKillFocus(wxFocusEvent& event);
-    void OnSetFocus(wxFocusEvent& event);
 };
 
 /// Gives `spin` the range, unless it has it already. A maximum that reads back as the lowest int

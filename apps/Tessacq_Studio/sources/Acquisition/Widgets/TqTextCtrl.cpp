@@ -66,33 +66,7 @@ bool TqTextCtrl::ResetControl()
 
 void TqTextCtrl::ConnectHandlers()
 {
-    Bind(wxEVT_CHAR, &TqTextCtrl::OnChar, this);
-    Bind(wxEVT_UPDATE_UI, &TqTextCtrl::OnUpdateUI, this);
-    Bind(wxEVT_KILL_FOCUS, &TqTextCtrl::OnKillFocus, this);
-    Bind(wxEVT_SET_FOCUS, &TqTextCtrl::OnSetFocus, this);
-}
-
-void TqTextCtrl::OnChar(wxKeyEvent& event)
-{
-    HandleEditKey(*this, event);
-}
-
-void TqTextCtrl::OnUpdateUI(wxUpdateUIEvent& event)
-{
-    UpdateUI(event);
-}
-
-void TqTextCtrl::OnKillFocus(wxFocusEvent& event)
-{
-    if (m_modified && !IsBeingDeleted())
-        ApplyValue();
-    event.Skip();
-}
-
-void TqTextCtrl::OnSetFocus(wxFocusEvent& event)
-{
-    event.Skip();
-    DisplayHelp();
+    BindEditEvents(*this);
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

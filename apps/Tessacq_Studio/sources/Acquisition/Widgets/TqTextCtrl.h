@@ -22,16 +22,30 @@ public:
     bool ResetValue() override;
     bool ResetControl() override;
     void ConnectHandlers() override;
-
-private:
-    void OnChar(wxKeyEvent& event);
-    void OnUpdateUI(wxUpdateUIEvent& event);
-    void OnKillFocus(wxFocusEvent& event);
-    void OnSetFocus(wxFocusEvent& event);
 };
 
 /// The editing protocol that the text controls share: what a key does to a pending edit.
 /// Answers true when the key was used up.
 bool HandleEditKey(TqControlInterface& control, wxKeyEvent& event);
+
+/// Binds what every editing control does with its keys, its update-UI and its focus: the editing keys,
+/// the enabled state of the parameter, a pending edit written when the focus leaves, the help when it
+/// comes.
+template <class Control>
+void BindEditEvents(Control& control)
+{
+    control.Bind(wxEVT_CHAR, [&control](wxKeyEvent& event) { HandleEditKey(control, event); });
+    control.Bind(
+        wxEVT_UPDATE_UI, [&control](wxUpdateUIEvent& event) { control.UpdateUI(event); }, control.GetId());
+    control.Bind(wxEVT_KILL_FOCUS, [&control](wxFocusEvent& event) {
+        if (control.TqControlInterface::m_modified && !control.IsBeingDeleted())
+            control.ApplyValue();
+        event.Skip();
+    });
+    control.Bind(wxEVT_SET_FOCUS, [&control](wxFocusEvent& event) {
+        event.Skip();
+        control.DisplayHelp();
+    });
+}
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

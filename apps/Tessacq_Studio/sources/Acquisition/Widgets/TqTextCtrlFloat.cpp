@@ -51,39 +51,13 @@ bool TqTextCtrlFloat::ResetValue()
 
 void TqTextCtrlFloat::ConnectHandlers()
 {
-    Bind(wxEVT_CHAR, &TqTextCtrlFloat::OnChar, this);
+    BindEditEvents(*this);
     Bind(wxEVT_TEXT_ENTER, &TqTextCtrlFloat::OnEnter, this);
-    Bind(wxEVT_UPDATE_UI, &TqTextCtrlFloat::OnUpdateUI, this);
-    Bind(wxEVT_KILL_FOCUS, &TqTextCtrlFloat::OnKillFocus, this);
-    Bind(wxEVT_SET_FOCUS, &TqTextCtrlFloat::OnSetFocus, this);
-}
-
-void TqTextCtrlFloat::OnChar(wxKeyEvent& event)
-{
-    HandleEditKey(*this, event);
 }
 
 void TqTextCtrlFloat::OnEnter(wxCommandEvent& /*event*/)
 {
     ApplyValue();
-}
-
-void TqTextCtrlFloat::OnUpdateUI(wxUpdateUIEvent& event)
-{
-    UpdateUI(event);
-}
-
-void TqTextCtrlFloat::OnKillFocus(wxFocusEvent& event)
-{
-    if (m_modified && !IsBeingDeleted())
-        ApplyValue();
-    event.Skip();
-}
-
-void TqTextCtrlFloat::OnSetFocus(wxFocusEvent& event)
-{
-    event.Skip();
-    DisplayHelp();
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

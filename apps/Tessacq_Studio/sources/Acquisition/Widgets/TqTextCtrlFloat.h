@@ -25,11 +25,7 @@ public:
     wxString m_validatorValue;
 
 private:
-    void OnChar(wxKeyEvent& event);
     void OnEnter(wxCommandEvent& event);
-    void OnUpdateUI(wxUpdateUIEvent& event);
-    void OnKillFocus(wxFocusEvent& event);
-    void OnSetFocus(wxFocusEvent& event);
 };
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets
