@@ -18,6 +18,13 @@ struct CoreDescription {
     const char* noSerialPortMessage = nullptr;
 };
 
+/// The usual `createDevice`: a board of class `Board`, named after `name`.
+template <class Board, const char* name>
+CBoardDevice* CreateBoard(uint32_t index)
+{
+    return new (NonPagedPool, index, name) Board;
+}
+
 /// Each core defines this once.
 extern const CoreDescription kCore;
 
