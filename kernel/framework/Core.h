@@ -18,6 +18,20 @@ struct CoreDescription {
     const char* noSerialPortMessage = nullptr;
 };
 
+/// The usual `createDevice`: a board of class `Board`, named after `name`.
+template <class Board, const char* name>
+CBoardDevice* CreateBoard(uint32_t index)
+{
+    return new (NonPagedPool, index, name) Board;
+}
+
+/// A `createDevice` that hands a family's own factory the core's record of its board.
+template <const auto& build, auto create>
+CBoardDevice* CreateFromBuild(uint32_t index)
+{
+    return create(build, index);
+}
+
 /// Each core defines this once.
 extern const CoreDescription kCore;
 

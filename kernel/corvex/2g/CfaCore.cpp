@@ -16,14 +16,6 @@ constinit const CorvexBuild kBuild{
     .serialPorts = 1,
 };
 
-namespace {
-
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) CorvexCfaPcieDevice;
-}
-
-} // namespace
 } // namespace Corvex
 
 constinit const Framework::CoreDescription Framework::kCore{
@@ -31,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading Corvex Rapidko CFA PCIe driver\n",
     .unloadMessage = "Unloading Corvex Rapidko CFA PCIe Driver\n",
     .procBanner = "Zendrel Corvex Rapidko CFA PCIe Driver Version",
-    .createDevice = Corvex::CreateDevice,
+    .createDevice = Framework::CreateBoard<Corvex::CorvexCfaPcieDevice, Corvex::kDriverName>,
 };

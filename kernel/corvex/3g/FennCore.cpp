@@ -16,14 +16,6 @@ constinit const CorvexBuild kBuild{
     .serialPorts = 1,
 };
 
-namespace {
-
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) CorvexB1Device;
-}
-
-} // namespace
 } // namespace Corvex
 
 constinit const Framework::CoreDescription Framework::kCore{
@@ -31,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading Corvex Fenn driver\n",
     .unloadMessage = "Unloading Corvex Fenn Driver\n",
     .procBanner = "Zendrel Corvex Fenn Driver Version",
-    .createDevice = Corvex::CreateDevice,
+    .createDevice = Framework::CreateBoard<Corvex::CorvexB1Device, Corvex::kDriverName>,
 };

@@ -16,14 +16,6 @@ constinit const CorvexBuild kBuild{
     .serialPorts = 1,
 };
 
-namespace {
-
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) CorvexFm1Device;
-}
-
-} // namespace
 } // namespace Corvex
 
 constinit const Framework::CoreDescription Framework::kCore{
@@ -31,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading Corvex Osker driver\n",
     .unloadMessage = "Unloading Corvex Osker Driver\n",
     .procBanner = "Zendrel Corvex Osker Driver Version",
-    .createDevice = Corvex::CreateDevice,
+    .createDevice = Framework::CreateBoard<Corvex::CorvexFm1Device, Corvex::kDriverName>,
 };

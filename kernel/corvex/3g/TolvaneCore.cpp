@@ -16,14 +16,6 @@ constinit const CorvexBuild kBuild{
     .serialPorts = 2,
 };
 
-namespace {
-
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) CorvexB2Device;
-}
-
-} // namespace
 } // namespace Corvex
 
 constinit const Framework::CoreDescription Framework::kCore{
@@ -31,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading Corvex Tolvane driver\n",
     .unloadMessage = "Unloading Corvex Tolvane Driver\n",
     .procBanner = "Zendrel Corvex Tolvane Driver Version",
-    .createDevice = Corvex::CreateDevice,
+    .createDevice = Framework::CreateBoard<Corvex::CorvexB2Device, Corvex::kDriverName>,
 };

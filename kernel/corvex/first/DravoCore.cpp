@@ -52,14 +52,6 @@ constinit const FirstBuild kFirstBuild{
 
 } // namespace FirstGeneration
 
-namespace {
-
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) FirstGeneration::CCorvexDevice;
-}
-
-} // namespace
 } // namespace Corvex
 
 constinit const Framework::CoreDescription Framework::kCore{
@@ -67,5 +59,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading Corvex Dravo driver\n",
     .unloadMessage = "Unloading Corvex Dravo Driver\n",
     .procBanner = "Zendrel Corvex Dravo Driver Version",
-    .createDevice = Corvex::CreateDevice,
+    .createDevice = Framework::CreateBoard<Corvex::FirstGeneration::CCorvexDevice, Corvex::kDriverName>,
 };

@@ -47,14 +47,6 @@ constinit const FirstBuild kFirstBuild{
 
 } // namespace FirstGeneration
 
-namespace {
-
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) FirstGeneration::CCorvexDevice;
-}
-
-} // namespace
 } // namespace Corvex
 
 constinit const Framework::CoreDescription Framework::kCore{
@@ -62,5 +54,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading Rapidko Tintara driver\n",
     .unloadMessage = "Unloading Rapidko Tintara Driver\n",
     .procBanner = "Zendrel Rapidko Tintara Version",
-    .createDevice = Corvex::CreateDevice,
+    .createDevice = Framework::CreateBoard<Corvex::FirstGeneration::CCorvexDevice, Corvex::kDriverName>,
 };

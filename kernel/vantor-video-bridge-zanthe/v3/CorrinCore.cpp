@@ -15,11 +15,6 @@ constexpr V3Model kCorrin{
     .hasSerialPorts = false,
 };
 
-CBoardDevice* CreateCorrin(uint32_t index)
-{
-    return CreateV3Device(kCorrin, index);
-}
-
 } // namespace
 } // namespace V3
 
@@ -28,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading VANTOR Corrin driver\n",
     .unloadMessage = "Unloading VANTOR Corrin Driver\n",
     .procBanner = "Zendrel VANTOR Corrin driver version",
-    .createDevice = V3::CreateCorrin,
+    .createDevice = Framework::CreateFromBuild<V3::kCorrin, V3::CreateV3Device>,
 };

@@ -15,11 +15,6 @@ constexpr V3Model kOrvane{
     .hasSerialPorts = true,
 };
 
-CBoardDevice* CreateOrvane(uint32_t index)
-{
-    return CreateV3Device(kOrvane, index);
-}
-
 } // namespace
 } // namespace V3
 
@@ -28,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading VANTOR Orvane driver\n",
     .unloadMessage = "Unloading VANTOR Orvane Driver\n",
     .procBanner = "Zendrel VANTOR Orvane driver version",
-    .createDevice = V3::CreateOrvane,
+    .createDevice = Framework::CreateFromBuild<V3::kOrvane, V3::CreateV3Device>,
 };

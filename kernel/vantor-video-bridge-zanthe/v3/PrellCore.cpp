@@ -15,11 +15,6 @@ constexpr V3Model kPrell{
     .hasSerialPorts = false,
 };
 
-CBoardDevice* CreatePrell(uint32_t index)
-{
-    return CreateV3Device(kPrell, index);
-}
-
 } // namespace
 } // namespace V3
 
@@ -28,5 +23,5 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading VANTOR Prell driver\n",
     .unloadMessage = "Unloading VANTOR Prell Driver\n",
     .procBanner = "Zendrel VANTOR Prell driver version",
-    .createDevice = V3::CreatePrell,
+    .createDevice = Framework::CreateFromBuild<V3::kPrell, V3::CreateV3Device>,
 };

@@ -7,11 +7,6 @@ namespace {
 
 constexpr char kDriverName[] = "wenn";
 
-CBoardDevice* CreateDevice(uint32_t index)
-{
-    return new (NonPagedPool, index, kDriverName) CZantheDevice;
-}
-
 } // namespace
 
 constinit const Build kBuild{
@@ -28,6 +23,6 @@ constinit const Framework::CoreDescription Framework::kCore{
     .loadMessage = "Loading VANTOR Wenn driver\n",
     .unloadMessage = "Unloading VANTOR Wenn Driver\n",
     .procBanner = "Zendrel VANTOR Wenn Version",
-    .createDevice = Zanthe::CreateDevice,
+    .createDevice = Framework::CreateBoard<Zanthe::CZantheDevice, Zanthe::kDriverName>,
     .noSerialPortMessage = "VANTOR COM PORT: NOT IMPLEMENTED\n",
 };
