@@ -658,9 +658,7 @@ int32_t CCorvex2GDevice::IoctlCluster(const IoRequest& request)
 int32_t CCorvex2GDevice::IoctlAcquisition(const IoRequest& request)
 {
     Wire::AcquisitionRequest input;
-    if (request.inputSize < Wire::kMinAcquisitionRequestBytes || !request.Read(input) ||
-        input.grabber >= kGrabberCount || static_cast<uint32_t>(input.operation) > 6 ||
-        (input.count != 0 && request.inputSize < sizeof input + 4 * uint64_t{input.count}))
+    if (!ReadAcquisitionRequest(request, input))
         return kRefused;
     const uint32_t g = input.grabber;
     GrabberRecord& grabber = grabbers_[g];

@@ -95,6 +95,9 @@ protected:
     void ServiceSharedSources(uint32_t status);
     void ServiceUart(uint32_t port);
 
+    /// Reads an acquisition request and answers whether its grabber, operation and buffer list fit.
+    static bool ReadAcquisitionRequest(const IoRequest& request, Protocol::Corvex::AcquisitionRequest& input);
+
     // Request handlers that every Corvex board serves alike.
     int32_t IoctlBufferState(const IoRequest& request);
     int32_t IoctlCreateTransfer(const IoRequest& request);

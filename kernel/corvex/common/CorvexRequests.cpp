@@ -19,6 +19,13 @@ uint32_t WordAt(const void* words, uint32_t index)
 
 } // namespace
 
+bool CCorvexBoardDevice::ReadAcquisitionRequest(const IoRequest& request, Wire::AcquisitionRequest& input)
+{
+    return request.inputSize >= Wire::kMinAcquisitionRequestBytes && request.Read(input) &&
+           input.grabber < kGrabberCount && static_cast<uint32_t>(input.operation) <= 6 &&
+           (input.count == 0 || request.inputSize >= sizeof input + 4 * uint64_t{input.count});
+}
+
 // ---- Transfers ----
 
 int32_t CCorvexBoardDevice::IoctlCreateTransfer(const IoRequest& request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/boards/CodeWordDecoder.h"
+#include "sim/boards/corvex/CameraRun.h"
 #include "sim/chips/CslUart.h"
 #include "sim/chips/Epec4816.h"
 #include "sim/chips/Fpga.h"
@@ -63,6 +64,8 @@ public:
     void RaiseEvent19(uint32_t bits);
 
 private:
+    friend struct CameraRun<CorvexBoard>;
+
     struct GrabberState {
         // The 2G grabber: one transfer at a time.
         bool isBusy = false;

@@ -52,8 +52,6 @@ constexpr uint32_t kUartUnmask[] = {0x40000000, 0x10000000};
 
 constexpr uint32_t kSequenceEnd = 1 << 0;
 constexpr uint32_t kFrameEnd = 1 << 2;
-constexpr uint32_t kFrameStart = 1 << 3;
-constexpr uint32_t kArmed = 1 << 5;
 constexpr uint32_t kStatusBit7 = 1 << 7;
 constexpr uint32_t kFrameWasLast = 1 << 15;
 
@@ -323,30 +321,12 @@ void FirstCorvexBoard::RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t fra
 
 void FirstCorvexBoard::OnAction(Protocol::Opcode action, uint32_t unit)
 {
-    GrabberState& grabber = grabbers_[unit];
-    switch (action) {
-    case Protocol::Opcode::Go:
-        grabber.isInSequence = true;
-        grabber.framesLeft = codes_.Unit(unit).count;
-        RaiseStatus(unit, kArmed);
-        if (!Faults().noVideo)
-            frameTimers_[unit]->Start(codes_.Unit(unit).Period() / 4);
-        break;
-    case Protocol::Opcode::Break:
-    case Protocol::Opcode::Abort: grabber.framesLeft = 1; break;
-    default: Fail("%s takes no action code %u", Name().c_str(), static_cast<uint32_t>(action));
-    }
+    CameraRun<FirstCorvexBoard>::OnAction(*this, action, unit);
 }
 
 void FirstCorvexBoard::BeginFrame(uint32_t g)
 {
-    GrabberState& grabber = grabbers_[g];
-    if (!grabber.isInSequence || Faults().noVideo)
-        return;
-    RaiseStatus(g, kFrameStart);
-    const Duration period = codes_.Unit(g).Period();
-    After(period / 2, [this, g] { EndFrame(g); });
-    frameTimers_[g]->Start(period);
+    CameraRun<FirstCorvexBoard>::BeginFrame(*this, g);
 }
 
 void FirstCorvexBoard::EndFrame(uint32_t g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/boards/CodeWordDecoder.h"
+#include "sim/boards/corvex/CameraRun.h"
 #include "sim/chips/Fpga.h"
 #include "sim/chips/LocalMemory.h"
 #include "sim/chips/Max3100.h"
@@ -49,6 +50,8 @@ public:
     void RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t frameWord = 0);
 
 private:
+    friend struct CameraRun<FirstCorvexBoard>;
+
     struct GrabberState {
         bool isBusy = false;
         bool isInSequence = false;
