@@ -1,5 +1,6 @@
 // What every board must do, whatever its family, seen through the C API.
 #include "support/Wait.h"
+#include "support/system/Boards.h"
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
@@ -9,40 +10,6 @@ using Sim::PixelFormat;
 using testing::ElementsAre;
 
 namespace {
-
-struct BoardUnderTest {
-    const char* board;
-    const char* connector;
-    const char* camFile;
-    uint32_t cardConnector; ///< what the test card of that connector calls it
-    const char* colorFormat;
-    PixelFormat pixels;
-};
-
-// clang-format off
-constexpr BoardUnderTest kBoards[] = {
-    // Pellian boards on the Bt878
-    {"oldane", "VID3", "PAL.cam", 2, "RGB24", PixelFormat::Bgr24},
-    {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24},
-    {"quelt3i", "VID10", "NTSC.cam", 9, "Y8", PixelFormat::Y8},
-    {"ombrel", "VID10", "PAL.cam", 9, "RGB32", PixelFormat::Bgr32},
-    {"kibbet4", "VID2", "NTSC.cam", 1, "RGB16", PixelFormat::Rgb16},
-    {"jask", "VID8", "PAL.cam", 7, "YUV422PL", PixelFormat::PlanarYuv},
-
-    // Pellian video-bridge boards
-    {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24},
-    {"talvo", "VID3", "NTSC.cam", 2, "Y8", PixelFormat::Y8},
-
-    // Vantor V3 boards
-    {"prell", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"corrin", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-
-    // Vantor Zanthe boards
-    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"wenn", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-};
-// clang-format on
 
 constexpr int32_t kFrame = TQ_SIG_SURFACE_PROCESSING;
 constexpr int32_t kEnd = TQ_SIG_END_CHANNEL_ACTIVITY;
@@ -76,7 +43,7 @@ protected:
     std::atomic<TqHandle> reserved = 0;
     std::atomic<int> reservedDeliveries = 0;
 
-    OpenSystem system{{GetParam().board}};
+    OpenSystem system{{GetParam().name}};
     RecordingChannel channel{0, GetParam().connector, GetParam().camFile};
 };
 
@@ -148,7 +115,7 @@ TEST_P(Conformance, TakesRepeatedStatesAndDeletionWhileActive)
     EXPECT_EQ(next.Count(kFrame), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, Conformance, testing::ValuesIn(kBoards),
-                         [](const auto& row) { return std::string(row.param.board); });
+INSTANTIATE_TEST_SUITE_P(Boards, Conformance, testing::ValuesIn(kEveryFamily),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,44 +1,31 @@
 // Sixteen boards of every family that the library drives, all acquiring at once in one process.
+#include "support/system/Boards.h"
 #include "support/system/RecordingChannel.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace Testing;
 using Sim::PixelFormat;
 
 namespace {
 
-struct Board {
-    const char* name;
-    const char* connector;
-    const char* camFile;
-    uint32_t cardConnector; ///< what the test card of that connector calls it
-    const char* colorFormat;
-    PixelFormat pixels;
-};
-
 // clang-format off
-constexpr Board kBoards[] = {
-    {"oldane", "VID3", "PAL.cam", 2, "RGB24", PixelFormat::Bgr24},
-    {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24},
-    {"quelt3i", "VID10", "NTSC.cam", 9, "Y8", PixelFormat::Y8},
-    {"ombrel", "VID10", "PAL.cam", 9, "RGB32", PixelFormat::Bgr32},
-    {"kibbet4", "VID2", "NTSC.cam", 1, "RGB16", PixelFormat::Rgb16},
-    {"jask", "VID8", "PAL.cam", 7, "YUV422PL", PixelFormat::PlanarYuv},
-    {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24},
-    {"talvo", "VID3", "NTSC.cam", 2, "Y8", PixelFormat::Y8},
-    {"prell", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"corrin", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
-    {"wenn", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8},
+/// Beside one board of every family, a second of some, with the camera on another connector.
+constexpr BoardUnderTest kSecondBoards[] = {
     {"quelt2", "VID1", "NTSC.cam", 0, "RGB24", PixelFormat::Bgr24},
     {"wardel", "VID2", "NTSC.cam", 1, "RGB24", PixelFormat::Bgr24},
     {"orvane", "B", "FreeRun640.cam", 1, "Y8", PixelFormat::Y8},
 };
 // clang-format on
-constexpr size_t kBoardCount = std::size(kBoards);
+constexpr size_t kBoardCount = std::size(kEveryFamily) + std::size(kSecondBoards);
 static_assert(kBoardCount == 16);
+
+const std::vector<BoardUnderTest> kBoards = [] {
+    std::vector<BoardUnderTest> boards(std::begin(kEveryFamily), std::end(kEveryFamily));
+    boards.insert(boards.end(), std::begin(kSecondBoards), std::end(kSecondBoards));
+    return boards;
+}();
 
 constexpr size_t kFramesEach = 3;
 
@@ -52,7 +39,7 @@ std::vector<uint32_t> DriverIndexes()
         names.push_back(name);
     }
     std::vector<uint32_t> indexes;
-    for (const Board& board : kBoards) {
+    for (const BoardUnderTest& board : kBoards) {
         const auto found = std::ranges::find(names, board.name);
         if (found == names.end())
             throw std::runtime_error(std::string("no board is called ") + board.name);
@@ -65,14 +52,14 @@ std::vector<uint32_t> DriverIndexes()
 TEST(ManyBoards, SixteenAcquireAtOnceEachFromItsOwnCamera)
 {
     std::vector<std::string> names;
-    for (const Board& board : kBoards)
+    for (const BoardUnderTest& board : kBoards)
         names.emplace_back(board.name);
     OpenSystem system(names);
 
     const std::vector<uint32_t> indexes = DriverIndexes();
     std::vector<std::unique_ptr<RecordingChannel>> channels;
     for (size_t row = 0; row < kBoardCount; ++row) {
-        const Board& board = kBoards[row];
+        const BoardUnderTest& board = kBoards[row];
         auto& channel = channels.emplace_back(
             std::make_unique<RecordingChannel>(indexes[row], board.connector, board.camFile));
         channel->Set("ColorFormat", board.colorFormat);

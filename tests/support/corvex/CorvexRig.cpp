@@ -131,6 +131,12 @@ int32_t CorvexRig::Start(uint32_t grabber, const Words& transfers, int32_t defau
     request.hardwareLine = grabber;
     request.count = static_cast<uint32_t>(transfers.size());
     request.queueDepth = queueDepth;
+    return SendAcquisitionRequest(client, request, transfers);
+}
+
+int32_t SendAcquisitionRequest(DeviceClient& client, const AcquisitionRequest& request,
+                               const Words& transfers)
+{
     Words words(sizeof request / 4);
     std::memcpy(words.data(), &request, sizeof request);
     words.insert(words.end(), transfers.begin(), transfers.end());
@@ -138,7 +144,7 @@ int32_t CorvexRig::Start(uint32_t grabber, const Words& transfers, int32_t defau
     return client.Request(IOCTL_TQ_ACQUISITION_CONTROL, words);
 }
 
-std::vector<KernelEvent> CorvexRig::EventsUntil(uint32_t last)
+std::vector<KernelEvent> EventsUntil(DeviceClient& client, uint32_t list, uint32_t last)
 {
     std::vector<KernelEvent> events;
     while (events.size() < 1000) {
@@ -150,6 +156,11 @@ std::vector<KernelEvent> CorvexRig::EventsUntil(uint32_t last)
             break;
     }
     return events;
+}
+
+std::vector<KernelEvent> CorvexRig::EventsUntil(uint32_t last)
+{
+    return Testing::EventsUntil(client, list, last);
 }
 
 std::vector<uint32_t> StoredLineOrder(uint32_t lines, LineOrder order, bool bottomUp)

@@ -34,6 +34,12 @@ struct GuardedMemory {
     Bytes bytes;
 };
 
+/// Sends an acquisition request with its transfers after it, padded to the least that the core reads.
+int32_t SendAcquisitionRequest(DeviceClient& client, const Protocol::Corvex::AcquisitionRequest& request,
+                               const Words& transfers);
+/// The events of a list up to the first that carries `last`, or until none comes.
+std::vector<KernelEvent> EventsUntil(DeviceClient& client, uint32_t list, uint32_t last);
+
 /// One Corvex board with its firmware, an open file and an event list, driven as a process would
 /// drive it: code words for the camera, transfers for the surfaces, and the acquisition requests.
 class CorvexRig {

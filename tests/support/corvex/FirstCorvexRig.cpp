@@ -113,25 +113,12 @@ int32_t FirstCorvexRig::Start(uint32_t grabber, const Words& transfers, int32_t 
     request.hardwareLine = grabber;
     request.count = static_cast<uint32_t>(transfers.size());
     request.queueDepth = 8;
-    Words words(sizeof request / 4);
-    std::memcpy(words.data(), &request, sizeof request);
-    words.insert(words.end(), transfers.begin(), transfers.end());
-    words.resize(std::max<size_t>(words.size(), kMinAcquisitionRequestBytes / 4));
-    return client.Request(IOCTL_TQ_ACQUISITION_CONTROL, words);
+    return SendAcquisitionRequest(client, request, transfers);
 }
 
 std::vector<KernelEvent> FirstCorvexRig::EventsUntil(uint32_t last)
 {
-    std::vector<KernelEvent> events;
-    while (events.size() < 1000) {
-        const KernelEvent event = client.NextEvent(list);
-        if (event == Protocol::kNoEvent)
-            break;
-        events.push_back(event);
-        if (event.signal == last)
-            break;
-    }
-    return events;
+    return Testing::EventsUntil(client, list, last);
 }
 
 Bytes FirstCorvexRig::Frame(uint32_t grabber, uint32_t frame)

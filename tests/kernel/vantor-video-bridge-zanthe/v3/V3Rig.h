@@ -4,6 +4,7 @@
 #include "protocol/V3Requests.h"
 #include "sim/boards/v3/V3Board.h"
 #include "support/sim/DeviceClient.h"
+#include "support/sim/HeldBoard.h"
 #include "support/sim/SimulatedMachine.h"
 
 #include <gmock/gmock.h>
@@ -19,11 +20,7 @@ using Words = std::vector<uint32_t>;
 /// One V3 board with its firmware, an open file and an event list.
 class V3Rig {
 public:
-    struct BoardAccess {
-        Sim::V3::V3Board* operator->() const { return &board; }
-        Sim::V3::V3Board& board;
-        Sim::Board::Access access{board};
-    };
+    using BoardAccess = Testing::HeldBoard<Sim::V3::V3Board>;
 
     static constexpr uint32_t kWidth = 640;
     static constexpr uint32_t kHeight = 480;

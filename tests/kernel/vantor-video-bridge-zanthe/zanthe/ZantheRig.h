@@ -4,6 +4,7 @@
 #include "protocol/CodeWords.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
 #include "support/sim/DeviceClient.h"
+#include "support/sim/HeldBoard.h"
 #include "support/sim/SimulatedMachine.h"
 
 #include <gmock/gmock.h>
@@ -18,11 +19,7 @@ using Words = std::vector<uint32_t>;
 /// One Zanthe board with its bitstream loaded, an open file and an event list.
 class ZantheRig {
 public:
-    struct BoardAccess {
-        Sim::Zanthe::ZantheBoard* operator->() const { return &board; }
-        Sim::Zanthe::ZantheBoard& board;
-        Sim::Board::Access access{board};
-    };
+    using BoardAccess = Testing::HeldBoard<Sim::Zanthe::ZantheBoard>;
 
     /// The size of the grey pictures of AddSurfaces.
     static constexpr uint32_t kWidth = 64;

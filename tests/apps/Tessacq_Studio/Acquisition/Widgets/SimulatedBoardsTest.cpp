@@ -15,6 +15,7 @@
 #include "portability/CriticalSection.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
+#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
 #include "tessacq_params.h"
@@ -36,27 +37,10 @@ namespace {
 
 class SimulatedBoardsTest : public Testing::GuiTest {
 protected:
-    /// The binding asks for the library by name. Under a sanitizer, whose dlopen ignores the program's
-    /// run path, only the search path finds it, and that is read when a program starts: so the program
-    /// starts again with it.
     static void SetUpTestSuite()
     {
-        const std::string folder = (Testing::BuildDirectory() / "lib").string();
-        const char* current = std::getenv("LD_LIBRARY_PATH");
-        if (current && std::string_view(current).starts_with(folder))
-            return;
-        setenv("LD_LIBRARY_PATH", (folder + ":" + (current ? current : "")).c_str(), 1);
-        std::ifstream file("/proc/self/cmdline");
-        std::vector<std::string> arguments;
-        for (std::string argument; std::getline(file, argument, '\0');)
-            arguments.push_back(argument);
-        std::vector<char*> pointers;
-        for (std::string& argument : arguments)
-            pointers.push_back(argument.data());
-        pointers.push_back(nullptr);
-        std::fflush(stdout);
-        execv("/proc/self/exe", pointers.data());
-        FAIL() << "cannot start again: " << std::strerror(errno);
+        if (const int error = Testing::StartAgainWithDriverSearchPath())
+            FAIL() << "cannot start again: " << std::strerror(error);
     }
 
     SimulatedBoardsTest()
