@@ -58,13 +58,97 @@ HWY_INLINE auto FilterVector(const TapPlan& plan, const SampleRows& rows, int x)
     return hn::BitCast(hn::RebindToUnsigned<SampleTag>(),
                        hn::Or(finish(even), hn::ShiftLeft<16>(finish(odd))));
 }
+
+/// Calls `body.template operator()<n>()` for the `count` of factors, which the separable path unrolls.
+template <class Body>
+HWY_INLINE void ForFactorCount(std::size_t count, Body&& body)
+{
+    switch (count) {
+    case 2: return body.template operator()<2>();
+    case 3: return body.template operator()<3>();
+    case 4: return body.template operator()<4>();
+    case 5: return body.template operator()<5>();
+    case 6: return body.template operator()<6>();
+    default: return body.template operator()<IntegerKernel::kMaxSide>();
+    }
+}
+
+/// The weighted sums down the kernel's columns, for the `count` columns from 0 on. The last vector
+/// overlaps the one before it.
+template <int kFactors>
+HWY_INLINE void SumColumns(const std::vector<TapPlan::Factor>& factors, const SampleRows& rows,
+                           std::int32_t* HWY_RESTRICT columnSums, int count)
+{
+    const SumTag sums;
+    const hn::Rebind<std::int16_t, SumTag> samples;
+    const int lanes = static_cast<int>(hn::Lanes(sums));
+    const std::int16_t* from[kFactors];
+    Sums weights[kFactors];
+    for (int i = 0; i < kFactors; ++i) {
+        from[i] = rows[factors[i].offset];
+        weights[i] = hn::Set(sums, factors[i].weight);
+    }
+    for (int x = 0; x < count; x += lanes) {
+        const int start = std::min(x, count - lanes);
+        Sums sum = hn::Mul(hn::PromoteTo(sums, hn::LoadU(samples, from[0] + start)), weights[0]);
+        for (int i = 1; i < kFactors; ++i)
+            sum = hn::Add(sum, hn::Mul(hn::PromoteTo(sums, hn::LoadU(samples, from[i] + start)), weights[i]));
+        hn::StoreU(sum, sums, columnSums + start);
+    }
+}
+
+/// Combines neighbouring column sums into the pixels of a row.
+template <int kFactors>
+HWY_INLINE void CombineColumns(const TapPlan& plan, const std::int32_t* HWY_RESTRICT columnSums,
+                               std::uint16_t* HWY_RESTRICT results, int width)
+{
+    const SumTag sums;
+    const hn::Rebind<std::uint16_t, SumTag> levels;
+    const int lanes = static_cast<int>(hn::Lanes(sums));
+    const std::int32_t* from[kFactors];
+    Sums weights[kFactors];
+    for (int i = 0; i < kFactors; ++i) {
+        from[i] = columnSums + plan.rowFactors[i].offset;
+        weights[i] = hn::Set(sums, plan.rowFactors[i].weight);
+    }
+    const Sums constant = hn::Set(sums, plan.constant);
+    const Sums white = hn::Set(sums, 0xFFFF);
+    const bool absolute = plan.kernel.absolute;
+    for (int x = 0; x < width; x += lanes) {
+        const int start = std::min(x, width - lanes);
+        Sums sum = hn::Mul(hn::LoadU(sums, from[0] + start), weights[0]);
+        for (int i = 1; i < kFactors; ++i)
+            sum = hn::Add(sum, hn::Mul(hn::LoadU(sums, from[i] + start), weights[i]));
+        sum = hn::Add(hn::ShiftRightSame(sum, plan.shift), constant);
+        sum = hn::Min(absolute ? hn::Abs(sum) : hn::Max(sum, hn::Zero(sums)), white);
+        hn::StoreU(hn::DemoteTo(levels, sum), levels, results + start);
+    }
+}
+
+HWY_INLINE void FilterSeparableRow(const TapPlan& plan, const SampleRows& rows,
+                                   std::int32_t* HWY_RESTRICT columnSums, std::uint16_t* HWY_RESTRICT results,
+                                   int width)
+{
+    ForFactorCount(plan.columnFactors.size(), [&]<int kFactors>() {
+        SumColumns<kFactors>(plan.columnFactors, rows, columnSums, width + plan.kernel.side - 1);
+    });
+    ForFactorCount(plan.rowFactors.size(),
+                   [&]<int kFactors>() { CombineColumns<kFactors>(plan, columnSums, results, width); });
+}
 #endif
 
-void FilterRow(const TapPlan& plan, const SampleRows& rows, std::uint16_t* HWY_RESTRICT results, int width)
+/// `columnSums` holds the width and the kernel's side.
+void FilterRow(const TapPlan& plan, const SampleRows& rows,
+               [[maybe_unused]] std::int32_t* HWY_RESTRICT columnSums, std::uint16_t* HWY_RESTRICT results,
+               int width)
 {
 #if Z_SIMD_TARGET
     const hn::RebindToUnsigned<SampleTag> levels;
     const int lanes = static_cast<int>(hn::Lanes(levels));
+    if (plan.isSeparable && width >= lanes) {
+        FilterSeparableRow(plan, rows, columnSums, results, width);
+        return;
+    }
     if (plan.fitsVectors && width >= lanes) {
         // The last vector overlaps the one before it.
         for (int x = 0; x < width; x += lanes) {
@@ -120,7 +204,8 @@ void ApplyIntegerKernels(const ZROI<ZBW16>* source, ZROI<ZBW16>* destination,
     RowWindow<std::int16_t, ToSample> window(source, to.width, to.height, side, side,
                                              border == Border::Zero ? std::optional(0u) : std::nullopt);
     const auto secondResults = AllocateScratch<std::uint16_t>(to.width);
-    if (!window.HasMemory() || !secondResults) {
+    const auto columnSums = AllocateScratch<std::int32_t>(std::size_t{1} + to.width + side);
+    if (!window.HasMemory() || !secondResults || !columnSums) {
         ZSetError(Z_ERROR_NO_MEMORY);
         return;
     }
@@ -133,11 +218,11 @@ void ApplyIntegerKernels(const ZROI<ZBW16>* source, ZROI<ZBW16>* destination,
             rows[row] = window[row];
 
         std::uint16_t* results = Samples(to[y]);
-        filterRow(first, rows, results, to.width);
+        filterRow(first, rows, columnSums.get(), results, to.width);
         if (border == Border::Zero && !first.kernel.absolute)
             TakeMagnitudeAlongEdge(first, rows, results, to.width, y == 0 || y == to.height - 1);
         if (plans.size() > 1) {
-            filterRow(plans.back(), rows, secondResults.get(), to.width);
+            filterRow(plans.back(), rows, columnSums.get(), secondResults.get(), to.width);
             AddSaturated(secondResults.get(), results, to.width);
         }
     }
