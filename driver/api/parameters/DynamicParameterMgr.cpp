@@ -196,6 +196,22 @@ double CDynamicParameterMgr::Compute(const CQPXParameter& parameter) const
 
 // ---- Changes ----
 
+// A set reads the value three times, so the types that MakeValue gives are read directly.
+double CDynamicParameterMgr::Number(const CQPXParameter& parameter) const
+{
+    const CParameter& value = *slots_[parameter.index].value;
+    switch (parameter.type) {
+    case SymbolType::Integer:
+    case SymbolType::Enumeration:
+        return static_cast<double>(static_cast<const CIntegerParameter&>(value).Value());
+    case SymbolType::Float: {
+        const double number = static_cast<const CFloatParameter&>(value).Value();
+        return std::isfinite(number) ? number : 0;
+    }
+    default: return value.Float();
+    }
+}
+
 void CDynamicParameterMgr::Store(const CQPXParameter& parameter, double number)
 {
     const double previous = Number(parameter);

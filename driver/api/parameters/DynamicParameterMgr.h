@@ -87,7 +87,7 @@ private:
     void CreateValues();
     /// The parameter itself or its element; null when there is no such element.
     const CQPXParameter* Resolve(int index, uint32_t element) const;
-    double Number(const CQPXParameter& parameter) const { return slots_[parameter.index].value->Float(); }
+    double Number(const CQPXParameter& parameter) const;
     bool Holds(const Formula& condition, SetValues set = {}) const;
 
     TqStatus Validate(const CQPXParameter& parameter, const CValue& value, double& number) const;
