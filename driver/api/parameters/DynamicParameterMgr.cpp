@@ -84,6 +84,7 @@ void CDynamicParameterMgr::SetModel(ModelPtr model)
 
 void CDynamicParameterMgr::CreateValues()
 {
+    ++modelVersion_;
     slots_.clear();
     slots_.resize(model_->symbols.size());
     for (const CQPXParameter* parameter : model_->evaluationOrder) {
