@@ -5,6 +5,8 @@
 #include "core/Errors.h"
 #include "operators/detail/Simd.h"
 
+#include <type_traits>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "convolution/detail/IntegerFilter.cpp"
 #include <hwy/foreach_target.h>
@@ -73,27 +75,52 @@ HWY_INLINE void ForFactorCount(std::size_t count, Body&& body)
     }
 }
 
+/// One pass of the separable path: each factor's weight times the samples that it weighs.
+template <int kFactors, class Sample>
+class WeightedPass {
+public:
+    /// `samplesAt(offset)` answers the samples that the factor at that offset weighs.
+    template <class SamplesAt>
+    WeightedPass(const std::vector<TapPlan::Factor>& factors, SamplesAt samplesAt)
+    {
+        for (int i = 0; i < kFactors; ++i) {
+            from_[i] = samplesAt(factors[i].offset);
+            weights_[i] = hn::Set(SumTag(), factors[i].weight);
+        }
+    }
+
+    HWY_INLINE Sums SumAt(int start) const
+    {
+        Sums sum = hn::Zero(SumTag());
+        for (int i = 0; i < kFactors; ++i)
+            sum = hn::Add(sum, hn::Mul(Load(from_[i] + start), weights_[i]));
+        return sum;
+    }
+
+private:
+    static HWY_INLINE Sums Load(const Sample* samples)
+    {
+        if constexpr (std::is_same_v<Sample, std::int16_t>)
+            return hn::PromoteTo(SumTag(), hn::LoadU(hn::Rebind<std::int16_t, SumTag>(), samples));
+        else
+            return hn::LoadU(SumTag(), samples);
+    }
+
+    const Sample* from_[kFactors];
+    Sums weights_[kFactors];
+};
+
 /// The weighted sums down the kernel's columns, for the `count` columns from 0 on. The last vector
 /// overlaps the one before it.
 template <int kFactors>
-HWY_INLINE void SumColumns(const std::vector<TapPlan::Factor>& factors, const SampleRows& rows,
-                           std::int32_t* HWY_RESTRICT columnSums, int count)
+HWY_INLINE void SumColumns(const TapPlan& plan, const SampleRows& rows, std::int32_t* HWY_RESTRICT columnSums,
+                           int count)
 {
-    const SumTag sums;
-    const hn::Rebind<std::int16_t, SumTag> samples;
-    const int lanes = static_cast<int>(hn::Lanes(sums));
-    const std::int16_t* from[kFactors];
-    Sums weights[kFactors];
-    for (int i = 0; i < kFactors; ++i) {
-        from[i] = rows[factors[i].offset];
-        weights[i] = hn::Set(sums, factors[i].weight);
-    }
+    const WeightedPass<kFactors, std::int16_t> pass(plan.columnFactors, [&](int row) { return rows[row]; });
+    const int lanes = static_cast<int>(hn::Lanes(SumTag()));
     for (int x = 0; x < count; x += lanes) {
         const int start = std::min(x, count - lanes);
-        Sums sum = hn::Mul(hn::PromoteTo(sums, hn::LoadU(samples, from[0] + start)), weights[0]);
-        for (int i = 1; i < kFactors; ++i)
-            sum = hn::Add(sum, hn::Mul(hn::PromoteTo(sums, hn::LoadU(samples, from[i] + start)), weights[i]));
-        hn::StoreU(sum, sums, columnSums + start);
+        hn::StoreU(pass.SumAt(start), SumTag(), columnSums + start);
     }
 }
 
@@ -104,22 +131,15 @@ HWY_INLINE void CombineColumns(const TapPlan& plan, const std::int32_t* HWY_REST
 {
     const SumTag sums;
     const hn::Rebind<std::uint16_t, SumTag> levels;
+    const WeightedPass<kFactors, std::int32_t> pass(plan.rowFactors,
+                                                    [&](int column) { return columnSums + column; });
     const int lanes = static_cast<int>(hn::Lanes(sums));
-    const std::int32_t* from[kFactors];
-    Sums weights[kFactors];
-    for (int i = 0; i < kFactors; ++i) {
-        from[i] = columnSums + plan.rowFactors[i].offset;
-        weights[i] = hn::Set(sums, plan.rowFactors[i].weight);
-    }
     const Sums constant = hn::Set(sums, plan.constant);
     const Sums white = hn::Set(sums, 0xFFFF);
     const bool absolute = plan.kernel.absolute;
     for (int x = 0; x < width; x += lanes) {
         const int start = std::min(x, width - lanes);
-        Sums sum = hn::Mul(hn::LoadU(sums, from[0] + start), weights[0]);
-        for (int i = 1; i < kFactors; ++i)
-            sum = hn::Add(sum, hn::Mul(hn::LoadU(sums, from[i] + start), weights[i]));
-        sum = hn::Add(hn::ShiftRightSame(sum, plan.shift), constant);
+        Sums sum = hn::Add(hn::ShiftRightSame(pass.SumAt(start), plan.shift), constant);
         sum = hn::Min(absolute ? hn::Abs(sum) : hn::Max(sum, hn::Zero(sums)), white);
         hn::StoreU(hn::DemoteTo(levels, sum), levels, results + start);
     }
@@ -130,7 +150,7 @@ HWY_INLINE void FilterSeparableRow(const TapPlan& plan, const SampleRows& rows,
                                    int width)
 {
     ForFactorCount(plan.columnFactors.size(), [&]<int kFactors>() {
-        SumColumns<kFactors>(plan.columnFactors, rows, columnSums, width + plan.kernel.side - 1);
+        SumColumns<kFactors>(plan, rows, columnSums, width + plan.kernel.side - 1);
     });
     ForFactorCount(plan.rowFactors.size(),
                    [&]<int kFactors>() { CombineColumns<kFactors>(plan, columnSums, results, width); });
