@@ -114,9 +114,13 @@ bool WriteTable(const std::vector<Result>& results, const std::string& path)
     double worst = 0;
     int operatorRows = 0;
     for (const Result& result : results) {
-        if (result.ratio <= 0)
+        // Rows timed in one piece, not in rounds, have only their two times.
+        const bool hasTimes = result.oursNs > 0 && result.baselineNs > 0;
+        const double ratio = result.ratio > 0 ? result.ratio
+                             : hasTimes       ? result.oursNs / result.baselineNs
+                                              : 0;
+        if (ratio <= 0)
             continue;
-        const double ratio = result.ratio;
         std::printf("%s %.1f %.1f %.3f\n", result.name.c_str(), result.oursNs, result.baselineNs, ratio);
         file << result.name << '\t' << result.oursNs << '\t' << result.baselineNs << '\t' << ratio << '\n';
         if (result.name.starts_with("op/")) {

@@ -16,7 +16,8 @@ struct Row {
 };
 
 /// Each row with its median processor times in nanoseconds, and the median of the ratios of the rounds
-/// in which the two sides took turns; a row that did not agree has none.
+/// in which the two sides took turns; a row that did not agree has none. Without a ratio, the table
+/// divides the times.
 struct Result {
     std::string name;
     double oursNs = 0;
