@@ -14,10 +14,11 @@ namespace {
 
 constexpr char kOursSuffix[] = "/ours";
 constexpr char kBaselineSuffix[] = "/baseline";
-// The two sides of a row take turns in short rounds, and a row's ratio is the median of the ratios of
-// its rounds, so that a change in the machine's load weighs on both sides of a round alike. Over four runs
-// on a loaded machine, the spread of a row's ratio fell from 7.5 % to 3.5 % (median of the rows) against
-// the ratio of the medians of five rounds of 0.1 s.
+// The two sides of a row take turns in short rounds, each round visits every row, and a row's ratio is
+// the median of the ratios of its rounds. A change in the machine's load then weighs on both sides of a
+// round alike, and a spell of load that outlasts a round spoils only a few of a row's rounds. Over three
+// runs on a loaded machine the spread of a row's ratio was 3.1 % (median of the operator rows), and 9.2 %
+// with each row's rounds run back to back.
 constexpr int kRounds = 11;
 constexpr double kMinimumSeconds = 0.04;
 
@@ -82,16 +83,19 @@ std::vector<Result> RunRows(const std::vector<Row>& rows, int* argc, char** argv
     for (const Row& row : rows) {
         Result result{row.name};
         const std::string why = row.disagreement();
-        if (why.empty()) {
-            result.agreed = true;
-            for (int round = 0; round < kRounds; ++round) {
-                Register(row.name + kOursSuffix, row.ours);
-                Register(row.name + kBaselineSuffix, row.baseline);
-            }
-        } else {
+        result.agreed = why.empty();
+        if (!result.agreed)
             std::fprintf(stderr, "%s: the two sides disagree: %s\n", row.name.c_str(), why.c_str());
-        }
         results.push_back(result);
+    }
+    // Round by round over every row, as kRounds says.
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (results[i].agreed) {
+                Register(rows[i].name + kOursSuffix, rows[i].ours);
+                Register(rows[i].name + kBaselineSuffix, rows[i].baseline);
+            }
+        }
     }
 
     benchmark::Initialize(argc, argv);
