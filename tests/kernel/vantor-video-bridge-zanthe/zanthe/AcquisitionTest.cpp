@@ -141,6 +141,19 @@ TEST(ZantheAcquisition, EndsTheSequenceOnTheBoardsWord)
     EXPECT_EQ(rig.Control(Stop()), 0);
 }
 
+TEST(ZantheAcquisition, AStopInMidFrameFreesTheSurfaceAndCopiesNothing)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(0xFFFFFFFF);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->IsInFrame(0); }));
+    EXPECT_EQ(rig.States(), (std::vector{Filling, Free}));
+    ASSERT_EQ(rig.Control(Stop()), 0);
+    EXPECT_EQ(rig.States(), (std::vector{Free, Free}));
+    rig.machine.GetClock().Advance(200ms);
+    EXPECT_EQ(rig.Board()->FramesCopied(0), 0u);
+}
+
 TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
 {
     ZantheRig rig;
