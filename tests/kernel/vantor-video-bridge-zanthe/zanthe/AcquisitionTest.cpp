@@ -167,6 +167,26 @@ TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
     EXPECT_EQ(rig.Board()->FramesCopied(0), 2u);
 }
 
+TEST(ZantheAcquisition, BeginsARunAfterLostInterruptsWithNothingLeftOver)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(0xFFFFFFFF);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 1), testing::Contains(1));
+    // Unheard: a whole frame, and the end of the sequence.
+    rig.Board()->Faults().interruptsLost = true;
+    const uint32_t copied = rig.Board()->FramesCopied(0);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->FramesCopied(0) > copied; }));
+    rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Words{CommandWord(Opcode::Abort, 0), 0});
+    ASSERT_EQ(rig.Control(Stop()), 0);
+    rig.client.PendingEvents(rig.list);
+    rig.Board()->Faults().interruptsLost = false;
+
+    ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
+    rig.Go(0, 2);
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 1, 0, 6, 2, 1, 15, 12));
+}
+
 TEST(ZantheAcquisition, ReportsAFrameThatOutlastsTheTimeout)
 {
     ZantheRig rig;
