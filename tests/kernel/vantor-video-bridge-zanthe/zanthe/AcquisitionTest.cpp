@@ -187,6 +187,41 @@ TEST(ZantheAcquisition, BeginsARunAfterLostInterruptsWithNothingLeftOver)
     EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 1, 0, 6, 2, 1, 15, 12));
 }
 
+/// Loads the bitstream and takes one frame into one surface while the `allocation`-th allocation from
+/// there on fails. Each refusal is an error code; a run that goes through brings every event and the
+/// picture. The machine fails the test if anything is left behind. False once the fault no longer strikes.
+bool TakeAFrameShortOfMemory(const std::string& board, int allocation)
+{
+    ZantheRig rig(board, false);
+    auto& allocationsUntilFailure = rig.machine.Faults().allocationsUntilFailure;
+    allocationsUntilFailure = allocation;
+    try {
+        rig.LoadFirmware();
+        rig.SetPicture(0);
+        rig.AddSurfaces(1);
+        if (rig.Connect(0, 0) != 0 || rig.Control(rig.StartRequest()) != 0)
+            throw std::runtime_error("the grabber does not start");
+        rig.Go(0, 1);
+        EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 2, 1, 15, 12))
+            << "allocation " << allocation;
+        EXPECT_TRUE(Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, ZantheRig::kWidth, rig.memory[0]))
+            << "allocation " << allocation;
+    } catch (const std::runtime_error& error) {
+        EXPECT_LE(allocationsUntilFailure, 0) << "refused without a failed allocation: " << error.what();
+    }
+    return allocationsUntilFailure.exchange(0) <= 0;
+}
+
+TEST(ZantheAcquisition, AnyAllocationOfTheFirstFrameMayFail)
+{
+    for (const std::string board : {"ebon", "wenn"}) {
+        int allocation = 1;
+        while (TakeAFrameShortOfMemory(board, allocation) && !HasFailure())
+            ++allocation;
+        EXPECT_GT(allocation, 5) << board << ": the fault never struck";
+    }
+}
+
 TEST(ZantheAcquisition, ReportsAFrameThatOutlastsTheTimeout)
 {
     ZantheRig rig;
