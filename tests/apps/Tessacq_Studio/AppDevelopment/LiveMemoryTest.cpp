@@ -2,9 +2,11 @@
 #include "AppDevelopment/Widgets/AnalysisCanvas.h"
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "ShellBench.h"
+#include "support/Files.h"
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 // Under AddressSanitizer, freed blocks would wait in its quarantine and look like growth. The program holds
@@ -24,13 +26,25 @@ constexpr int kMeasuredFrames = 600;
 // kept per frame. What the allocator keeps around stays well below it.
 constexpr long kGrowthBoundBytes = 2 << 20;
 
-long ResidentBytes()
+long ResidentBytes(const std::string& process = "self")
 {
-    std::ifstream statm("/proc/self/statm");
+    std::ifstream statm("/proc/" + process + "/statm");
     long sizePages = 0;
     long residentPages = 0;
     statm >> sizePages >> residentPages;
     return residentPages * sysconf(_SC_PAGESIZE);
+}
+
+/// The X server that the fixture started for this program, which holds the windows' pixmaps.
+std::string XServerProcess()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream children(task.path() / "children");
+        for (std::string child; children >> child;)
+            if (Testing::ReadFile("/proc/" + child + "/comm").starts_with("Xvfb"))
+                return child;
+    }
+    return "";
 }
 
 class LiveMemoryTest : public ShellBench {
@@ -67,13 +81,20 @@ TEST_F(LiveMemoryTest, StaysFlatWhileAWindowShowsLiveVideo)
     document->SetActive();
     CountPaints(document);
 
+    const std::string server = XServerProcess();
+    ASSERT_FALSE(server.empty());
+
     ShowFrames(document, kWarmUpFrames);
     const long before = ResidentBytes();
+    const long serverBefore = ResidentBytes(server);
     ShowFrames(document, kMeasuredFrames);
     const long growth = ResidentBytes() - before;
+    const long serverGrowth = ResidentBytes(server) - serverBefore;
 
     EXPECT_LT(growth, kGrowthBoundBytes) << "over " << kMeasuredFrames << " frames";
+    EXPECT_LT(serverGrowth, kGrowthBoundBytes) << "of the X server, over " << kMeasuredFrames << " frames";
     RecordProperty("growth_bytes", std::to_string(growth));
+    RecordProperty("server_growth_bytes", std::to_string(serverGrowth));
 }
 
 } // namespace
