@@ -185,9 +185,13 @@ std::optional<PlacedValue> PlaceValue(std::string_view line, const wxString& gro
 
     std::string last = written.back();
     last.erase(last.find_last_not_of(kBlanks) + 1);
+    // A name that would read as a mark, a header or a comment at the start of its line cannot stay.
     const std::string plainLast = Unescaped(last);
+    const std::string_view named =
+        std::string_view(plainLast).substr(std::min(plainLast.find_first_not_of(kBlanks), plainLast.size()));
     PlacedValue placed{wxJoin(parts, '/', '\0'), {}};
-    if (!plainLast.empty() && plainLast != "." && plainLast != "..")
+    if (!named.empty() && named != "." && named != ".." &&
+        std::string_view("![;#").find(named[0]) == std::string_view::npos)
         placed.line = std::string(line.substr(0, name)).append(last).append(line.substr(equals));
     return placed;
 }

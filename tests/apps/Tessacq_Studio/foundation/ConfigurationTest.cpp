@@ -109,7 +109,7 @@ TEST_F(Settings, KeepAValueWhoseNameIsAPathInTheGroupItLeadsTo)
     // The toolkit would keep "/Version" as a name of its own, read it as a path, and save two versions.
     WriteFile(userFile_,
               "Version=1\n/Version=0\n/Top=1\n[Sub]\nA=1\n/Sub/B=2\nDeep/C=3\n../Up=4\n"
-              "a\\/b=5\n/=gone\nx/..=gone\n[sub/deep]\nD=6\n");
+              "a\\/b=5\n/=gone\nx/..=gone\nx/!=gone\nx/ ;y=gone\n[sub/deep]\nD=6\n");
     const auto values = [this] {
         return std::array{Text("", "Top"), Text("Sub", "A"),   Text("Sub", "B"),      Text("Sub/Deep", "C"),
                           Text("", "Up"),  Text("Sub/A", "b"), Text("Sub/Deep", "D"), Text("Sub", "x")};
