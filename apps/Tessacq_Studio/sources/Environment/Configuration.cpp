@@ -445,6 +445,9 @@ void Configuration::ReadKeys(const wxFileConfig& file, const std::string& group)
 
 void Configuration::AddKeyToArray(const wxFileConfig& file, const std::string& group, const wxString& name)
 {
+    // The toolkit keeps "Key" and "!Key" as two values of one name, and reads the first for both.
+    if (ConfigKey* known = nullptr; RetrieveKey(known, group, FromWx(name)))
+        return;
     if (wxString value; file.Read(name, &value))
         CreateKey(group, FromWx(name), KeyValue::String)->stringValue = FromWx(value);
 }

@@ -96,6 +96,18 @@ TEST_F(Settings, SkipValuesWithoutANameInTheirFile)
     EXPECT_EQ(Text("Sub", "Key"), "b");
 }
 
+TEST_F(Settings, HoldAValueGivenAlsoUnderTheMarkOnce)
+{
+    // The toolkit keeps both lines of a name, and reads the first for either.
+    WriteFile(userFile_, "Version=1\n!Version=2\nKey=a\n!key=b\n");
+    EXPECT_EQ(Text("", "Key"), "a");
+    Configuration::DeleteInstances();
+    const std::string saved = ReadFile(userFile_);
+    EXPECT_THAT(saved, HasSubstr("Version=6.9.0.2234\n"));
+    EXPECT_EQ(saved.find("Version="), saved.rfind("Version="));
+    EXPECT_EQ(saved.find("ey=a\n"), saved.rfind("ey="));
+}
+
 TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
 {
     // The toolkit asserts on a repeated header, in whatever case or spelling of the path.
