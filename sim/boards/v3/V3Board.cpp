@@ -160,6 +160,8 @@ void V3Board::Reset()
     writtenBanks_.clear();
     codes_.Reset();
     writers_ = {};
+    for (auto& engineBlocks : blocks)
+        engineBlocks.clear();
     for (auto& uart : uarts_)
         uart->Reset();
 }

@@ -31,7 +31,9 @@ public:
     Psoc& Controller() { return psoc_; }
     uint32_t FramesDelivered(uint32_t channel) const { return channels_.at(channel).delivered; }
     bool IsInFrame(uint32_t channel) const { return channels_.at(channel).inFrame; }
-    /// The bytes that each L2F block brought, in order, with its address, for one engine.
+    /// The bytes that each L2F block brought since the last reset, in order, with its address, for one
+    /// engine. A reset forgets them with the memory, so that a board opened again and again keeps a bounded
+    /// log.
     std::vector<std::pair<uint32_t, uint32_t>> blocks[2];
 
 private:
