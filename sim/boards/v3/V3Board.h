@@ -9,6 +9,7 @@
 #include "sim/chips/Psoc.h"
 
 #include <array>
+#include <optional>
 #include <set>
 
 namespace Sim::V3 {
@@ -77,8 +78,10 @@ private:
     void DropFrame(Channel& channel);
     bool IsRunning(uint32_t channel);
     void Deliver(Channel& channel);
-    /// What the selected bank makes of each 8-bit sample; the identity for a bank never written.
-    std::array<uint8_t, 256> LutOf(uint32_t engine, const UnitSettings& unit) const;
+    /// What the selected bank makes of each 8-bit sample; nothing for samples of two bytes and for the
+    /// identity, which is what a bank never written does. Under ThreadSanitizer a lookup for each byte was
+    /// most of a frame's cost.
+    std::optional<std::array<uint8_t, 256>> LutOf(uint32_t engine, const UnitSettings& unit) const;
 
     Model model_;
     PciFunction& function_;
