@@ -134,6 +134,7 @@ void ZantheBoard::Reset()
     codes_.Reset();
     isWriterArmed_ = isSerialArmed_ = isWriteEnabled_ = false;
     busyReads_ = 0;
+    serialCommands_.clear();
 }
 
 uint32_t ZantheBoard::InterruptStatus()
