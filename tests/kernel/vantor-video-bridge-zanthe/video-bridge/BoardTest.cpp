@@ -33,6 +33,14 @@ TEST(WardelBoard, AFailedBringUpLeavesNothingBehind)
                 HasSubstr("WARDEL.SYS: PCI Configuration error: device cannot act as a bus"));
 }
 
+TEST(WardelBoard, AnEventListThatCannotBeAllocatedIsReportedAsNoMemory)
+{
+    Rig rig;
+    rig.machine.Faults().allocationsUntilFailure = 1;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_EVENT_LIST, CreateEventListRequest{}, uint32_t{0}), -12);
+    EXPECT_EQ(rig.machine.Faults().allocationsUntilFailure.exchange(0), 0);
+}
+
 TEST(WardelBoard, LoadsFirmwareOnceForAsLongAsAFileIsOpen)
 {
     Rig rig;

@@ -92,6 +92,14 @@ TEST(ZantheBoard, ReconfiguresTheFpgaAfterAnEepromAccess)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{0}, words), -1);
 }
 
+TEST(ZantheBoard, AnEventListThatCannotBeAllocatedIsReportedAsNoMemory)
+{
+    ZantheRig rig;
+    rig.machine.Faults().allocationsUntilFailure = 1;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_EVENT_LIST, CreateEventListRequest{}, uint32_t{0}), -12);
+    EXPECT_EQ(rig.machine.Faults().allocationsUntilFailure.exchange(0), 0);
+}
+
 TEST(ZantheBoard, RefusesWhatItDoesNotServe)
 {
     ZantheRig rig;
