@@ -83,6 +83,14 @@ TEST(ZantheBoard, ReconfiguresTheFpgaAfterAnEepromAccess)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{4}, words), 0);
     EXPECT_TRUE(rig.Board()->Logic().IsConfigured());
     EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+    const Bytes written{0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_NVMEMORY, uint32_t{252}, written), 0);
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 3u);
+    Bytes read(4);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{252}, read), 0);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_NVMEMORY, uint32_t{254}, written), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_NVMEMORY, uint32_t{4}, Bytes(3)), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{3}, words), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{250}, words), -1);
 
