@@ -139,6 +139,14 @@ TEST(ZantheBoard, WritesLookupTablesIntoOnBoardMemory)
     ASSERT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{5 << 9}, table), 0);
     EXPECT_EQ(rig.Board()->Memory().ReadWord(0x40000000 + (5 << 9) + 4 * 299), 299u * 3);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0}, Bytes(6)), -1);
+
+    // A long table goes in pieces of 65532 bytes, of which only the last is waited for.
+    Words large(16400);
+    for (uint32_t i = 0; i < large.size(); ++i)
+        large[i] = ~i;
+    ASSERT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0x10000}, large), 0);
+    for (const uint32_t i : {0u, 16382u, 16383u, 16399u})
+        EXPECT_EQ(rig.Board()->Memory().ReadWord(0x40010000 + 4 * i), ~i) << i;
 }
 
 } // namespace
