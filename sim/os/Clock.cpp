@@ -302,11 +302,15 @@ void Clock::ThreadRuns()
     ++runningThreads_;
 }
 
+// Every request leaves through here, so it wakes only who can act on the change: the clock's thread
+// may jump once no thread runs, and only settling threads wait for rest.
 void Clock::ThreadRests()
 {
     --runningThreads_;
-    workChanged_.notify_one();
-    cameToRest_.notify_all();
+    if (runningThreads_ == 0)
+        workChanged_.notify_one();
+    if (settlingThreads_ != 0)
+        cameToRest_.notify_all();
 }
 
 } // namespace Sim
