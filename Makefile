@@ -96,7 +96,8 @@ clean: ## remove every build folder
 help: ## list these commands
 	@sed -n 's/^\([a-z-]*\):.*## /make \1\t/p' Makefile | expand -t 16
 
-soak: ## the long cycles: starts and stops, and opens, grabs and closes, on a board of each family
+soak: ## the long runs: starts and stops, opens, grabs and closes on each family; 10,000 V3 frames
 	@scripts/install-packages build test
 	$(call build-preset,release,soak)
 	build/release/tests/bin/soak_cycles
+	build/release/tests/bin/soak_steady_stream

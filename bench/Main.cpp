@@ -1,8 +1,10 @@
 // Times our operators and image files against OpenCV's on the same pixels, after checking that they agree.
 //
 // Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder. The
-// rows of the C API need a board: run it under tessacq-sim --boards ebon.
+// rows of the C API need a board, and those of acquisition four V3 boards: run it under
+// tessacq-sim --boards ebon,prell,prell,prell,prell.
 
+#include "AcquireRows.h"
 #include "ApiRows.h"
 #include "FileRows.h"
 #include "OperatorRows.h"
@@ -11,7 +13,10 @@
 #include <opencv2/core/utility.hpp>
 
 #include <cstdio>
+#include <regex>
 #include <string>
+
+constexpr char kFilterFlag[] = "--benchmark_filter=";
 
 int main(int argc, char** argv)
 {
@@ -32,7 +37,17 @@ int main(int argc, char** argv)
     bench::AddFileRows(1920, 1080, rows);
     bench::AddApiRows(rows);
 
-    const std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
+    // Google Benchmark takes its flags out of the arguments; the acquisition rows, timed apart, heed the
+    // filter too.
+    std::string filter;
+    for (int index = 1; index < argc; ++index)
+        if (std::string_view argument = argv[index]; argument.starts_with(kFilterFlag))
+            filter = argument.substr(std::size(kFilterFlag) - 1);
+
+    std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
+    const std::regex selects(filter.empty() ? "." : filter);
+    if (std::regex_search("acquire/latency", selects) || std::regex_search("acquire/channels", selects))
+        bench::AddAcquireResults(results);
     bench::RemoveFileRowFolder();
     bench::CloseApi();
     if (!bench::WriteTable(results, tablePath)) {
