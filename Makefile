@@ -55,10 +55,13 @@ check-tsan:
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
 
+# The api rows use the first board; the acquisition rows the four V3 boards after it.
+BENCH_BOARDS = ebon,prell,prell,prell,prell
+
 bench: ## time our operators, files and C API against baselines; writes build/release/bench.tsv
 	@scripts/install-packages build bench
 	$(call build-preset,release,all)
-	cd build/release && bin/tessacq-sim --boards ebon bin/tessacq-bench bench.tsv
+	cd build/release && bin/tessacq-sim --boards $(BENCH_BOARDS) bin/tessacq-bench bench.tsv
 
 fuzz: ## run each fuzz target under the sanitizers for FUZZ_SECONDS (300)
 	@scripts/install-packages build fuzz
