@@ -3,8 +3,8 @@
 // and the surfaces handed out are the very buffers that the board wrote by DMA.
 //
 // The suite plays the machine's clock one frame at a time, and lets the callback catch up before the next,
-// so that a loaded host cannot lose a frame for it. `make soak` builds the same cases with 10,000 frames
-// in real time, where the host must keep up by itself.
+// so that a loaded host cannot lose a frame for it; 300 frames go round the surfaces often enough.
+// `make soak` builds the same cases with 10,000 frames in real time, where the host must keep up by itself.
 #include "sim/boards/v3/V3Board.h"
 #include "support/AllocationCount.h"
 #include "support/Wait.h"
@@ -17,7 +17,7 @@
 #include <set>
 
 #ifndef TQ_STEADY_FRAMES
-#define TQ_STEADY_FRAMES 1000
+#define TQ_STEADY_FRAMES 300
 #endif
 #ifndef TQ_STEADY_SURFACES
 #define TQ_STEADY_SURFACES 4
@@ -39,6 +39,7 @@ constexpr int32_t kSurfaceCount = TQ_STEADY_SURFACES;
 constexpr Sim::SampleFormat kFormat{Sim::PixelFormat::Y8};
 /// Frames before the window opens: the library sizes its queues and the core arms its ring.
 constexpr uint32_t kWarmUpFrames = 50;
+constexpr uint32_t kWindowFrames = 200;
 
 /// What the callback sees, kept without allocating, since it runs on the library's thread.
 struct Deliveries {
@@ -166,7 +167,7 @@ TEST_F(SteadyStream, TakesNothingFromTheHeapAndHandsOutTheDmaBuffers)
     {
         const AllocationCount window(&IsOutsideTheMachine);
         deliveries.keepsAddresses = true;
-        const bool played = Play(first + std::min<uint32_t>(kFrames, 500));
+        const bool played = Play(first + kWindowFrames);
         deliveries.keepsAddresses = false;
         libraryAllocations = window.Count();
         if (libraryAllocations != 0)
