@@ -46,7 +46,9 @@ constexpr size_t kLatencyWarmUpFrames = 5;
 // Four channels at this rate keep the machine's one thread, which draws every frame, below saturation.
 constexpr int32_t kChannelsPeriodUs = 5'000;
 constexpr auto kChannelsWarmUp = 100ms;
-constexpr auto kChannelsWindow = 1s;
+constexpr auto kChannelsWindow = 500ms;
+/// Short rounds, many of them: the host's load changes less between the two sides of one round.
+constexpr int kChannelsRounds = 9;
 
 constexpr auto kPatience = 10s;
 
@@ -378,7 +380,7 @@ Result MeasureChannels(std::span<const std::unique_ptr<StreamingChannel>> channe
     std::vector<double> oneNs;
     std::vector<double> allProcessNs;
     std::vector<double> oneProcessNs;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kChannelsRounds; ++round) {
         double wholeAll = 0;
         double wholeOne = 0;
         const auto all = MeasureCpuPerFrame(channels, machineThread, wholeAll);
