@@ -1,4 +1,5 @@
-// Times our operators and image files against OpenCV's on the same pixels, after checking that they agree.
+// Times our operators and image files against OpenCV's on the same pixels, after checking that they agree,
+// and the C API and the road of a frame against plain baselines.
 //
 // Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder. The
 // rows of the C API need a board, and those of acquisition four V3 boards: run it under
