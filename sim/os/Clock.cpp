@@ -96,7 +96,9 @@ void Clock::Settle()
     cameToRest_.wait(lock, [this] {
         return isStopping_ || (runningThreads_ == settlingThreads_ && !isRunningTask_ && !HasWorkNow());
     });
-    --settlingThreads_;
+    // While a thread settles, the clock's thread waits for work rather than for the host's time.
+    if (--settlingThreads_ == 0)
+        workChanged_.notify_one();
 }
 
 void Clock::InterruptWaits()
