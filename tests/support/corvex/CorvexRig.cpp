@@ -33,8 +33,19 @@ bool GuardedMemory::GuardsIntact() const
 CorvexRig::CorvexRig(const std::string& board, bool loadsFirmware)
     : design(DesignOf(board)), machine({board}), client(machine, NodeName()), list(client.CreateEventList())
 {
-    if (loadsFirmware && client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware(board + ".hfm")) != 0)
+    if (loadsFirmware && LoadFirmware() != 0)
         throw std::runtime_error("the firmware does not load:\n" + machine.KernelLog());
+}
+
+int32_t CorvexRig::LoadFirmware()
+{
+    return client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware(design.board + ".hfm"));
+}
+
+void CorvexRig::Reopen()
+{
+    client.Reopen(NodeName());
+    list = client.CreateEventList();
 }
 
 void CorvexRig::SendCode(const Words& pairs)

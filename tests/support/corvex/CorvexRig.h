@@ -52,6 +52,11 @@ public:
 
     explicit CorvexRig(const std::string& board, bool loadsFirmware = true);
 
+    /// Sends the board's firmware file; answers what the core answers.
+    int32_t LoadFirmware();
+    /// Closes the file, as a process that ends, and opens the board afresh with a new event list.
+    void Reopen();
+
     BoardAccess Board(size_t index = 0) { return {machine.ModelAt<Sim::Corvex::CorvexBoard>(index)}; }
     std::string NodeName(uint32_t index = 0) const { return "/dev/" + design.driver + std::to_string(index); }
 
