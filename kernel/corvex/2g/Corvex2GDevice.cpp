@@ -335,72 +335,22 @@ bool CCorvex2GDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTrans
     return true;
 }
 
-namespace {
-
-/// Copies a host transfer's descriptors to the board, then starts the grabber on them.
-class Dma1Start2G final : public L2fDma1Command {
-public:
-    using Finish = void (*)(void* device, uint32_t grabber, uint32_t startMask, CTransfer& transfer);
-
-    Dma1Start2G(L2fController& controller, const CCommonBuffer& chain, uint32_t chainBytes, PciBridge& bridge,
-                CTransferInfoHostMemory& transfer, uint32_t grabber, uint32_t startMask, Finish finish,
-                void* device)
-        : controller_(controller),
-          chain_(chain),
-          chainBytes_(chainBytes),
-          bridge_(bridge),
-          transfer_(&transfer),
-          grabber_(grabber),
-          startMask_(startMask),
-          finish_(finish),
-          device_(device)
-    {
-    }
-
-    void Execute() override
-    {
-        transfer_->BuildChain(chain_.As(), chain_.BusAddress(), chainBytes_, kFormat2G);
-        controller_.SetAddressAndLength(
-            transfer_->baseAddress + 16 * static_cast<uint32_t>(transfer_->firstSlot),
-            transfer_->descriptorCount * 16);
-        bridge_.EnableDma(chain_.BusAddress(), 1, false);
-    }
-
-    void Complete() override
-    {
-        bridge_.DisableDma(1);
-        finish_(device_, grabber_, startMask_, *transfer_);
-        if (event)
-            event->Set();
-    }
-
-private:
-    L2fController& controller_;
-    const CCommonBuffer& chain_;
-    uint32_t chainBytes_;
-    PciBridge& bridge_;
-    CTransferInfoHostMemory* transfer_; ///< held by the grabber that the command starts
-    uint32_t grabber_;
-    uint32_t startMask_;
-    Finish finish_;
-    void* device_;
-};
-
-} // namespace
-
 bool CCorvex2GDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer& transfer, bool lock)
 {
-    if (!transfer.IsInHostMemory())
-        return false;
     CNotificationEvent done;
-    auto* command = new Dma1Start2G(
-        l2f_, boardCommon_, kBuild.commonBufferBytes, *bridge_,
-        static_cast<CTransferInfoHostMemory&>(transfer), g, startMask,
-        [](void* device, uint32_t grabber, uint32_t mask, CTransfer& started) {
-            static_cast<Self*>(device)->StartTransferDirect(grabber, mask, started, true);
-        },
-        this);
-    return command && coupler_.Enqueue(command, lock ? &done : nullptr);
+    const auto finish = [](void* device, const CHostStart& start) {
+        static_cast<Self*>(device)->FinishHostStart(start);
+    };
+    return QueueHostStart(transfer, g, startMask, grabbers_[g].run, finish, this, lock ? &done : nullptr);
+}
+
+void CCorvex2GDevice::FinishHostStart(const CHostStart& start)
+{
+    CSpinLockGuard guard(grabberLock_);
+    // A grabber that was stopped meanwhile, or started afresh, must not take the old transfer.
+    const GrabberRecord& grabber = grabbers_[start.grabber];
+    if (grabber.isRunning && grabber.run == start.run)
+        StartTransferDirect(start.grabber, start.startMask, start.transfer, false);
 }
 
 void CCorvex2GDevice::Abort(uint32_t g)
@@ -535,18 +485,27 @@ void CCorvex2GDevice::StopGrabbersOf(uint32_t ownerKey)
     // The transfers are let go after the lock: the last reference may sleep.
     COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
     CRef<CTransfer> fallbacks[kGrabberCount];
-    CSpinLockGuard guard(grabberLock_);
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey)
-            continue;
-        grabber.isRunning = false;
-        Abort(g);
-        TakeList(grabber, surfaces[g], fallbacks[g]);
-        if (grabber.hardwareLine >= 0) {
-            lineMap_[grabber.hardwareLine] = -1;
-            DisconnectLine(static_cast<uint32_t>(grabber.hardwareLine));
+    bool stopped[kGrabberCount]{};
+    {
+        CSpinLockGuard guard(grabberLock_);
+        for (uint32_t g = 0; g < kGrabberCount; ++g) {
+            GrabberRecord& grabber = grabbers_[g];
+            if (grabber.owner != ownerKey)
+                continue;
+            stopped[g] = true;
+            grabber.isRunning = false;
+            Abort(g);
+            TakeList(grabber, surfaces[g], fallbacks[g]);
+            if (grabber.hardwareLine >= 0) {
+                lineMap_[grabber.hardwareLine] = -1;
+                DisconnectLine(static_cast<uint32_t>(grabber.hardwareLine));
+            }
         }
+    }
+    // A host start on its way names a transfer of the list, which may be its last hold.
+    for (uint32_t g = 0; g < kGrabberCount; ++g) {
+        if (stopped[g])
+            coupler_.Withdraw(g);
     }
 }
 
@@ -737,6 +696,7 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
         grabber.defers12 = grabber.defers15 = grabber.defers16 = false;
         grabber.statusBits = 0;
         grabber.frameCounter = 0;
+        ++grabber.run;
 
         const int32_t position = SelectNextSurface(grabber);
         first = TransferAt(grabber, position);
@@ -763,12 +723,15 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
 int32_t CCorvex2GDevice::StopAcquisition(uint32_t g)
 {
     GrabberRecord& grabber = grabbers_[g];
-    CSpinLockGuard guard(grabberLock_);
-    grabber.isRunning = false;
-    Abort(g);
-    if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.currentPosition)))
-        state->state = BufferState::Free;
-    grabber.currentPosition = -1;
+    {
+        CSpinLockGuard guard(grabberLock_);
+        grabber.isRunning = false;
+        Abort(g);
+        if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.currentPosition)))
+            state->state = BufferState::Free;
+        grabber.currentPosition = -1;
+    }
+    coupler_.Withdraw(g);
     return kOk;
 }
 

@@ -57,6 +57,7 @@ protected:
         bool defers12 = false;
         int32_t phase = 0; ///< 0 idle, 1 armed, 2 transferring
         uint32_t statusBits = 0;
+        uint32_t run = 0; ///< counts the starts, so that a late host start of an earlier one shows
         uint64_t lastConsumer2Take = 0;
         uint64_t lastConsumer1Take = 0;
     };
@@ -99,6 +100,8 @@ protected:
     /// command that copies its descriptors.
     virtual bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
     virtual bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    /// Hands the copied transfer to its grabber, unless the grabber has stopped since.
+    void FinishHostStart(const CHostStart& start);
     /// The bytes of the transfer that has just been filled, and its lines for signal 1.
     virtual void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines);
     /// What a start answers when its transfer routine failed: -12, or -1 for a start that timed out.

@@ -219,68 +219,21 @@ void CCorvex3GDevice::StartTransferDirect(uint32_t g, CTransfer& transfer)
                      transfer.firstSlot >= 0 ? kFormat3G.LinkTo(transfer.firstSlot) : 0);
 }
 
-namespace {
-
-/// Copies a host transfer's descriptors to the board, then hands the transfer to the grabber.
-class Dma1Start3G final : public L2fDma1Command {
-public:
-    using Finish = void (*)(void* device, uint32_t grabber, CTransfer& transfer);
-
-    Dma1Start3G(L2fController& controller, const CCommonBuffer& chain, uint32_t chainBytes, PciBridge& bridge,
-                CTransferInfoHostMemory& transfer, uint32_t grabber, Finish finish, void* device)
-        : controller_(controller),
-          chain_(chain),
-          chainBytes_(chainBytes),
-          bridge_(bridge),
-          transfer_(&transfer),
-          grabber_(grabber),
-          finish_(finish),
-          device_(device)
-    {
-    }
-
-    void Execute() override
-    {
-        transfer_->BuildChain(chain_.As(), chain_.BusAddress(), chainBytes_, kFormat3G);
-        controller_.SetAddressAndLength(
-            transfer_->baseAddress + 16 * static_cast<uint32_t>(transfer_->firstSlot),
-            transfer_->descriptorCount * 16);
-        bridge_.EnableDma(chain_.BusAddress(), 1, false);
-    }
-
-    void Complete() override
-    {
-        bridge_.DisableDma(1);
-        finish_(device_, grabber_, *transfer_);
-        if (event)
-            event->Set();
-    }
-
-private:
-    L2fController& controller_;
-    const CCommonBuffer& chain_;
-    uint32_t chainBytes_;
-    PciBridge& bridge_;
-    CTransferInfoHostMemory* transfer_; ///< held by the grabber that the command starts
-    uint32_t grabber_;
-    Finish finish_;
-    void* device_;
-};
-
-} // namespace
-
 bool CCorvex3GDevice::StartTransferHost(uint32_t g, CTransfer& transfer)
 {
-    if (!transfer.IsInHostMemory())
-        return false;
-    auto* command = new Dma1Start3G(
-        l2f_, boardCommon_, kBuild.commonBufferBytes, *bridge_,
-        static_cast<CTransferInfoHostMemory&>(transfer), g,
-        [](void* device, uint32_t grabber, CTransfer& started) {
-            static_cast<Self*>(device)->StartTransferDirect(grabber, started);
-        },
-        this);
-    return command && coupler_.Enqueue(command, nullptr);
+    const auto finish = [](void* device, const CHostStart& start) {
+        static_cast<Self*>(device)->FinishHostStart(start);
+    };
+    return QueueHostStart(transfer, g, 0, grabbers_[g].run, finish, this, nullptr);
+}
+
+void CCorvex3GDevice::FinishHostStart(const CHostStart& start)
+{
+    CSpinLockGuard guard(grabberLock_);
+    // A grabber that was stopped meanwhile, or started afresh, must not take the old transfer.
+    const GrabberRecord& grabber = grabbers_[start.grabber];
+    if (grabber.isRunning && grabber.run == start.run)
+        StartTransferDirect(start.grabber, start.transfer);
 }
 
 void CCorvex3GDevice::EmptyQueue(GrabberRecord& grabber)
@@ -377,17 +330,26 @@ void CCorvex3GDevice::StopGrabbersOf(uint32_t ownerKey)
 {
     COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
     CRef<CTransfer> fallbacks[kGrabberCount];
-    CSpinLockGuard guard(grabberLock_);
+    bool stopped[kGrabberCount]{};
+    {
+        CSpinLockGuard guard(grabberLock_);
+        for (uint32_t g = 0; g < kGrabberCount; ++g) {
+            GrabberRecord& grabber = grabbers_[g];
+            if (grabber.owner != ownerKey)
+                continue;
+            stopped[g] = true;
+            grabber.isRunning = false;
+            registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+            grabber.queuedCount = grabber.queueHead = 0;
+            interruptEnable_ &= ~EnableBit(g);
+            registers_.Write(kLineControl, 2 * EnableBit(g));
+            TakeList(grabber, surfaces[g], fallbacks[g]);
+        }
+    }
+    // A host start on its way names a transfer of the list, which may be its last hold.
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey)
-            continue;
-        grabber.isRunning = false;
-        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
-        grabber.queuedCount = grabber.queueHead = 0;
-        interruptEnable_ &= ~EnableBit(g);
-        registers_.Write(kLineControl, 2 * EnableBit(g));
-        TakeList(grabber, surfaces[g], fallbacks[g]);
+        if (stopped[g])
+            coupler_.Withdraw(g);
     }
 }
 
@@ -463,10 +425,13 @@ int32_t CCorvex3GDevice::IoctlAcquisition(const IoRequest& request)
     switch (input.operation) {
     case Wire::Acquisition::Start: return StartAcquisition(request, input);
     case Wire::Acquisition::Stop: {
-        CSpinLockGuard guard(grabberLock_);
-        grabber.isRunning = false;
-        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
-        EmptyQueue(grabber);
+        {
+            CSpinLockGuard guard(grabberLock_);
+            grabber.isRunning = false;
+            registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+            EmptyQueue(grabber);
+        }
+        coupler_.Withdraw(g);
         return kOk;
     }
     case Wire::Acquisition::ConnectLine: {
@@ -525,6 +490,7 @@ int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::
     grabber.isLastFrame = grabber.isSequenceActive = false;
     grabber.frameCounter = 0;
     grabber.queuedCount = grabber.queueHead = 0;
+    ++grabber.run;
     grabber.queueDepth = usesHostRoutine_ ? 1 : Min(Max(input.queueDepth, 1), kMaxQueueDepth);
 
     registers_.Write(kTransferControl, ControlField(kStartBusy, g));

@@ -37,6 +37,7 @@ private:
         uint32_t frameCounter = 0;
         bool isLastFrame = false;
         bool isSequenceActive = false;
+        uint32_t run = 0; ///< counts the starts, so that a late host start of an earlier one shows
         uint64_t lastConsumer2Take = 0;
         uint64_t lastConsumer1Take = 0;
     };
@@ -69,6 +70,8 @@ private:
     bool StartTransfer(uint32_t grabber, CTransfer& transfer);
     void StartTransferDirect(uint32_t grabber, CTransfer& transfer);
     bool StartTransferHost(uint32_t grabber, CTransfer& transfer);
+    /// Hands the copied transfer to its grabber, unless the grabber has stopped since.
+    void FinishHostStart(const CHostStart& start);
     /// Takes every queued entry back; their surfaces are free again.
     void EmptyQueue(GrabberRecord& grabber);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);

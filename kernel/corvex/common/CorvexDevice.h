@@ -3,6 +3,7 @@
 #include "corvex/engine/BufferStates.h"
 #include "corvex/engine/ComPortCslDevice.h"
 #include "corvex/engine/DescListBuilder.h"
+#include "corvex/engine/HostStart.h"
 #include "corvex/engine/L2fPath.h"
 #include "framework/BoardDevice.h"
 #include "framework/CommonBuffer.h"
@@ -119,6 +120,11 @@ protected:
     int32_t IoctlReadFlash(const IoRequest& request) { return flash_.ReadFlash(*bridge_, request); }
 
     BufferStateRecord* StateOf(const CTransfer* transfer);
+    /// Queues the copy of a host transfer's descriptors, after which `finish` is called with `device`.
+    /// False, and nothing queued, for a transfer in board memory or without memory for the command.
+    /// With `event`, waits until the start has completed, as L2fCoupler::Enqueue.
+    bool QueueHostStart(CTransfer& transfer, uint32_t grabber, uint32_t startMask, uint32_t run,
+                        CHostStart::Finish finish, void* device, CNotificationEvent* event);
 
     CMemoryResource& bridgeRegisters_ = Bar(0);
     CMemoryResource& registers_ = Bar(1);
