@@ -100,3 +100,4 @@ soak: ## the long cycles: starts and stops, and opens, grabs and closes, on a bo
 	@scripts/install-packages build test
 	$(call build-preset,release,soak)
 	build/release/tests/bin/soak_cycles
+	build/release/tests/bin/soak_corvex_cycles
