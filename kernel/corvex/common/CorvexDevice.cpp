@@ -123,7 +123,15 @@ void CCorvexBoardDevice::ReleaseOwner(uint32_t ownerKey)
 {
     if (!transferLock_.AcquireExclusive())
         return;
-    StopGrabbersOf(ownerKey);
+    {
+        StoppedGrabbers stopped;
+        StopGrabbersOf(ownerKey, stopped);
+        // A host start on its way names a transfer of a list, which may be its last hold.
+        for (uint32_t g = 0; g < kGrabberCount; ++g) {
+            if (stopped.isStopped[g])
+                coupler_.Withdraw(g);
+        }
+    }
     transfers_.FreeOwnedBy(ownerKey);
     transferLock_.ReleaseExclusive();
 }
