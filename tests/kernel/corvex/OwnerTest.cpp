@@ -132,14 +132,7 @@ TEST_P(OwnerTest, AHostStartOnItsWayEndsWithItsGrabber)
         CorvexRig rig(GetParam());
         rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0});
         rig.SetCamera(0, kLineBytes, kLines, 1, Protocol::kEndlessCount);
-        Words surfaces;
-        for (uint32_t state = 0; state < 2; ++state) {
-            GuardedMemory& image = rig.memory.emplace_back(kLineBytes * kLines);
-            const uint32_t buffer = rig.client.LockBuffer(Buffer(image.Data(), image.Size()));
-            rig.InitialiseState(state);
-            surfaces.push_back(rig.RequireTransfer(
-                CorvexRig::WholeImage(static_cast<int32_t>(state), 0, kLineBytes, kLines, {buffer})));
-        }
+        const Words surfaces{rig.AddSurface(0, kLineBytes, kLines), rig.AddSurface(1, kLineBytes, kLines)};
         ASSERT_EQ(rig.Start(0, surfaces), 0);
         rig.Go(0);
         ASSERT_EQ(rig.EventsUntil(1).back().signal, 1u);

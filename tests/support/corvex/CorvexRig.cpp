@@ -102,6 +102,14 @@ uint32_t CorvexRig::RequireTransfer(const TransferRequest& request)
     return index;
 }
 
+uint32_t CorvexRig::AddSurface(uint32_t bufferState, uint32_t lineBytes, uint32_t lines)
+{
+    GuardedMemory& image = memory.emplace_back(size_t{lineBytes} * lines);
+    const uint32_t buffer = client.LockBuffer(Buffer(image.Data(), image.Size()));
+    InitialiseState(bufferState);
+    return RequireTransfer(WholeImage(static_cast<int32_t>(bufferState), 0, lineBytes, lines, {buffer}));
+}
+
 void CorvexRig::InitialiseState(uint32_t bufferState)
 {
     client.Require(IOCTL_TQ_BUFFER_STATE,

@@ -72,6 +72,9 @@ public:
                                                         const Words& buffers);
     int32_t CreateTransfer(const Protocol::Corvex::TransferRequest& request, uint32_t& index);
     uint32_t RequireTransfer(const Protocol::Corvex::TransferRequest& request);
+    /// Locks a guarded buffer for a whole image of grabber 0, initialises the buffer state and answers the
+    /// index of a transfer into the buffer.
+    uint32_t AddSurface(uint32_t bufferState, uint32_t lineBytes, uint32_t lines);
     void InitialiseState(uint32_t bufferState);
     uint32_t State(uint32_t bufferState);
 
