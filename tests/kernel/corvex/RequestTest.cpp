@@ -145,8 +145,14 @@ TEST(Corvex3GCluster, MovesOnlyTheNextPositionOfARunningGrabber)
     EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
     EXPECT_EQ(rig.State(3), static_cast<uint32_t>(State::Filling));
     EXPECT_EQ(rig.State(2), static_cast<uint32_t>(State::Free));
-    EXPECT_EQ(cluster.Call(ClusterOperation::Release, 9, 0), 0);
-    EXPECT_EQ(cluster.Call(ClusterOperation::Release, -1, 0), 0);
+    // A release that names no surface answers 0 and frees nothing, however far off the list it points.
+    ASSERT_EQ(cluster.Call(ClusterOperation::SetFlags, 0, 0, 2, kReleaseByConsumer2), 0);
+    const uint64_t filledAt = cluster.Fetch(ClusterOperation::FetchNewest, 0, 2).tickStamp;
+    for (const int32_t position : {4, 9, INT32_MAX, -1, INT32_MIN})
+        EXPECT_EQ(cluster.Call(ClusterOperation::Release, position, filledAt, 2, kReleaseByConsumer2), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
+    EXPECT_EQ(cluster.Call(ClusterOperation::Release, 0, filledAt, 2, kReleaseByConsumer2), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
 }
 
 TEST(Corvex3GQueue, ClampsItsDepth)
