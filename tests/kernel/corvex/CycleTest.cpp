@@ -1,25 +1,16 @@
 // Repeated starts and stops, and repeated opens, grabs and closes, on a Corvex board of each generation:
 // neither the cores nor this process hold more at the end than after the first round. The suite runs a
 // few rounds; `make soak` builds the same cases with the long counts.
+#include "support/CycleCounts.h"
 #include "support/corvex/OneSurface.h"
 #include "support/system/ResourceCount.h"
 
 #include <iostream>
 #include <string>
 
-#ifndef TQ_START_STOP_CYCLES
-#define TQ_START_STOP_CYCLES 20
-#endif
-#ifndef TQ_OPEN_CLOSE_CYCLES
-#define TQ_OPEN_CLOSE_CYCLES 5
-#endif
-
 using namespace Testing;
 
 namespace {
-
-constexpr int kStartStopCycles = TQ_START_STOP_CYCLES;
-constexpr int kOpenCloseCycles = TQ_OPEN_CLOSE_CYCLES;
 
 /// What the core holds of the machine, kind by kind (memory, mappings, semaphores, mutexes, events,
 /// deferred routines, timers), and the descriptors and threads of this process. The heap of the process
