@@ -104,3 +104,4 @@ soak: ## the long runs: starts and stops, opens, grabs and closes on each family
 	$(call build-preset,release,soak)
 	build/release/tests/bin/soak_cycles
 	build/release/tests/bin/soak_steady_stream
+	build/release/tests/bin/soak_corvex_cycles

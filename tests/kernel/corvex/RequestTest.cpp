@@ -20,13 +20,8 @@ struct Cluster {
     Cluster(const std::string& board, uint32_t count) : rig(board)
     {
         rig.SetCamera(0, kLineBytes, kLines, 1, Protocol::kEndlessCount);
-        for (uint32_t state = 0; state < count; ++state) {
-            GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
-            const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
-            rig.InitialiseState(state);
-            surfaces.push_back(rig.RequireTransfer(
-                CorvexRig::WholeImage(static_cast<int32_t>(state), 0, kLineBytes, kLines, {buffer})));
-        }
+        for (uint32_t state = 0; state < count; ++state)
+            surfaces.push_back(rig.AddSurface(state, kLineBytes, kLines));
         discard = rig.RequireTransfer(CorvexRig::WholeImage(-1, 0, kLineBytes, kLines, {}));
     }
 
@@ -150,8 +145,14 @@ TEST(Corvex3GCluster, MovesOnlyTheNextPositionOfARunningGrabber)
     EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
     EXPECT_EQ(rig.State(3), static_cast<uint32_t>(State::Filling));
     EXPECT_EQ(rig.State(2), static_cast<uint32_t>(State::Free));
-    EXPECT_EQ(cluster.Call(ClusterOperation::Release, 9, 0), 0);
-    EXPECT_EQ(cluster.Call(ClusterOperation::Release, -1, 0), 0);
+    // A release that names no surface answers 0 and frees nothing, however far off the list it points.
+    ASSERT_EQ(cluster.Call(ClusterOperation::SetFlags, 0, 0, 2, kReleaseByConsumer2), 0);
+    const uint64_t filledAt = cluster.Fetch(ClusterOperation::FetchNewest, 0, 2).tickStamp;
+    for (const int32_t position : {4, 9, INT32_MAX, -1, INT32_MIN})
+        EXPECT_EQ(cluster.Call(ClusterOperation::Release, position, filledAt, 2, kReleaseByConsumer2), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
+    EXPECT_EQ(cluster.Call(ClusterOperation::Release, 0, filledAt, 2, kReleaseByConsumer2), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
 }
 
 TEST(Corvex3GQueue, ClampsItsDepth)
@@ -162,13 +163,8 @@ TEST(Corvex3GQueue, ClampsItsDepth)
         CorvexRig rig("osker");
         rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{host, 0, 0});
         Words surfaces;
-        for (uint32_t state = 0; state < 6; ++state) {
-            GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
-            const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
-            rig.InitialiseState(state);
-            surfaces.push_back(rig.RequireTransfer(
-                CorvexRig::WholeImage(static_cast<int32_t>(state), 0, kLineBytes, kLines, {buffer})));
-        }
+        for (uint32_t state = 0; state < 6; ++state)
+            surfaces.push_back(rig.AddSurface(state, kLineBytes, kLines));
         ASSERT_EQ(rig.Start(0, surfaces, -1, 0, -1, depth), 0);
         // The host routine hands a transfer over once its descriptors have been copied.
         rig.machine.GetClock().Advance(std::chrono::milliseconds(1));
