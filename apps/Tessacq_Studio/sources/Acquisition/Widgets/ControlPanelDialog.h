@@ -37,6 +37,7 @@ public:
     /// Empties the dialog, hides it and forgets it; it goes with its parent.
     static void CloseInstance();
 
+    using ControlPanelDialogBase::Update;
     /// Shows the pages of `manager`, which must outlive its use here; null leaves the dialog empty.
     void Update(SourceManager* manager);
     /// No page, no entry, the bare title.

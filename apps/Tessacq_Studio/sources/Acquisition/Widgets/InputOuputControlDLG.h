@@ -48,6 +48,7 @@ public:
     ~InputOuputControlDLG() override;
 
     using Tools::Observer::Update;
+    using wxDialog::Update;
     /// Refreshes both panels while the dialog is shown. `source` is the control that made a change.
     void Update(Tools::Broadcaster* source) override;
     void OnTimer() override;
