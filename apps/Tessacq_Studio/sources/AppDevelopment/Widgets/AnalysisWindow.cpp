@@ -59,8 +59,7 @@ wxBEGIN_EVENT_TABLE(AnalysisWindow, wcuDocChildFrame) EVT_SIZE(AnalysisWindow::O
     CreateSidebarWindow();
     SetBackgroundColour(*wxWHITE);
     ClearBackground();
-    CreateStatusBar(static_cast<int>(std::size(kStatusWidths)),
-                    wxSTB_DEFAULT_STYLE | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
+    CreateStatusBar(static_cast<int>(std::size(kStatusWidths)), wxSTB_DEFAULT_STYLE, 0, "status_line");
     SetStatusWidths(static_cast<int>(std::size(kStatusWidths)), kStatusWidths);
     SetStatusBarPane(-1);
 }
