@@ -36,13 +36,14 @@ wxIMPLEMENT_DYNAMIC_CLASS(BoardSetupDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(BoardSetupDialog, wxDialog)
     EVT_LIST_ITEM_SELECTED(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnSelectBoard)
-        EVT_LIST_BEGIN_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnBeginLabelEdit)
-            EVT_LIST_END_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnEndLabelEdit)
-                EVT_LIST_ITEM_ACTIVATED(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnItemActivated)
-                    EVT_LIST_ITEM_RIGHT_CLICK(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnContextMenu)
-                        EVT_MENU(BoardSetupDialog::kRenameId, BoardSetupDialog::OnRename) wxEND_EVENT_TABLE()
+    EVT_LIST_BEGIN_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnBeginLabelEdit)
+    EVT_LIST_END_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnEndLabelEdit)
+    EVT_LIST_ITEM_ACTIVATED(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnItemActivated)
+    EVT_LIST_ITEM_RIGHT_CLICK(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnContextMenu)
+    EVT_MENU(BoardSetupDialog::kRenameId, BoardSetupDialog::OnRename)
+wxEND_EVENT_TABLE()
 
-                            BoardSetupDialog::BoardSetupDialog(wxWindow* parent)
+BoardSetupDialog::BoardSetupDialog(wxWindow* parent)
 {
     Create(parent);
 }

@@ -33,11 +33,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(InputOuputControlDLG, wxDialog);
 
 wxBEGIN_EVENT_TABLE(InputOuputControlDLG, wxDialog)
     EVT_COMBOBOX(InputOuputControlDLG::kBoardChoiceId, InputOuputControlDLG::OnBoardSelected)
-        EVT_BUTTON(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefresh)
-            EVT_UPDATE_UI(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefreshUI)
-                wxEND_EVENT_TABLE()
+    EVT_BUTTON(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefresh)
+    EVT_UPDATE_UI(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefreshUI)
+wxEND_EVENT_TABLE()
 
-                    InputOuputControlDLG::InputOuputControlDLG(wxWindow* parent)
+InputOuputControlDLG::InputOuputControlDLG(wxWindow* parent)
 {
     Create(parent);
 }
