@@ -176,12 +176,6 @@ void CorvexBoard::AddRegisters()
     }
 }
 
-void CorvexBoard::RaiseEvent19(uint32_t bits)
-{
-    if (events19_ & 1)
-        events19_ |= bits & ~1u;
-}
-
 uint32_t CorvexBoard::InterruptStatus()
 {
     uint32_t status = 0;

@@ -62,7 +62,6 @@ public:
     void RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t frameWord = 0);
     /// Queues a completion on a 3G grabber; `isLast` sets bit 0 of its word.
     void RaiseCompletion(uint32_t grabber, uint32_t byteCount, bool isLast);
-    void RaiseEvent19(uint32_t bits);
 
 private:
     friend struct CameraRun<CorvexBoard>;

@@ -37,7 +37,6 @@ public:
     // For tests; hold an Access.
 
     RegisterFile& Registers() { return registers_; }
-    RegisterFile& BridgeRegisters() { return plx_.Registers(); }
     LocalMemory& Memory() { return memory_; }
     const Fpga& Logic() const { return fpga_; }
     UnitSettings& Unit(uint32_t grabber) { return codes_.Unit(grabber); }
