@@ -61,7 +61,7 @@ check-tsan:
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
 
-bench: ## time our operators, files and C API against baselines; writes build/release/bench.tsv
+bench: ## time our operators, files, C API and drawing against baselines; writes build/release/bench.tsv
 	@scripts/install-packages build bench
 	$(call build-preset,release,all)
 	cd build/release && bin/tessacq-sim --boards ebon bin/tessacq-bench bench.tsv

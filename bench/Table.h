@@ -15,11 +15,14 @@ struct Row {
     std::function<std::string()> disagreement;
 };
 
-/// Each row with its median processor times in nanoseconds; a row that did not agree has none.
+/// Each row with its median processor times in nanoseconds, and the median of the ratios of the rounds
+/// in which the two sides took turns; a row that did not agree has none. Without a ratio, the table
+/// divides the times.
 struct Result {
     std::string name;
     double oursNs = 0;
     double baselineNs = 0;
+    double ratio = 0;
     bool agreed = false;
 };
 

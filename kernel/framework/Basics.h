@@ -42,6 +42,11 @@ inline uint32_t AtomicFetchAndClear(uint32_t* word)
     return __atomic_exchange_n(word, 0, __ATOMIC_SEQ_CST);
 }
 
+inline void AtomicClearBits(uint32_t* word, uint32_t bits)
+{
+    __atomic_fetch_and(word, ~bits, __ATOMIC_SEQ_CST);
+}
+
 /// Answers the bit's old value.
 inline bool AtomicTestAndClearBit(uint32_t* words, uint32_t bit)
 {

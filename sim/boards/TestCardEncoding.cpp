@@ -102,8 +102,11 @@ void TestCard::EncodeRow(SampleFormat format, uint32_t plane, uint32_t y, std::s
 {
     if (bytes.empty())
         return;
-    // The last group may look past the end of the row, where it finds black.
-    std::vector<Rgb> pixels(width + kMaxGroupPixels);
+    // Every board renders a row for each line it delivers: a buffer of each thread's own spares the
+    // allocation and the clearing. The last group may look past the end of the row, where it finds black.
+    thread_local std::vector<Rgb> pixels;
+    pixels.resize(width + kMaxGroupPixels);
+    std::fill(pixels.begin() + width, pixels.end(), Rgb{});
     RenderRow(y, pixels);
     Encode(Pixels(pixels).first(width), format, plane, bytes);
 }

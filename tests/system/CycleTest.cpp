@@ -37,28 +37,16 @@ constexpr Family kFamilies[] = {
     {"ebon", "X", "FreeRun640.cam"},
 };
 
-// The models of these boards grow with each open, so the heap says little of the library there: a Zanthe
-// model keeps every serial command that it is sent (some 10 KB a round), and an Orvane model backs with
-// pages the on-board memory that its core writes through the FIFO (some 80 KB a round, 16.7 MB over 200
-// rounds). Why the Orvane's core writes to fresh on-board memory at each open is not yet known.
-bool ModelGrowsWhenReopened(const Family& family)
-{
-    return family.board == std::string_view("orvane") || family.board == std::string_view("ebon");
-}
-
 constexpr int32_t kFrame = TQ_SIG_SURFACE_PROCESSING;
 constexpr int32_t kEnd = TQ_SIG_END_CHANNEL_ACTIVITY;
 
-void ExpectFlat(const char* what, const ResourceCount& settled, const ResourceCount& last,
-                bool checksHeap = true)
+void ExpectFlat(const char* what, const ResourceCount& settled, const ResourceCount& last)
 {
     std::cout << what << ": after the first round " << settled << "; after the last " << last << '\n';
     EXPECT_EQ(last.descriptors, settled.descriptors);
     EXPECT_EQ(last.threads, settled.threads);
     EXPECT_EQ(last.semaphoreSets, settled.semaphoreSets);
-    if (checksHeap) {
-        EXPECT_LE(last.heapBytes, settled.heapBytes + kHeapSlackBytes);
-    }
+    EXPECT_LE(last.heapBytes, settled.heapBytes + kHeapSlackBytes);
 }
 
 /// The count once the threads that the last round set going have ended: the simulated machine's
@@ -122,8 +110,7 @@ TEST_P(Reopening, OpenGrabAndCloseHoldNothingMore)
     for (int round = 1; round < kOpenCloseCycles && !HasFailure(); ++round)
         cycle();
     ASSERT_FALSE(HasFailure());
-    ExpectFlat(GetParam().board, settled, TakeOnceSettled(system.Root().Path(), settled),
-               !ModelGrowsWhenReopened(GetParam()));
+    ExpectFlat(GetParam().board, settled, TakeOnceSettled(system.Root().Path(), settled));
 }
 
 const auto kBoardName = [](const auto& row) { return std::string(row.param.board); };

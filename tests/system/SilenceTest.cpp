@@ -21,13 +21,12 @@ struct Family {
     bool survivesLostInterrupts;
 };
 
-// Not yet whole after lost interrupts: a Pellian channel's stop returns without the end of its activity,
-// and, now and then, the next run of a Zanthe channel never ends.
+// Not yet whole after lost interrupts: a Pellian channel's stop returns without the end of its activity.
 constexpr Family kFamilies[] = {
     {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, false},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},
     {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
-    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, false},
+    {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
 };
 
 using Fault = std::atomic<bool> Sim::BoardFaults::*;

@@ -2,14 +2,39 @@
 
 namespace Driver {
 
+namespace {
+
+/// Beyond this many names the memory of them starts again.
+constexpr size_t kMaxResolvedNames = 256;
+
+} // namespace
+
 CDualParameterMgr::Address CDualParameterMgr::Locate(const ParameterKey& key) const
 {
+    const std::lock_guard lock(GetLock());
     if (isRetired_)
         return {kNoParameter, 0};
     if (const auto* id = std::get_if<TqParamId>(&key))
         return {FindParamById(*id), *id & TQ_PARAM_ELEMENT_MASK};
 
     const std::string_view name = std::get<std::string_view>(key);
+    if (resolvedVersion_ != GetLayoutVersion()) {
+        resolvedNames_.clear();
+        resolvedVersion_ = GetLayoutVersion();
+    }
+    if (const auto found = resolvedNames_.find(name); found != resolvedNames_.end())
+        return found->second;
+    const Address address = LocateName(name);
+    if (address.index != kNoParameter) {
+        if (resolvedNames_.size() >= kMaxResolvedNames)
+            resolvedNames_.clear();
+        resolvedNames_.emplace(name, address);
+    }
+    return address;
+}
+
+CDualParameterMgr::Address CDualParameterMgr::LocateName(std::string_view name) const
+{
     const size_t colon = name.find(':');
     if (colon == std::string_view::npos)
         return {FindParamByName(name), 0};

@@ -2,6 +2,10 @@
 
 #include "api/parameters/ParameterManager.h"
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 namespace Driver {
 
 /// How a caller names a parameter and its element: by id, or as "Name" or "Name:3".
@@ -16,7 +20,7 @@ public:
         uint32_t element;
     };
 
-    /// Call with the lock held.
+    /// Takes the lock.
     Address Locate(const ParameterKey& key) const;
 
     /// Hands the refreshed value object and the element to `read`, under the lock, and answers its status.
@@ -44,9 +48,20 @@ protected:
     bool IsRetired() const { return isRetired_; }
 
 private:
+    struct ExactHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    /// A name is looked up without regard to case, in the compiled-in table and then in the model's.
+    Address LocateName(std::string_view name) const;
     TqParameterInfo Describe(int index, std::optional<uint32_t> element);
 
     bool isRetired_ = false;
+    // What the names that callers used have meant, spelt as they spelt them: one exact hash for a program
+    // that reads or writes a parameter by name again and again. Names that mean nothing are not kept.
+    mutable std::unordered_map<std::string, Address, ExactHash, std::equal_to<>> resolvedNames_;
+    mutable uint64_t resolvedVersion_ = 0;
 };
 
 } // namespace Driver

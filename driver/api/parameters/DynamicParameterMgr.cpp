@@ -84,6 +84,7 @@ void CDynamicParameterMgr::SetModel(ModelPtr model)
 
 void CDynamicParameterMgr::CreateValues()
 {
+    ++modelVersion_;
     slots_.clear();
     slots_.resize(model_->symbols.size());
     for (const CQPXParameter* parameter : model_->evaluationOrder) {
@@ -195,6 +196,22 @@ double CDynamicParameterMgr::Compute(const CQPXParameter& parameter) const
 }
 
 // ---- Changes ----
+
+// A set reads the value three times, so the types that MakeValue gives are read directly.
+double CDynamicParameterMgr::Number(const CQPXParameter& parameter) const
+{
+    const CParameter& value = *slots_[parameter.index].value;
+    switch (parameter.type) {
+    case SymbolType::Integer:
+    case SymbolType::Enumeration:
+        return static_cast<double>(static_cast<const CIntegerParameter&>(value).Value());
+    case SymbolType::Float: {
+        const double number = static_cast<const CFloatParameter&>(value).Value();
+        return std::isfinite(number) ? number : 0;
+    }
+    default: return value.Float();
+    }
+}
 
 void CDynamicParameterMgr::Store(const CQPXParameter& parameter, double number)
 {

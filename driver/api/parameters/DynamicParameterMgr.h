@@ -31,6 +31,8 @@ public:
     void SetModel(ModelPtr model);
     /// Null before SetModel.
     const CQPXSymbolTable* GetModel() const { return model_.get(); }
+    /// Changes whenever the model or its value objects are replaced.
+    uint64_t GetModelVersion() const { return modelVersion_; }
 
     /// Makes `board`, which may be null, the manager that "board." and board-level parameters refer to.
     void SetAssociated(CParameterManager* board);
@@ -87,7 +89,7 @@ private:
     void CreateValues();
     /// The parameter itself or its element; null when there is no such element.
     const CQPXParameter* Resolve(int index, uint32_t element) const;
-    double Number(const CQPXParameter& parameter) const { return slots_[parameter.index].value->Float(); }
+    double Number(const CQPXParameter& parameter) const;
     bool Holds(const Formula& condition, SetValues set = {}) const;
 
     TqStatus Validate(const CQPXParameter& parameter, const CValue& value, double& number) const;
@@ -105,6 +107,7 @@ private:
     const uint32_t* UpdateFilter(const CQPXParameter& parameter);
 
     ModelPtr model_;
+    uint64_t modelVersion_ = 0;
     std::vector<Slot> slots_;
     std::vector<bool> dirtyCodes_;
     bool isLayoutStale_ = true;

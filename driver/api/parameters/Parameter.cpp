@@ -43,6 +43,15 @@ void DescribeNumber(TqParameterInfo& info, uint32_t type)
     info.Max = INT32_MAX;
 }
 
+/// Handles and masks use the top bit.
+TqStatus NarrowToInt(int64_t wide, int32_t& value)
+{
+    if (wide < INT32_MIN || wide > UINT32_MAX)
+        return TQ_RANGE_ERROR;
+    value = static_cast<int32_t>(wide);
+    return TQ_OK;
+}
+
 } // namespace
 
 std::optional<int64_t> CValue::ToInteger() const
@@ -86,11 +95,7 @@ TqStatus CParameter::GetInt(int32_t& value, uint32_t element) const
 {
     int64_t wide = 0;
     TQ_TRY(GetInt64(wide, element));
-    // Handles and masks use the top bit.
-    if (wide < INT32_MIN || wide > UINT32_MAX)
-        return TQ_RANGE_ERROR;
-    value = static_cast<int32_t>(wide);
-    return TQ_OK;
+    return NarrowToInt(wide, value);
 }
 
 TqStatus CParameter::GetInt64(int64_t& value, uint32_t element) const
@@ -140,6 +145,11 @@ double CParameter::Float(uint32_t element) const
 TqStatus CIntegerParameter::Get(CValue& value, uint32_t element) const
 {
     return GetScalar(value, value_, element);
+}
+
+TqStatus CIntegerParameter::GetInt(int32_t& value, uint32_t element) const
+{
+    return element == 0 ? NarrowToInt(value_, value) : TQ_OUT_OF_BOUND;
 }
 
 TqStatus CIntegerParameter::Assign(const CValue& value, uint32_t element)

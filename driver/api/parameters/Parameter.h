@@ -68,6 +68,8 @@ public:
     void Store(int64_t value) { value_ = value; }
 
     TqStatus Get(CValue& value, uint32_t element = 0) const override;
+    /// The common read of the C API, without the round trip through a CValue.
+    TqStatus GetInt(int32_t& value, uint32_t element = 0) const override;
     TqStatus Assign(const CValue& value, uint32_t element = 0) override;
     void Describe(TqParameterInfo& info, bool asElement) const override;
 
@@ -92,6 +94,7 @@ private:
 
 class CFloatParameter : public CParameter {
 public:
+    double Value() const { return value_; }
     void Store(double value) { value_ = value; }
 
     TqStatus Get(CValue& value, uint32_t element = 0) const override;

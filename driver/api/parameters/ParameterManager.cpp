@@ -77,12 +77,14 @@ void CParameterManager::Bind(int index, const CParameterBinder& binder)
 int CParameterManager::AddStatic(TqParamId id, StaticAttributes attributes, CParameter& value,
                                  const CParameterBinder& binder)
 {
+    ++staticsVersion_;
     return kFirstStaticIndex + statics_.Add({Registered(id).name, NumberOf(id), attributes, &value, binder});
 }
 
 int CParameterManager::AddUnnumbered(const char* name, StaticAttributes attributes, CParameter& value,
                                      const CParameterBinder& binder)
 {
+    ++staticsVersion_;
     return kFirstStaticIndex + statics_.Add({name, kNoNumber, attributes, &value, binder});
 }
 

@@ -26,6 +26,8 @@ public:
     const CDynamicParameterMgr& Dynamic() const { return dynamic_; }
     /// Null for an object without a model.
     const CQPXSymbolTable* GetModel() const { return dynamic_.GetModel(); }
+    /// Changes whenever a name may come to mean another parameter, or none.
+    uint64_t GetLayoutVersion() const { return staticsVersion_ + dynamic_.GetModelVersion(); }
 
     // Each answers kNoParameter for a parameter that the object lacks.
     int FindParamByName(std::string_view name) const;
@@ -69,7 +71,11 @@ public:
     /// Likewise for one that has no number.
     int AddUnnumbered(const char* name, StaticAttributes attributes, CParameter& value,
                       const CParameterBinder& binder = {});
-    void RemoveStaticNumber(TqParamId id) { statics_.RemoveNumber(NumberOf(id)); }
+    void RemoveStaticNumber(TqParamId id)
+    {
+        statics_.RemoveNumber(NumberOf(id));
+        ++staticsVersion_;
+    }
 
 protected:
     CParameterManager() = default;
@@ -90,6 +96,7 @@ private:
 
     mutable CParameterLock lock_;
     mutable CStaticParameterMgr statics_;
+    uint64_t staticsVersion_ = 0;
     CDynamicParameterMgr dynamic_;
 };
 

@@ -27,8 +27,8 @@ static_assert(sizeof(ControlRequest) == 56 && offsetof(ControlRequest, transfers
 /// The grabbers, transfers and surface slots of one board, and the requests on them.
 class CAcquisition {
 public:
-    CAcquisition(const CMemoryResource& registers, CEventListTable& eventLists, ITransferControl& control)
-        : context_{registers, eventLists, control}
+    CAcquisition(const CMemoryResource& registers, CEventListTable& eventLists, IGrabberDevice& device)
+        : context_{registers, eventLists, device}
     {
     }
 

@@ -26,6 +26,9 @@ bool CGrabber::Start(Framework::COwned<Surfaces::TransferSet>& set, const StartS
         return false;
     ring_.BeginFilling(position);
     current_ = position;
+    // Idle, the grabber ignored all but the wake-up; its connector may have reported since.
+    if (context_.device.DiscardLeftovers(connector_, number_) & kWakeGrabber)
+        connectorEvent_.Set();
     // Running goes up first: a short frame can end before the start write returns.
     running_ = true;
     Program(*ring_.At(position));
@@ -36,14 +39,14 @@ void CGrabber::Program(const Surfaces::Transfer& transfer)
 {
     context_.registers.Write(kFirstDescriptor.At(number_, kFirstDescriptorStride),
                              transfer.AddressOf(transfer.firstSlot));
-    context_.transferControl.WriteTransferControl((sourceBit_ | kRunBit) << shift_, 0);
+    context_.device.WriteTransferControl((sourceBit_ | kRunBit) << shift_, 0);
 }
 
 void CGrabber::Stop()
 {
     running_ = false;
     timeout_.Cancel();
-    context_.transferControl.WriteTransferControl(kStopBit << shift_, kRunAndStop << shift_);
+    context_.device.WriteTransferControl(kStopBit << shift_, kRunAndStop << shift_);
     ring_.AbandonFilling(current_);
     current_ = kNoPosition;
 }
@@ -86,7 +89,7 @@ CGrabber::Restart CGrabber::RestartOn(int32_t position)
     if (position >= 0)
         ring_.BeginFilling(position);
     running_ = false;
-    context_.transferControl.WriteTransferControl(kStopBit << shift_, kRunAndStop << shift_);
+    context_.device.WriteTransferControl(kStopBit << shift_, kRunAndStop << shift_);
     running_ = true;
     Program(*transfer);
     return Restart::Done;

@@ -27,21 +27,26 @@ enum TriggerState : uint32_t { kTriggerIdle, kTriggerSeen, kInFrame };
 
 constexpr uint32_t kNoTimeout = 0xFFFFFFFF;
 
-/// Writes the transfer-control register apart from the interrupt routine, and notes which run bits
-/// it cleared outside `mask`.
-class ITransferControl {
+/// What a grabber needs of its device beyond the registers: steps that run apart from the interrupt
+/// routine, which shares the device's record of what the board reported.
+class IGrabberDevice {
 public:
+    /// Writes the transfer-control register, and notes which run bits it cleared outside `mask`.
     virtual void WriteTransferControl(uint32_t value, uint32_t mask) = 0;
+    /// Acknowledges and forgets the status of `connector` and the finished chain of `grabber` that are
+    /// still waiting for the deferred routine, and answers that status. What a lost interrupt left behind
+    /// would otherwise be taken for the first events of the next run.
+    virtual uint32_t DiscardLeftovers(uint32_t connector, uint32_t grabber) = 0;
 
 protected:
-    ~ITransferControl() = default;
+    ~IGrabberDevice() = default;
 };
 
 /// What the grabbers of a board share.
 struct GrabberContext {
     const CMemoryResource& registers;
     CEventListTable& eventLists;
-    ITransferControl& transferControl;
+    IGrabberDevice& device;
     CSpinLock lock{}; ///< the grabber lock: guards grabbers, rings and surface slots
 };
 

@@ -1,4 +1,5 @@
 // The interrupt routine only acknowledges, latches bits and queues the deferred routines.
+#include "framework/CriticalSection.h"
 #include "vantor-video-bridge-zanthe/zanthe/ZantheDevice.h"
 
 namespace Zanthe {
@@ -55,17 +56,34 @@ void CZantheDevice::ServiceFpga()
         deferred_->main.Queue();
 }
 
+// The words are taken under the grabber lock, so a grabber that starts meanwhile has discarded what was
+// reported before its run; and the connectors' first, since a frame ends before its chain finishes.
 void CZantheDevice::OnMain(unsigned)
 {
+    CDpcSpinLockGuard guard(acquisition_.Lock());
     uint32_t connectorBits[kGrabberCount];
     for (uint32_t connector = 0; connector < kGrabberCount; ++connector)
         connectorBits[connector] = AtomicFetchAndClear(&pendingConnectors_[connector]);
     const uint32_t doneBits = AtomicFetchAndClear(&pendingTransfersDone_);
 
-    CDpcSpinLockGuard guard(acquisition_.Lock());
     for (uint32_t connector = 0; connector < kGrabberCount; ++connector)
         acquisition_.ServiceConnector(connector, connectorBits[connector]);
     acquisition_.ServiceTransfersDone(doneBits);
+}
+
+uint32_t CZantheDevice::DiscardLeftovers(uint32_t connector, uint32_t grabber)
+{
+    uint32_t status = 0;
+    RunApartFromInterrupt(InterruptHandle(), [&] {
+        if (connector < kGrabberCount) {
+            status = registers_.Read(kConnectorStatus[connector]);
+            if (status != 0)
+                registers_.Write(kConnectorStatus[connector], status);
+            status |= AtomicFetchAndClear(&pendingConnectors_[connector]);
+        }
+        AtomicClearBits(&pendingTransfersDone_, kRunBit << (kGrabberShift * grabber));
+    });
+    return status;
 }
 
 void CZantheDevice::ForgetPending()

@@ -24,7 +24,7 @@ extern const Build kBuild;
 
 /// A Vantor Ebon or Wenn board. Init leaves its FPGA blank: the first process to open the board sends
 /// the bitstream, which the device keeps while the board is open.
-class CZantheDevice final : public CBoardDevice, ITransferControl {
+class CZantheDevice final : public CBoardDevice, IGrabberDevice {
 public:
     CZantheDevice() = default;
 
@@ -78,6 +78,7 @@ private:
     void OnWriter(unsigned) { writer_.Advance(); }
     void OnStatus(unsigned) { acquisition_.ServiceStatus(AtomicFetchAndClear(&pendingStatus_)); }
     void ForgetPending();
+    uint32_t DiscardLeftovers(uint32_t connector, uint32_t grabber) override;
 
     // Requests.cpp
     int32_t IoctlBufferState(const IoRequest& request) { return acquisition_.ServeBufferState(request); }

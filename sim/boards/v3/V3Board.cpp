@@ -160,6 +160,8 @@ void V3Board::Reset()
     writtenBanks_.clear();
     codes_.Reset();
     writers_ = {};
+    for (auto& engineBlocks : blocks)
+        engineBlocks.clear();
     for (auto& uart : uarts_)
         uart->Reset();
 }
@@ -405,21 +407,21 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
 
 // ---- Pixels ----
 
-std::array<uint8_t, 256> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
+std::optional<std::array<uint8_t, 256>> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
 {
-    std::array<uint8_t, 256> lut{};
-    for (uint32_t value = 0; value < lut.size(); ++value)
-        lut[value] = static_cast<uint8_t>(value);
     const ModelInfo info = InfoOf(model_);
-    if (!info.hasLuts || !writtenBanks_.contains(unit.lutBank))
-        return lut;
+    if (unit.pixelBytes == 2 || !info.hasLuts || !writtenBanks_.contains(unit.lutBank))
+        return std::nullopt;
+    std::array<uint8_t, 256> lut{};
+    bool isIdentity = true;
     for (uint32_t value = 0; value < lut.size(); ++value) {
         uint8_t entry[2];
         memory_[engine].Read(info.lutBase + unit.lutBank * 4096 + 2 * value, entry);
         const uint16_t word = info.swapsLuts ? (entry[0] << 8 | entry[1]) : (entry[1] << 8 | entry[0]);
         lut[value] = static_cast<uint8_t>(word >> 6);
+        isIdentity = isIdentity && lut[value] == value;
     }
-    return lut;
+    return isIdentity ? std::nullopt : std::optional(lut);
 }
 
 void V3Board::Deliver(Channel& channel)
@@ -442,7 +444,7 @@ void V3Board::Deliver(Channel& channel)
 
     // Lines are moved in units of eight bytes; what lies beyond the picture is zero.
     std::vector<uint8_t> row((RowBytes(format.pixels, unit.width) + 15) / 8 * 8);
-    const std::array<uint8_t, 256> lut = LutOf(engine, unit);
+    const std::optional<std::array<uint8_t, 256>> lut = LutOf(engine, unit);
     for (uint32_t line = 0; line < lines; ++line) {
         for (uint32_t plane = 0; plane < planes; ++plane) {
             uint32_t address = base + 16 * (firstSlot + line * planes + plane);
@@ -455,9 +457,9 @@ void V3Board::Deliver(Channel& channel)
                 if (!(words[2] & kNoStoreFlag) && length > 0) {
                     if (!encoded) {
                         card.EncodeRow(format, plane, line, row);
-                        if (unit.pixelBytes != 2)
+                        if (lut)
                             std::ranges::transform(row, row.begin(),
-                                                   [&lut](uint8_t byte) { return lut[byte]; });
+                                                   [&lut](uint8_t byte) { return (*lut)[byte]; });
                         encoded = true;
                     }
                     if (offset + length > row.size()) {

@@ -9,6 +9,7 @@
 #include "sim/chips/Psoc.h"
 
 #include <array>
+#include <optional>
 #include <set>
 
 namespace Sim::V3 {
@@ -31,7 +32,9 @@ public:
     Psoc& Controller() { return psoc_; }
     uint32_t FramesDelivered(uint32_t channel) const { return channels_.at(channel).delivered; }
     bool IsInFrame(uint32_t channel) const { return channels_.at(channel).inFrame; }
-    /// The bytes that each L2F block brought, in order, with its address, for one engine.
+    /// The bytes that each L2F block brought since the last reset, in order, with its address, for one
+    /// engine. A reset forgets them with the memory, so that a board opened again and again keeps a bounded
+    /// log.
     std::vector<std::pair<uint32_t, uint32_t>> blocks[2];
 
 private:
@@ -75,8 +78,10 @@ private:
     void DropFrame(Channel& channel);
     bool IsRunning(uint32_t channel);
     void Deliver(Channel& channel);
-    /// What the selected bank makes of each 8-bit sample; the identity for a bank never written.
-    std::array<uint8_t, 256> LutOf(uint32_t engine, const UnitSettings& unit) const;
+    /// What the selected bank makes of each 8-bit sample; nothing for samples of two bytes and for the
+    /// identity, which is what a bank never written does. Under ThreadSanitizer a lookup for each byte was
+    /// most of a frame's cost.
+    std::optional<std::array<uint8_t, 256>> LutOf(uint32_t engine, const UnitSettings& unit) const;
 
     Model model_;
     PciFunction& function_;

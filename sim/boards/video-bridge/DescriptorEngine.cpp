@@ -54,9 +54,12 @@ void DescriptorEngine::DeliverPicture(uint32_t firstDescriptor, const TestCard& 
 
         const uint32_t line = (first->source & ~kMemoryBase) >> 16;
         const DecoderOutput& output = kDecoderOutputs[first->lengthAndFlags >> 29];
-        row.assign(rowBytes, 0);
+        // The card fills the whole row; rows below the picture are black.
+        row.resize(rowBytes);
         if (line < picture.height)
             picture.EncodeRow({output.format}, output.plane, line, row);
+        else
+            std::ranges::fill(row, 0);
         if (!Scatter({first, end}, row))
             return;
         first = end;

@@ -134,6 +134,7 @@ void ZantheBoard::Reset()
     codes_.Reset();
     isWriterArmed_ = isSerialArmed_ = isWriteEnabled_ = false;
     busyReads_ = 0;
+    serialCommands_.clear();
 }
 
 uint32_t ZantheBoard::InterruptStatus()
@@ -286,8 +287,11 @@ void ZantheBoard::EndFrame(uint32_t camera)
     RaiseConnector(camera, kEndOfFrame | (isLast ? kLastFrame : 0));
     if (isLast)
         EndSequence(camera);
-    pendingCopies_.push_back(static_cast<uint32_t>(GrabberOfSource(camera)));
-    copyTimer_.Start(1ms);
+    // A grabber stopped in mid-frame takes nothing of it.
+    if (const int32_t grabber = GrabberOfSource(camera); grabber >= 0) {
+        pendingCopies_.push_back(static_cast<uint32_t>(grabber));
+        copyTimer_.Start(1ms);
+    }
 }
 
 void ZantheBoard::EndSequence(uint32_t camera)

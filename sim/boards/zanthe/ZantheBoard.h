@@ -29,7 +29,7 @@ public:
     RegisterFile& Registers() { return registers_; }
     LocalMemory& Memory() { return memory_; }
     std::vector<uint8_t>& SerialMemory() { return serialMemory_; }
-    /// Every word written to the serial memory's command port.
+    /// Every word written to the serial memory's command port since the last reset.
     const std::vector<uint32_t>& SerialCommands() const { return serialCommands_; }
     const Fpga& Logic() const { return fpga_; }
     uint32_t FramesCopied(uint32_t grabber) const { return framesCopied_[grabber]; }

@@ -1,6 +1,8 @@
 #include "fixture/DemoFamily.h"
 #include "fixture/DemoMachine.h"
 
+#include "api/parameters/DualParameterMgr.h"
+
 #include <algorithm>
 
 namespace Testing {
@@ -206,6 +208,27 @@ TEST_F(Parameters, CameraFilesApplyInOrderAndStopAtTheFirstRefusal)
         EXPECT_EQ(TqSetParamStr(channel_, TQ_CamFile, name), TQ_FILE_NOT_FOUND) << name;
     EXPECT_EQ(Int(channel_, "Offset"), 0);
     EXPECT_EQ(Text(channel_, "CamFile"), "Small.cam");
+}
+
+TEST(ParameterNames, MeanWhatTheTablesSayNowInAnySpelling)
+{
+    struct Object : Driver::CDualParameterMgr {};
+    Object object;
+    Driver::CIntegerParameter first;
+    Driver::CIntegerParameter second;
+    const Driver::StaticAttributes attributes{0, TQ_LEVEL_SELECT};
+    const int alpha = object.AddUnnumbered("Alpha", attributes, first);
+
+    for (const char* spelling : {"alpha", "ALPHA", "alpha", "aLpHa"})
+        EXPECT_EQ(object.Locate(std::string_view(spelling)).index, alpha) << spelling;
+    EXPECT_EQ(object.Locate(std::string_view("Alpha:3")).element, 3u);
+    EXPECT_EQ(object.Locate(std::string_view("alpha:3")).index, alpha);
+
+    // A name that meant nothing is looked up again once the object has it.
+    EXPECT_EQ(object.Locate(std::string_view("Beta")).index, Driver::kNoParameter);
+    const int beta = object.AddUnnumbered("beta", attributes, second);
+    EXPECT_EQ(object.Locate(std::string_view("Beta")).index, beta);
+    EXPECT_EQ(object.Locate(std::string_view("alpha")).index, alpha);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 #include "protocol/SerialRequests.h"
 #include "support/corvex/CorvexRig.h"
 
+#include <array>
+#include <utility>
+
 using namespace Protocol::Corvex;
 using namespace Testing;
 
@@ -20,6 +23,23 @@ TEST(CorvexSerial, StartsAtNineThousandSixHundredBaudForOneFile)
     EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_BAUD_RATE, uint32_t{115200}), 0);
     EXPECT_EQ(rig.Board()->Uart(0).Divisor(), 52u);
     EXPECT_EQ(port.Request(Protocol::SerialCode(20), uint32_t{0}), -38);
+}
+
+TEST(CorvexSerial, TakesAnyTimeOutsButAllOfThemInfinite)
+{
+    CorvexRig rig("cfa");
+    DeviceClient port(rig.machine, "cxcfae", 128);
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    const std::pair<std::array<uint32_t, 5>, int32_t> cases[] = {
+        {{kNone, kNone, kNone, kNone, kNone}, -22},
+        {{kNone, 0, 0, 0, 0}, 0},
+        {{kNone, kNone, kNone, kNone, 0}, 0},
+        {{10, 2, 100, 2, 100}, 0},
+    };
+    for (const auto& [timeouts, answer] : cases)
+        EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_TIMEOUTS, timeouts), answer);
+    const std::array<uint32_t, 4> tooShort{};
+    EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_TIMEOUTS, tooShort), -1);
 }
 
 TEST(CorvexSerial, SendsLongWritesFifteenCharactersAtATime)

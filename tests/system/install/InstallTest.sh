@@ -82,4 +82,8 @@ PKG_CONFIG_PATH="$build/lib/pkgconfig" compile tessacq "${CC:-cc}" -std=c99 "${f
     -o "$scratch/grab-in-build" "$source/examples/grab.c"
 "$build/bin/tessacq-sim" --boards wardel "$scratch/grab-in-build" 0 VID1 PAL.cam 2 "$scratch/again.ppm"
 check_picture "$scratch/again.ppm" 768 576 3
+PKG_CONFIG_PATH="$build/lib/pkgconfig" compile imavio "${CXX:-c++}" -std=c++20 "${flags[@]}" \
+    -o "$scratch/imavio-check-in-build" "$source/tests/system/install/ImavioCheck.cpp"
+mkdir "$scratch/in build"
+"$scratch/imavio-check-in-build" "$scratch/in build"
 echo "install test: the installed tree builds and runs the example"

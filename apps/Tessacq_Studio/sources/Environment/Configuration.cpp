@@ -85,25 +85,11 @@ std::string WithoutNamelessValues(const std::string& text)
     return kept;
 }
 
-/// The group that a header line opens, as the toolkit finds it: path parts without case, "." staying and
-/// ".." going up.
-/// Nothing for a line that is no header.
-std::optional<wxString> GroupOf(std::string_view line)
+/// Appends the parts of a path to `parts` as the toolkit resolves them: without case, "." staying and ".."
+/// going up. The parts are given without their escapes.
+void AppendPathParts(const wxArrayString& path, wxArrayString& parts)
 {
-    const std::size_t open = line.find_first_not_of(kBlanks);
-    if (open == std::string_view::npos || line[open] != '[')
-        return std::nullopt;
-    std::string name;
-    std::size_t at = open + 1;
-    for (; at < line.size() && line[at] != ']'; ++at) {
-        if (line[at] == '\\' && at + 1 < line.size())
-            ++at;
-        name += line[at];
-    }
-    if (at == line.size())
-        return std::nullopt;
-    wxArrayString parts;
-    for (const wxString& part : wxSplit(ToWx(name), '/', '\0')) {
+    for (const wxString& part : path) {
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
@@ -111,30 +97,143 @@ std::optional<wxString> GroupOf(std::string_view line)
             parts.push_back(part.Lower());
         }
     }
+}
+
+/// A name from the file without its escapes, which the toolkit drops as it reads.
+std::string Unescaped(std::string_view name)
+{
+    std::string plain;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (name[at] == '\\' && at + 1 < name.size())
+            ++at;
+        plain += name[at];
+    }
+    return plain;
+}
+
+/// The group that a header line opens, as the toolkit finds it. Nothing for a line that is no header.
+std::optional<wxString> GroupOf(std::string_view line)
+{
+    const std::size_t open = line.find_first_not_of(kBlanks);
+    if (open == std::string_view::npos || line[open] != '[')
+        return std::nullopt;
+    std::size_t close = open + 1;
+    for (; close < line.size() && line[close] != ']'; ++close) {
+        if (line[close] == '\\' && close + 1 < line.size())
+            ++close;
+    }
+    if (close == line.size())
+        return std::nullopt;
+    wxArrayString parts;
+    AppendPathParts(wxSplit(ToWx(Unescaped(line.substr(open + 1, close - open - 1))), '/', '\0'), parts);
     return wxJoin(parts, '/', '\0');
 }
 
-/// Gathers the lines of a group whose header comes more than once under its first header. The toolkit
-/// asserts on a repeated header, which a file edited by hand may well have.
+/// A header line for a group that the file names only through the paths of its values.
+std::string HeaderOf(const wxString& group)
+{
+    std::string header = "[";
+    for (const char each : FromWx(group)) {
+        if (each == '[' || each == ']' || each == '\\')
+            header += '\\';
+        header += each;
+    }
+    return header + "]\n";
+}
+
+/// Where a value whose name is a path, such as "/Version=1" or "Sub/Key=2", belongs. The toolkit would
+/// keep such a value under a name that it then resolves as a path, so that it could never be read back,
+/// and a later save would write another value in its place.
+struct PlacedValue {
+    wxString group;
+    std::string line; ///< the value under the last part of its path; empty for a path that names no value
+};
+
+/// Nothing for a line that gives no value, or a value whose name is a plain one.
+std::optional<PlacedValue> PlaceValue(std::string_view line, const wxString& group)
+{
+    std::size_t name = line.find_first_not_of(kBlanks);
+    if (name == std::string_view::npos || std::string_view(";#[").find(line[name]) != std::string_view::npos)
+        return std::nullopt;
+    // A leading "!" marks a value that the user may not change, and is no part of the name.
+    if (line[name] == '!')
+        name = std::min(line.find_first_not_of(kBlanks, name + 1), line.size());
+    // The parts of the name as written, escapes and all. An escaped slash still makes a path of the name
+    // once the toolkit drops the escape.
+    std::vector<std::string> written(1);
+    std::size_t equals = name;
+    for (; equals < line.size() && line[equals] != '='; ++equals) {
+        if (line[equals] == '\\' && equals + 1 < line.size() && line[equals + 1] != '/')
+            written.back() += line[equals++];
+        else if (line[equals] == '\\' && equals + 1 < line.size())
+            ++equals;
+        if (line[equals] == '/')
+            written.emplace_back();
+        else
+            written.back() += line[equals];
+    }
+    if (written.size() == 1 || equals == line.size())
+        return std::nullopt;
+
+    wxArrayString parts;
+    if (!written.front().empty())
+        parts = wxSplit(group, '/', '\0');
+    wxArrayString path;
+    for (std::size_t part = 0; part + 1 < written.size(); ++part)
+        path.push_back(ToWx(Unescaped(written[part])));
+    AppendPathParts(path, parts);
+
+    std::string last = written.back();
+    last.erase(last.find_last_not_of(kBlanks) + 1);
+    // A name that would read as a mark, a header or a comment at the start of its line cannot stay.
+    const std::string plainLast = Unescaped(last);
+    const std::string_view named =
+        std::string_view(plainLast).substr(std::min(plainLast.find_first_not_of(kBlanks), plainLast.size()));
+    PlacedValue placed{wxJoin(parts, '/', '\0'), {}};
+    if (!named.empty() && named != "." && named != ".." &&
+        std::string_view("![;#").find(named[0]) == std::string_view::npos)
+        placed.line = std::string(line.substr(0, name)).append(last).append(line.substr(equals));
+    return placed;
+}
+
+/// Gathers the lines of a group whose header comes more than once under its first header, and moves a
+/// value whose name is a path into the group that the path leads to. The toolkit asserts on a repeated
+/// header, which a file edited by hand may well have.
 std::string WithEachGroupOnce(const std::string& text)
 {
     std::vector<std::string> groups(1); // the first holds the lines before any header, of the root group
     std::map<wxString, std::size_t> found{{wxString(), 0}};
+    wxString currentGroup;
     std::size_t current = 0;
+    const auto groupIndex = [&](const wxString& group, std::string header) {
+        const auto [known, isNew] = found.try_emplace(group, groups.size());
+        if (isNew)
+            groups.push_back(std::move(header));
+        return known->second;
+    };
     for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = std::string_view(text).substr(start, end + 1 - start);
         start = end + 1;
+        std::size_t into = current;
+        std::string_view kept = line;
+        std::optional<PlacedValue> placed;
         if (const std::optional<wxString> group = GroupOf(line)) {
-            const auto [known, isNew] = found.try_emplace(*group, groups.size());
-            current = known->second;
+            const bool isNew = !found.contains(*group);
+            currentGroup = *group;
+            current = groupIndex(*group, {});
             if (!isNew)
                 continue;
-            groups.emplace_back();
+            into = current;
+        } else if ((placed = PlaceValue(line, currentGroup))) {
+            if (placed->line.empty())
+                continue;
+            into = groupIndex(placed->group, HeaderOf(placed->group));
+            kept = placed->line;
         }
-        groups[current].append(line);
-        if (!groups[current].ends_with('\n'))
-            groups[current] += '\n';
+        groups[into].append(kept);
+        if (!groups[into].ends_with('\n'))
+            groups[into] += '\n';
     }
     std::string joined;
     for (const std::string& group : groups)
@@ -346,6 +445,9 @@ void Configuration::ReadKeys(const wxFileConfig& file, const std::string& group)
 
 void Configuration::AddKeyToArray(const wxFileConfig& file, const std::string& group, const wxString& name)
 {
+    // The toolkit keeps "Key" and "!Key" as two values of one name, and reads the first for both.
+    if (ConfigKey* known = nullptr; RetrieveKey(known, group, FromWx(name)))
+        return;
     if (wxString value; file.Read(name, &value))
         CreateKey(group, FromWx(name), KeyValue::String)->stringValue = FromWx(value);
 }

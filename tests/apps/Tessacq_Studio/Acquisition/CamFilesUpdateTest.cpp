@@ -13,8 +13,12 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <future>
+#include <thread>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 namespace {
@@ -212,6 +216,40 @@ TEST_F(CamFilesUpdateTest, BadArchiveLeavesTheOldFilesWhole)
 
     CamFileExtractor(machine_ / "missing.zip", cameras_, this).Extract();
     EXPECT_THAT(TakeReports(), ElementsAre("0", "error: Unable to open CamFiles archive"));
+}
+
+TEST_F(CamFilesUpdateTest, AStudioKilledWhileInstallingLeavesEveryFileWhole)
+{
+    const std::vector<std::string> names = {"a", "b", "c"};
+    const std::string paddings[] = {std::string(2 << 20, '.'), std::string(2 << 20, '#')};
+    const fs::path archives[] = {machine_ / "dots.zip", machine_ / "hashes.zip"};
+    for (int each = 0; each < 2; ++each)
+        Testing::WriteFile(archives[each], MakeArchive(names, paddings[each]));
+
+    for (const int delayMs : {0, 1, 2, 3, 5, 8, 13, 21}) {
+        for (const std::string& name : names) {
+            fs::remove(cameras_ / name);
+            Testing::WriteFile(cameras_ / name, "old");
+            Tools::SetFileReadOnly(cameras_ / name);
+        }
+        // The child installs one archive after the other until it is killed.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int round = 0;; ++round)
+                CamFileExtractor(archives[round % 2], cameras_, nullptr).Extract();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+        for (const std::string& name : names) {
+            const std::string text = Testing::ReadFile(cameras_ / name);
+            EXPECT_TRUE(text == "old" || text == "new " + name + paddings[0] ||
+                        text == "new " + name + paddings[1])
+                << name << " holds " << text.size() << " bytes after a kill at " << delayMs << " ms";
+        }
+    }
 }
 
 TEST_F(CamFilesUpdateTest, AbsoluteNameStaysUnderTheFolder)

@@ -96,12 +96,44 @@ TEST_F(Settings, SkipValuesWithoutANameInTheirFile)
     EXPECT_EQ(Text("Sub", "Key"), "b");
 }
 
+TEST_F(Settings, HoldAValueGivenAlsoUnderTheMarkOnce)
+{
+    // The toolkit keeps both lines of a name, and reads the first for either.
+    WriteFile(userFile_, "Version=1\n!Version=2\nKey=a\n!key=b\n");
+    EXPECT_EQ(Text("", "Key"), "a");
+    Configuration::DeleteInstances();
+    const std::string saved = ReadFile(userFile_);
+    EXPECT_THAT(saved, HasSubstr("Version=6.9.0.2234\n"));
+    EXPECT_EQ(saved.find("Version="), saved.rfind("Version="));
+    EXPECT_EQ(saved.find("ey=a\n"), saved.rfind("ey="));
+}
+
 TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
 {
     // The toolkit asserts on a repeated header, in whatever case or spelling of the path.
     WriteFile(userFile_, "Version=1\n[Sub]\nA=1\n[Other]\nB=2\n[/sub/.]\nC=3\n[Other/..]\nTop=4\n");
     EXPECT_THAT((std::array{Text("Sub", "A"), Text("Sub", "C"), Text("Other", "B"), Text("", "Top")}),
                 ElementsAre("1", "3", "2", "4"));
+}
+
+TEST_F(Settings, KeepAValueWhoseNameIsAPathInTheGroupItLeadsTo)
+{
+    // The toolkit would keep "/Version" as a name of its own, read it as a path, and save two versions.
+    WriteFile(userFile_,
+              "Version=1\n/Version=0\n/Top=1\n[Sub]\nA=1\n/Sub/B=2\nDeep/C=3\n../Up=4\n"
+              "a\\/b=5\n/=gone\nx/..=gone\nx/!=gone\nx/ ;y=gone\n[sub/deep]\nD=6\n");
+    const auto values = [this] {
+        return std::array{Text("", "Top"), Text("Sub", "A"),   Text("Sub", "B"),      Text("Sub/Deep", "C"),
+                          Text("", "Up"),  Text("Sub/A", "b"), Text("Sub/Deep", "D"), Text("Sub", "x")};
+    };
+    EXPECT_THAT(values(), ElementsAre("1", "1", "2", "3", "4", "5", "6", "(missing)"));
+    Configuration::DeleteInstances();
+    const std::string saved = ReadFile(userFile_);
+    EXPECT_THAT(saved, Not(HasSubstr("gone")));
+    EXPECT_EQ(saved.find("Version="), saved.rfind("Version="));
+    EXPECT_THAT(values(), ElementsAre("1", "1", "2", "3", "4", "5", "6", "(missing)"));
+    Configuration::DeleteInstances();
+    EXPECT_EQ(ReadFile(userFile_), saved);
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 #include <gmock/gmock.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -130,6 +133,27 @@ TEST_F(Files, AreReplacedWholeOrNotAtAll)
     EXPECT_FALSE(replaced);
     EXPECT_EQ(ReadFile(file_), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(root_.Home()), {}), 2);
+}
+
+TEST_F(Files, AreWholeWhenTheirWriterIsKilledMidway)
+{
+    // The way the studio saves its settings: one content after the other, until the writer is killed.
+    const std::string contents[] = {std::string(4 << 20, 'a'), std::string(4 << 20, 'b')};
+    for (const int delayMs : {0, 1, 2, 3, 5, 8, 13, 21}) {
+        WriteFile(file_, "old");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int round = 0;; ++round)
+                ReplaceFileContent(file_, contents[round % 2]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        const std::string text = ReadFile(file_);
+        EXPECT_TRUE(text == "old" || text == contents[0] || text == contents[1])
+            << text.size() << " bytes after a kill at " << delayMs << " ms";
+    }
 }
 
 TEST_F(Files, LeaveNothingInTheTemporaryFolder)

@@ -141,6 +141,19 @@ TEST(ZantheAcquisition, EndsTheSequenceOnTheBoardsWord)
     EXPECT_EQ(rig.Control(Stop()), 0);
 }
 
+TEST(ZantheAcquisition, AStopInMidFrameFreesTheSurfaceAndCopiesNothing)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(0xFFFFFFFF);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->IsInFrame(0); }));
+    EXPECT_EQ(rig.States(), (std::vector{Filling, Free}));
+    ASSERT_EQ(rig.Control(Stop()), 0);
+    EXPECT_EQ(rig.States(), (std::vector{Free, Free}));
+    rig.machine.GetClock().Advance(200ms);
+    EXPECT_EQ(rig.Board()->FramesCopied(0), 0u);
+}
+
 TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
 {
     ZantheRig rig;
@@ -152,6 +165,61 @@ TEST(ZantheAcquisition, StopsAFileThatIsClosedInMidFrame)
     rig.machine.GetClock().Advance(200ms);
     // The machine also fails the test if the board writes into memory that is no longer locked.
     EXPECT_EQ(rig.Board()->FramesCopied(0), 2u);
+}
+
+TEST(ZantheAcquisition, BeginsARunAfterLostInterruptsWithNothingLeftOver)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.Run(0xFFFFFFFF);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 1), testing::Contains(1));
+    // Unheard: a whole frame, and the end of the sequence.
+    rig.Board()->Faults().interruptsLost = true;
+    const uint32_t copied = rig.Board()->FramesCopied(0);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->FramesCopied(0) > copied; }));
+    rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Words{CommandWord(Opcode::Abort, 0), 0});
+    ASSERT_EQ(rig.Control(Stop()), 0);
+    rig.client.PendingEvents(rig.list);
+    rig.Board()->Faults().interruptsLost = false;
+
+    ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
+    rig.Go(0, 2);
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 1, 0, 6, 2, 1, 15, 12));
+}
+
+/// Loads the bitstream and takes one frame into one surface while the `allocation`-th allocation from
+/// there on fails. Each refusal is an error code; a run that goes through brings every event and the
+/// picture. The machine fails the test if anything is left behind. False once the fault no longer strikes.
+bool TakeAFrameShortOfMemory(const std::string& board, int allocation)
+{
+    ZantheRig rig(board, false);
+    auto& allocationsUntilFailure = rig.machine.Faults().allocationsUntilFailure;
+    allocationsUntilFailure = allocation;
+    try {
+        rig.LoadFirmware();
+        rig.SetPicture(0);
+        rig.AddSurfaces(1);
+        if (rig.Connect(0, 0) != 0 || rig.Control(rig.StartRequest()) != 0)
+            throw std::runtime_error("the grabber does not start");
+        rig.Go(0, 1);
+        EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 2, 1, 15, 12))
+            << "allocation " << allocation;
+        EXPECT_TRUE(Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, ZantheRig::kWidth, rig.memory[0]))
+            << "allocation " << allocation;
+    } catch (const std::runtime_error& error) {
+        EXPECT_LE(allocationsUntilFailure, 0) << "refused without a failed allocation: " << error.what();
+    }
+    return allocationsUntilFailure.exchange(0) <= 0;
+}
+
+TEST(ZantheAcquisition, AnyAllocationOfTheFirstFrameMayFail)
+{
+    for (const std::string board : {"ebon", "wenn"}) {
+        int allocation = 1;
+        while (TakeAFrameShortOfMemory(board, allocation) && !HasFailure())
+            ++allocation;
+        EXPECT_GT(allocation, 5) << board << ": the fault never struck";
+    }
 }
 
 TEST(ZantheAcquisition, ReportsAFrameThatOutlastsTheTimeout)

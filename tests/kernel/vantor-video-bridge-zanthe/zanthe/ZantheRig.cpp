@@ -3,11 +3,15 @@
 #include <cstring>
 
 ZantheRig::ZantheRig(const std::string& name, bool loadsFirmware)
-    : machine({name}), client(machine, "/dev/" + name + "0"), list(client.CreateEventList())
+    : machine({name}), client(machine, "/dev/" + name + "0"), list(client.CreateEventList()), name_(name)
 {
     if (loadsFirmware)
-        client.Require(IOCTL_TQ_LOAD_FIRMWARE,
-                       Testing::ReadFirmware(name == "wenn" ? "wenn.bin" : "ebn2.bin"));
+        LoadFirmware();
+}
+
+void ZantheRig::LoadFirmware()
+{
+    client.Require(IOCTL_TQ_LOAD_FIRMWARE, Testing::ReadFirmware(name_ == "wenn" ? "wenn.bin" : "ebn2.bin"));
 }
 
 void ZantheRig::SetPicture(uint32_t camera, uint32_t width, uint32_t height)

@@ -30,6 +30,9 @@ public:
 
     BoardAccess Board() { return {machine.ModelAt<Sim::Zanthe::ZantheBoard>(0)}; }
 
+    /// Sends the board's bitstream, or throws.
+    void LoadFirmware();
+
     /// Tells camera `camera` its picture, and where it lies in on-board memory.
     void SetPicture(uint32_t camera, uint32_t width = kWidth, uint32_t height = kHeight);
     /// COUNT and GO.
@@ -56,4 +59,7 @@ public:
     Words buffers;
     Words transfers;
     std::optional<uint32_t> fallback;
+
+private:
+    std::string name_;
 };

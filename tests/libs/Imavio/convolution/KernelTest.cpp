@@ -115,6 +115,58 @@ TEST(Convolution, FixedPointIsExactForAnyGain)
     }
 }
 
+TEST(Convolution, SeparableKernelsGiveTheFullSums)
+{
+    // Each kernel is a column times a row, which the engine sums in two passes. Sums that are powers of
+    // two keep the fixed-point weights such a product. The last one sums to 0, so its weights need the
+    // split into high parts and low bytes.
+    struct Product {
+        std::vector<int> column;
+        std::vector<int> row;
+        float gain;
+        int sum;
+    };
+    const Product products[] = {
+        {{-1, 4, -1}, {1, 2, 1}, 1.0f, 8},
+        {{1, -2, 6, -2, 1}, {1, 4, 6, 4, 1}, 1.0f, 64},
+        {{1, 0, -3, 8, -3, 0, 1}, {1, 6, 15, 20, 15, 6, 1}, 0.125f, 256},
+        {{-1, 0, 1}, {1, 2, 1}, 1.0f, 0},
+    };
+    for (const Product& product : products) {
+        const auto side = static_cast<short>(product.row.size());
+        for (const short rectifier : {1, 2, 3}) {
+            ZKernel kernel(side, side, product.gain, 300, rectifier, 0);
+            const bool isCoarse = side == 3 && rectifier == 2;
+            const int bits = isCoarse ? 8 : 15;
+            const int sign = rectifier == 1 ? -1 : 1;
+            const double factor = product.sum ? product.gain / product.sum : product.gain;
+            std::vector<std::int64_t> weights;
+            for (int y = 0; y < side; ++y) {
+                for (int x = 0; x < side; ++x) {
+                    const int coefficient = product.column[y] * product.row[x];
+                    kernel.SetKernelData(x, y, static_cast<float>(coefficient));
+                    weights.push_back(static_cast<std::int64_t>(sign * factor * coefficient * (1 << bits)));
+                }
+            }
+            // Widths on both sides of a vector, with black and white among the noise.
+            for (const auto& [width, height] : {std::pair(1, 1), {15, 2}, {16, 7}, {33, 9}, {70, 3}}) {
+                SCOPED_TRACE(testing::Message() << side << ' ' << rectifier << ' ' << width << 'x' << height);
+                ExactImage<ZBW16> source(width, height);
+                FillRandom(source, width);
+                Generate(source, [&](int x, int y) {
+                    const int level = source.GetPixel(x, y).Value;
+                    return (x + y) % 5 == 0 ? (level & 1) * 65535 : level;
+                });
+                ExpectInBothForms(source, kernel, Expected(source, [&](int x, int y) {
+                                      const auto value = (WeightedSum(source, x, y, weights, side) >> bits) +
+                                                         (isCoarse ? 0 : sign * 300);
+                                      return rectifier == 3 ? std::abs(value) : value;
+                                  }));
+            }
+        }
+    }
+}
+
 TEST(Convolution, FloatingPointTakesAnySizeAndTheOutsideValue)
 {
     const struct {

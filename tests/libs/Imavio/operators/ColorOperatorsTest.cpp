@@ -9,6 +9,8 @@ namespace Testing {
 namespace {
 
 using testing::ElementsAre;
+using testing::FloatEq;
+using testing::Pointwise;
 
 void SwapOuterComponents(ZC24 in, ZC24& out)
 {
@@ -362,6 +364,47 @@ TEST(QuantizationTest, EachSystemClampsScalesAndTruncates)
     EXPECT_EQ(rgb.R, 0.5);
     EXPECT_FLOAT_EQ(yuv.Y, 0.5);
     std::thread([] { EXPECT_EQ(ClrGetDstQuantization(), Z_COLOR_QUANTIZATION_FULL_RANGE); }).join();
+    ClrSetDstQuantization(Z_COLOR_QUANTIZATION_FULL_RANGE);
+}
+
+TEST(QuantizationTest, DequantizingUndoesTheScaleOfEachSystemWithoutAClamp)
+{
+    const ZC24 pixel(200, 64, 255);
+    const auto dequantized = [&pixel]<typename Color>(Color) {
+        Color color;
+        ClrDequantize(pixel, color);
+        const ZColor plain = color;
+        return std::vector{plain.X, plain.Y, plain.Z};
+    };
+    const auto each = [](float value) { return std::vector{value * 200, value * 64, value * 255}; };
+    const std::vector<float> byteOver256 = each(0.00390625f);
+    const std::vector<float> videoLuma = {184 * 0.0045454544f, 48 * 0.0045454544f, 239 * 0.0045454544f};
+    const std::vector<float> lab = {78.125f, -64, 127};
+    const std::vector<float> lch = {78.125f, 64, 255 * 0.00390625f};
+    const std::vector<float> fullChroma = {200 * 0.00390625f, -64 * 0.00390625f, 127 * 0.00390625f};
+    const std::vector<float> videoChroma = {184 * 0.0045454544f, -64.5f * 0.0044444446f,
+                                            126.5f * 0.0044444446f};
+
+    for (const std::vector<float>& got : {dequantized(ZXYZ()), dequantized(ZISH()), dequantized(ZLSH()),
+                                          dequantized(ZVSH()), dequantized(ZYSH())})
+        EXPECT_THAT(got, Pointwise(FloatEq(), byteOver256));
+    EXPECT_THAT(dequantized(ZLAB()), Pointwise(FloatEq(), lab));
+    EXPECT_THAT(dequantized(ZLUV()), Pointwise(FloatEq(), lab));
+    EXPECT_THAT(dequantized(ZLCH()), Pointwise(FloatEq(), lch));
+    EXPECT_THAT(dequantized(ZRGB()), Pointwise(FloatEq(), byteOver256));
+    EXPECT_THAT(dequantized(ZYUV()), Pointwise(FloatEq(), fullChroma));
+    EXPECT_THAT(dequantized(ZYIQ()), Pointwise(FloatEq(), fullChroma));
+
+    // RGB reads by the source range, luma and chroma by the destination range; nothing else by either.
+    ClrSetSrcQuantization(Z_COLOR_QUANTIZATION_VIDEO_RANGE);
+    EXPECT_THAT(dequantized(ZRGB()), Pointwise(FloatEq(), videoLuma));
+    EXPECT_THAT(dequantized(ZYUV()), Pointwise(FloatEq(), fullChroma));
+    ClrSetSrcQuantization(Z_COLOR_QUANTIZATION_FULL_RANGE);
+    ClrSetDstQuantization(Z_COLOR_QUANTIZATION_VIDEO_RANGE);
+    EXPECT_THAT(dequantized(ZRGB()), Pointwise(FloatEq(), byteOver256));
+    EXPECT_THAT(dequantized(ZYUV()), Pointwise(FloatEq(), videoChroma));
+    EXPECT_THAT(dequantized(ZYIQ()), Pointwise(FloatEq(), videoChroma));
+    EXPECT_THAT(dequantized(ZLCH()), Pointwise(FloatEq(), lch));
     ClrSetDstQuantization(Z_COLOR_QUANTIZATION_FULL_RANGE);
 }
 

@@ -6,6 +6,7 @@
 namespace Testing {
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 
 ZBWHistogramVector Bins(std::initializer_list<std::pair<int, unsigned int>> filled)
@@ -138,6 +139,33 @@ TEST(HistogramTest, MomentsAndShape)
     EXPECT_EQ(ZGetError(), 1011);
     flat.Entropy(0, 256);
     EXPECT_EQ(ZGetError(), 1012);
+}
+
+TEST(HistogramTest, CentredMomentsOfEachOrder)
+{
+    ZSetTraceMode(Z_TRACE_MODE_SILENT);
+    // Levels 2, 4, 4 and 10 below the bound: mean 5, deviations -3, -1, -1 and 5.
+    const ZBWHistogramVector bins = Bins({{2, 1}, {4, 2}, {10, 1}, {200, 5}});
+    float mean = 0, c2 = 0, c3 = 0, c4 = 0;
+    ImgHistogramCenteredMoments(&bins, mean, c2, 0, 100);
+    EXPECT_EQ(std::tuple(mean, c2), std::tuple(5.0f, 9.0f));
+    ImgHistogramCenteredMoments(&bins, mean, c2, c3, 0, 100);
+    EXPECT_EQ(c3, 24);
+    ImgHistogramCenteredMoments(&bins, mean, c2, c3, c4, 0, 100);
+    EXPECT_EQ(std::tuple(mean, c2, c3, c4), std::tuple(5.0f, 9.0f, 24.0f, 177.0f));
+    EXPECT_EQ(ZGetError(), 0);
+
+    // A failure writes nothing, in each order.
+    mean = c2 = c3 = c4 = -1;
+    ImgHistogramCenteredMoments(&bins, mean, c2, 20, 100);
+    EXPECT_EQ(ZGetError(), 1051);
+    ImgHistogramCenteredMoments(&bins, mean, c2, c3, 100, 20);
+    EXPECT_EQ(ZGetError(), 1051);
+    ZBWHistogramVector shortOne;
+    shortOne.SetNumElements(255);
+    ImgHistogramCenteredMoments(&shortOne, mean, c2, c3, c4, 0, 254);
+    EXPECT_EQ(ZGetError(), 1613);
+    EXPECT_THAT((std::vector{mean, c2, c3, c4}), Each(-1));
 }
 
 TEST(HistogramTest, UntypedVectorForms)

@@ -45,6 +45,48 @@ std::vector<TapPlan::Tap> PairUp(const Weights& weights, int side)
     return taps;
 }
 
+/// The weights as a column times a row, non-zero factors only; nothing when they are not such a product.
+/// The row is the first non-zero kernel row over the largest common divisor of its weights, so that the
+/// column comes out whole whenever one exists.
+bool Factorize(const Weights& weights, int side, std::vector<TapPlan::Factor>& column,
+               std::vector<TapPlan::Factor>& row)
+{
+    const auto at = [&](int r, int c) { return weights[r * side + c]; };
+    int first = 0;
+    while (first < side && std::all_of(&weights[first * side], &weights[first * side + side],
+                                       [](std::int64_t weight) { return weight == 0; }))
+        ++first;
+    if (first == side)
+        return false;
+
+    std::int64_t divisor = 0;
+    for (int c = 0; c < side; ++c)
+        divisor = std::gcd(divisor, at(first, c));
+    std::array<std::int64_t, IntegerKernel::kMaxSide> across{};
+    int pivot = -1;
+    for (int c = 0; c < side; ++c) {
+        across[c] = at(first, c) / divisor;
+        if (across[c] != 0 && pivot < 0)
+            pivot = c;
+    }
+    for (int r = 0; r < side; ++r) {
+        if (at(r, pivot) % across[pivot] != 0)
+            return false;
+        const std::int64_t down = at(r, pivot) / across[pivot];
+        for (int c = 0; c < side; ++c) {
+            if (at(r, c) != down * across[c])
+                return false;
+        }
+        if (down != 0)
+            column.push_back({r, static_cast<std::int32_t>(down)});
+    }
+    for (int c = 0; c < side; ++c) {
+        if (across[c] != 0)
+            row.push_back({c, static_cast<std::int32_t>(across[c])});
+    }
+    return true;
+}
+
 } // namespace
 
 TapPlan::TapPlan(const IntegerKernel& source) : kernel(source), shift(source.shift)
@@ -69,6 +111,15 @@ TapPlan::TapPlan(const IntegerKernel& source) : kernel(source), shift(source.shi
     fitsVectors = FitsOnePass(high) && (SumOfMagnitudes(kernel.weights) >> kLowBits) < 2 * kSampleBias - 1;
     taps = PairUp(high, kernel.side);
     lowTaps = PairUp(low, kernel.side);
+
+    // The factors are those of the high parts, which the shift above belongs to. A kernel of a single
+    // row or column gains nothing from being split.
+    isSeparable = fitsVectors && lowTaps.empty() && Factorize(high, kernel.side, columnFactors, rowFactors) &&
+                  columnFactors.size() > 1 && rowFactors.size() > 1;
+    if (!isSeparable) {
+        columnFactors.clear();
+        rowFactors.clear();
+    }
 }
 
 std::uint16_t TapPlan::Evaluate(const SampleRows& rows, int x, bool absolute) const
