@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test soak check check-format check-layers check-asan check-tsan fuzz coverage format install clean help bench
+.PHONY: build run test soak check check-format check-layers check-tidy check-asan check-tsan fuzz coverage format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -36,7 +36,7 @@ test: ## build and run every test
 	$(call build-preset,release,all tests)
 	ctest --preset release --parallel $(JOBS)
 
-check: check-format check-layers check-asan check-tsan ## format, layering, and the tests under the sanitizers
+check: check-format check-layers check-tidy check-asan check-tsan ## format, layering, clang-tidy, and the tests under the sanitizers
 
 check-format:
 	@scripts/install-packages check
@@ -44,6 +44,12 @@ check-format:
 
 check-layers:
 	scripts/check-layers
+
+# clang-tidy reads the release build's compile commands and the headers that it generates.
+check-tidy:
+	@scripts/install-packages build check bench
+	$(call build-preset,release,all)
+	JOBS=$(JOBS) scripts/tidy
 
 check-asan:
 	@scripts/install-packages build test

@@ -137,7 +137,7 @@ TEST(Errors, KnowsItsTextsAndKeepsTheOthersApartByThread)
     const unsigned short* wide = ZGetErrorTextUnicode(Z_OK);
     std::jthread([] { ZGetErrorTextUnicode(Z_ERROR_NOT_AVAILABLE); }).join();
     EXPECT_STREQ(unknown, "Unknown error code: -15536");
-    EXPECT_EQ(std::string(wide, wide + 8), std::string("Success", 8));
+    EXPECT_EQ(std::string(wide, wide + 8), std::string("Success") + '\0');
 }
 
 TEST(UtilsVector, GrowsShrinksAndCopiesDeeply)
