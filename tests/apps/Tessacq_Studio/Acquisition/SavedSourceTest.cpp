@@ -238,6 +238,22 @@ TEST_F(SavedSourceTest, ReplaySkipsNonsenseButNotARefusal)
     EXPECT_THAT(driver_->Channels(), IsEmpty());
 }
 
+TEST_F(SavedSourceTest, FloatsAreReplayedAsTheyWereWritten)
+{
+    CameraSource& source = Open(AreaScanCamera());
+    Testing::WriteFile(root_.Path() / "floats.xml",
+                       "<source><parameters>" + Param("LUT_Contrast.1", TQ_LUT_Contrast + 1, "1.500000") +
+                           Param("LUT_Brightness", TQ_LUT_Brightness, "-2.5e-01") +
+                           Param("LUT_Visibility", TQ_LUT_Visibility, "0.5x") + "</parameters></source>");
+    SourceReader reader;
+    ASSERT_TRUE(reader.Load(root_.Path() / "floats.xml"));
+    EXPECT_TRUE(reader.InitParameters(&source));
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Contrast + 1), 1.5);
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Brightness), -0.25);
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Visibility), 0.0)
+        << "a value that is no number is skipped";
+}
+
 TEST_F(SavedSourceTest, ReadsAFileSet)
 {
     Testing::WriteFile(root_.Path() / "set.xml",
