@@ -184,7 +184,7 @@ TEST_F(SavedSourceTest, ObserverThatThrowsIsDropped)
     EXPECT_EQ(listener_.count, 1);
 }
 
-TEST_F(SavedSourceTest, FindsParamsByTheirExactIdText)
+TEST_F(SavedSourceTest, FindsElementsAndParamsByTheirExactNamesAndIds)
 {
     const SavedSource saved(
         "<p><param paramid='07'>a</param> <x paramid='7'/><param paramid='7'><!--c-->b</param>"
@@ -198,6 +198,22 @@ TEST_F(SavedSourceTest, FindsParamsByTheirExactIdText)
     EXPECT_FALSE(ElementNode::RetrieveLastParamNodeOnly(saved.Root(), found, 7));
     EXPECT_TRUE(ElementNode::RetrieveLastParamNodeOnly(saved.Root(), found, 9));
     EXPECT_EQ(ElementNode().InsertParamNode(saved.Root(), 1, "n", "v"), nullptr);
+
+    const SavedSource named("<p><param name='G'/><x/><param name='G'>5</param></p>");
+    text = "old";
+    EXPECT_TRUE(ElementNode::GetAttributeValue(named.Root(), "absent", text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(ElementNode::GetParamValue(named.Root(), "G", text)) << "only the first match counts";
+    wxArrayString names;
+    EXPECT_FALSE(ElementNode::CompareNodeName(named.Root(), names));
+    names.Add("x");
+    names.Add("param");
+    ASSERT_TRUE(ElementNode::RetrieveElementNode(named.Root(), found, names, 1));
+    EXPECT_TRUE(ElementNode::CompareNodeName(found, "x"));
+    EXPECT_FALSE(ElementNode::RetrieveElementNode(named.Root(), found, "param", 2));
+    ASSERT_TRUE(ElementNode::RetrieveElementNode(named.Root(), found, "param", ElementNode::kLast));
+    EXPECT_TRUE(ElementNode::GetTextValue(found, text));
+    EXPECT_EQ(text, "5");
 }
 
 TEST_F(SavedSourceTest, RefusesFilesThatDescribeNoSource)
