@@ -142,6 +142,23 @@ TEST_F(SavedSourceTest, EveryKindOfChangeMarksTheDocument)
     EXPECT_TRUE(saved_->modified);
 }
 
+TEST_F(SavedSourceTest, SourceWithoutALogKeepsItsChangesPending)
+{
+    Open(VideoCamera());
+    Load("<source><config/></source>");
+    Change(TQ_Gain, 7);
+    EXPECT_EQ(listener_.count, 1) << "a control's change is passed on all the same";
+    node_->Update(Record("X", TQ_WBO_OrgX, 1));
+    node_->Update(std::vector{Record("Y", TQ_WBO_OrgY, 1)});
+    EXPECT_EQ(listener_.count, 1);
+    EXPECT_FALSE(saved_->modified);
+
+    saved_->Root()->appendChild(saved_->GetDOMDocument()->createElement(u"parameters"));
+    node_->ApplyChanges(true);
+    EXPECT_THAT(saved_->Params(), ElementsAre("Gain=7"));
+    EXPECT_TRUE(saved_->modified);
+}
+
 TEST_F(SavedSourceTest, EmptyParamGetsItsTextAndARefusedReadIsNotRecorded)
 {
     Open(VideoCamera());
