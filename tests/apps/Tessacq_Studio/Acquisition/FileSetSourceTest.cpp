@@ -84,6 +84,27 @@ TEST_F(FileSetSourceTest, ContinuousPlayStopsAtAFileItCannotRead)
     EXPECT_FALSE(source_.IsActive());
 }
 
+TEST_F(FileSetSourceTest, PlaysUntilSetIdle)
+{
+    source_.Add(Picture(4));
+    EXPECT_EQ(std::pair(source_.GetWidth(), source_.GetHeight()), std::pair(4, 1));
+    EXPECT_EQ(source_.status_, SourceStatus::OK);
+    source_.Add(Picture(8));
+    EXPECT_EQ(source_.GetWidth(), 4) << "only the first file becomes the image";
+
+    source_.continuous_ = true;
+    ASSERT_TRUE(source_.SetActive());
+    EXPECT_TRUE(source_.SetActive());
+    EXPECT_TRUE(PumpUntil([this] { return source_.status_ == SourceStatus::OK; }));
+    EXPECT_TRUE(source_.IsActive()) << "the period follows the first step";
+    EXPECT_TRUE(source_.SetIdle());
+    EXPECT_FALSE(source_.IsActive());
+
+    source_.RemoveAll();
+    EXPECT_THAT(Files(), testing::IsEmpty());
+    EXPECT_EQ(source_.GetWidth(), 8) << "the image stays";
+}
+
 TEST_F(FileSetSourceTest, RemovesExactlyWhatIsNamed)
 {
     source_.Add(VectorOf<std::string>({"a", "b", "a", "c", "b", "d"}));
