@@ -60,6 +60,14 @@ TEST_F(FileSetSourceTest, FactoryLoadsTheFirstFile)
     EXPECT_EQ(source->type_, 96);
     EXPECT_EQ(source->status_, SourceStatus::OK);
     EXPECT_EQ(source->GetWidth(), 4);
+
+    const std::string file = root_.Path() / "set.xml";
+    Testing::WriteFile(file, "<source type='fileset'><files><file>" + Picture(6) +
+                                 "</file><file>missing.bmp</file></files></source>");
+    const auto fromFile = SourceFactory::Create(file);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->type_, 96);
+    EXPECT_EQ(fromFile->GetWidth(), 6);
 }
 
 TEST_F(FileSetSourceTest, StepsOnceForEachActivation)
