@@ -255,6 +255,10 @@ TEST_F(SavedSourceTest, AttributesChooseTheKindAndName)
     const auto video = CreateFrom(VideoSourceXml("", "type='camera' video='composite' name='Gate'"));
     EXPECT_EQ(dynamic_cast<CameraSource&>(*video).name_, "Gate");
     EXPECT_EQ(video->type_, 5);
+
+    std::string withoutLog = VideoSourceXml();
+    withoutLog.erase(withoutLog.find("<parameters>"), std::string("<parameters></parameters>").size());
+    EXPECT_EQ(CreateFrom(withoutLog)->type_, 5) << "a source file needs no log";
 }
 
 TEST_F(SavedSourceTest, ReplaySkipsNonsenseButNotARefusal)
