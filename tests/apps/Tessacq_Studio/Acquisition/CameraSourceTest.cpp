@@ -104,6 +104,33 @@ TEST_F(CameraSourceTest, FailedCreationTellsWhyAndLeavesNothing)
     }
 }
 
+TEST(SourceTest, StatusTextsFollowTheirTable)
+{
+    using enum SourceStatus::Type;
+    const struct {
+        SourceStatus::Type status;
+        const char* viewText;
+        const char* statusBarText;
+    } rows[] = {
+        {OK, "", ""},
+        {ImageNA, "", ""},
+        {AcquisitionFailure, "NO SIGNAL", "ACQUISITION FAILURE"},
+        {AcquisitionFailureRetry, "NO SIGNAL", "ACQUISITION FAILURE"},
+        {GrabberUnavailable, "Grabber resources unavailable", ""},
+        {Waiting, "", ""},
+        {RecreateRequired, "", ""},
+        {Error, "", ""},
+        {FileSizeLimit, "", "File size limit reached"},
+        {Uninitialized, "", ""},
+    };
+    VSHSource source(SourceType::Camera | SourceType::Video);
+    for (const auto& row : rows) {
+        source.status_ = row.status;
+        EXPECT_EQ(source.GetStatusText(false), row.viewText) << "status " << row.status;
+        EXPECT_EQ(source.GetStatusText(true), row.statusBarText) << "status " << row.status;
+    }
+}
+
 TEST_F(CameraSourceTest, StartNeedsTheGrabber)
 {
     Listener listener;
