@@ -110,6 +110,8 @@ void CCorvex2GDevice::PostRegisterEvent(uint32_t signal, uint32_t value)
 void CCorvex2GDevice::OnMain(unsigned)
 {
     CDpcSpinLockGuard guard(dpcLock_);
+    // The grabber records are the requests' as well: a start may come while a late completion is served.
+    CDpcSpinLockGuard grabbers(grabberLock_);
     const uint32_t status = AtomicFetchAndClear(&grabberStatus_);
     ServiceGrabberStatus(0, status & 0xFF);
     ServiceGrabberStatus(1, status >> 8 & 0xFF);
@@ -214,31 +216,28 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
     uint32_t bytes = 0;
     uint32_t lines = 0;
     bool dropsFrame = false;
-    {
-        CDpcSpinLockGuard guard(grabberLock_);
-        if (!grabber.isRunning) {
-            grabber.currentPosition = -1;
-            return;
-        }
-        position = grabber.currentPosition;
-        dropsFrame = grabber.statusBits != 0 && (grabber.modeFlags & Wire::kDropFaultyFrames);
-        // The grabber holds its transfers, so none of them can go while the lock is held.
-        if (CTransfer* transfer = TransferAt(grabber, position)) {
-            MeasureFrame(g, *transfer, bytes, lines);
-            if (BufferStateRecord* state = StateOf(transfer)) {
-                state->state = dropsFrame ? BufferState::Free : BufferState::Filled;
-                state->acquisitionId = static_cast<int32_t>(grabber.acquisitionId);
-                state->completionTicks = OsGetCpuTicks();
-                state->byteCount = bytes;
-                state->frameNumber = grabber.frameCounter++;
-                state->timeStampUs = OsGetTimeSinceEpoch_us();
-                state->consumer1Mark = state->consumer2Mark = 0;
-            }
-            transfer->SyncPlanes();
-        }
-        ReadGrabberState(g);
-        StartNextTransfer(g);
+    if (!grabber.isRunning) {
+        grabber.currentPosition = -1;
+        return;
     }
+    position = grabber.currentPosition;
+    dropsFrame = grabber.statusBits != 0 && (grabber.modeFlags & Wire::kDropFaultyFrames);
+    // The grabber holds its transfers, so none of them can go while the lock is held.
+    if (CTransfer* transfer = TransferAt(grabber, position)) {
+        MeasureFrame(g, *transfer, bytes, lines);
+        if (BufferStateRecord* state = StateOf(transfer)) {
+            state->state = dropsFrame ? BufferState::Free : BufferState::Filled;
+            state->acquisitionId = static_cast<int32_t>(grabber.acquisitionId);
+            state->completionTicks = OsGetCpuTicks();
+            state->byteCount = bytes;
+            state->frameNumber = grabber.frameCounter++;
+            state->timeStampUs = OsGetTimeSinceEpoch_us();
+            state->consumer1Mark = state->consumer2Mark = 0;
+        }
+        transfer->SyncPlanes();
+    }
+    ReadGrabberState(g);
+    StartNextTransfer(g);
 
     const int32_t pending = grabber.pendingCompletions.Decrement();
     if (grabber.isLastFrame && pending <= 0)
