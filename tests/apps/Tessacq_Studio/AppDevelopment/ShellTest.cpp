@@ -360,11 +360,7 @@ TEST_F(ShellTest, AVideoSourceThatLosesItsSignalSaysSoAndResumesByItself)
 TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpenPage)
 {
     StartShell();
-    Acquisition::CameraSourceCreationInfo info;
-    info.boardIdentifier_ = "FENN_2002";
-    info.connector_ = "A";
-    info.camFile_ = "/cameras/area.cam";
-    AnalysisDoc* document = OpenNewSource(info);
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
     ASSERT_NE(document, nullptr);
     Acquisition::SourceManager* manager = document->GetSourceManager();
     // A value that the user changed, to be replayed by the rebuild.
@@ -397,11 +393,7 @@ TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpe
 TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
 {
     StartShell();
-    Acquisition::CameraSourceCreationInfo info;
-    info.boardIdentifier_ = "FENN_2002";
-    info.connector_ = "A";
-    info.camFile_ = "/cameras/area.cam";
-    AnalysisDoc* document = OpenNewSource(info);
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
     ASSERT_NE(document, nullptr);
     const TqHandle channel = document->GetSource()->channel_.GetHandle();
     driver_->Poke(channel, TQ_WBO_Mode, TQ_WBO_Mode_CONTINUOUS);
@@ -601,11 +593,7 @@ TEST_F(ShellTest, NewWindowsCascadeAndAWindowFitsAroundItsImage)
 TEST_F(ShellTest, OpeningTheWhiteBalanceFoldTellsEachObserverOnce)
 {
     StartShell();
-    Acquisition::CameraSourceCreationInfo info;
-    info.boardIdentifier_ = "FENN_2002";
-    info.connector_ = "A";
-    info.camFile_ = "/cameras/area.cam";
-    AnalysisDoc* document = OpenNewSource(info);
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
     ASSERT_NE(document, nullptr);
     SidebarPanel* sidebar = document->GetAnalysisWindow()->GetSidebar();
 
