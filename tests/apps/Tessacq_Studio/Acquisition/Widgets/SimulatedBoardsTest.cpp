@@ -25,6 +25,7 @@
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/wizard.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -140,6 +141,64 @@ TEST_F(SimulatedBoardsTest, WizardCreatesASourceThatTheControlsDrive)
     }
     Show(Frame());
     Screenshot(panel, "simulated-board-controls");
+}
+
+/// A board with two topologies.
+class SimulatedPrellTest : public Testing::GuiTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (const int error = Testing::StartAgainWithDriverSearchPath())
+            FAIL() << "cannot start again: " << std::strerror(error);
+    }
+
+    SimulatedPrellTest()
+    {
+        try {
+            SystemConfig::GetInstance()->MakeConfig();
+        } catch (const Zendrel::Exception& error) {
+            throw std::runtime_error(error.What());
+        }
+    }
+    ~SimulatedPrellTest() override { SystemConfig::DeleteInstance(); }
+
+    Testing::SimulatedSystem system_{{"prell"}};
+    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
+};
+
+TEST_F(SimulatedPrellTest, BoardPageAppliesATopologyAndOffersTheConnectorsAgain)
+{
+    auto* wizard = new ChannelCreationWZ(Frame(), wxID_ANY, wxDefaultPosition);
+    wizard->SetCompositePages(BoardFamily::Vantor);
+    wizard->UpdateCompatibleBoards();
+    BoardSelectionPage* page = wizard->m_boardSelectionPage;
+    wxWizardEvent entered(wxEVT_WIZARD_PAGE_CHANGED, wizard->GetId(), true, page);
+    page->HandleWindowEvent(entered);
+
+    TqComboBox* topology = page->GetTopologyCombo();
+    TqComboBox* connector = page->GetConnectorCombo();
+    ASSERT_TRUE(topology->IsShown());
+    EXPECT_TRUE(topology->IsEnabled());
+    ASSERT_EQ(topology->GetCount(), 2u);
+    EXPECT_EQ(topology->GetStringSelection(), "UNIFORM");
+    EXPECT_EQ(connector->GetCount(), 2u);
+    connector->SetStringSelection("Y");
+    wxCommandEvent chosenConnector(wxEVT_COMBOBOX, connector->GetId());
+    connector->HandleWindowEvent(chosenConnector);
+    EXPECT_EQ(wizard->m_creationInfo.connector_, "Y");
+
+    // The topology goes to the board at once, and the connector list starts again at its first.
+    topology->SetStringSelection("SINGLE");
+    wxCommandEvent chosenTopology(wxEVT_COMBOBOX, topology->GetId());
+    topology->HandleWindowEvent(chosenTopology);
+    const ObjectHandler& board = SystemConfig::GetInstance()->boardHandlers_.at(0);
+    EXPECT_EQ(board.Get<std::string>(TQ_BoardTopology), "SINGLE");
+    EXPECT_EQ(connector->GetCount(), 2u);
+    EXPECT_EQ(connector->GetStringSelection(), "X");
+    EXPECT_EQ(wizard->m_creationInfo.connector_, "X");
+    EXPECT_FALSE(wizard->m_finished) << "the topology stays on the board whatever the wizard's end";
+    board.SetParam(TQ_BoardTopology, std::string("UNIFORM"));
+    wizard->Destroy();
 }
 
 } // namespace
