@@ -36,7 +36,8 @@
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 namespace {
 
-class SimulatedBoardsTest : public Testing::GuiTest {
+/// The real driver over a simulated machine with `boards`.
+class SimulatedMachineTest : public Testing::GuiTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -44,7 +45,7 @@ protected:
             FAIL() << "cannot start again: " << std::strerror(error);
     }
 
-    SimulatedBoardsTest()
+    explicit SimulatedMachineTest(std::vector<std::string> boards) : system_(std::move(boards))
     {
         try {
             SystemConfig::GetInstance()->MakeConfig();
@@ -52,11 +53,16 @@ protected:
             throw std::runtime_error(error.What());
         }
     }
-    ~SimulatedBoardsTest() override
-    {
-        source_.reset();
-        SystemConfig::DeleteInstance();
-    }
+    ~SimulatedMachineTest() override { SystemConfig::DeleteInstance(); }
+
+    Testing::SimulatedSystem system_;
+    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
+};
+
+class SimulatedBoardsTest : public SimulatedMachineTest {
+protected:
+    SimulatedBoardsTest() : SimulatedMachineTest({"wardel"}) {}
+    ~SimulatedBoardsTest() override { source_.reset(); }
 
     void TearDown() override
     {
@@ -89,8 +95,6 @@ protected:
         return info;
     }
 
-    Testing::SimulatedSystem system_{{"wardel"}};
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
     Portability::CriticalSection lock_;
     std::unique_ptr<CameraSource> source_;
 };
@@ -144,26 +148,9 @@ TEST_F(SimulatedBoardsTest, WizardCreatesASourceThatTheControlsDrive)
 }
 
 /// A board with two topologies.
-class SimulatedPrellTest : public Testing::GuiTest {
+class SimulatedPrellTest : public SimulatedMachineTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (const int error = Testing::StartAgainWithDriverSearchPath())
-            FAIL() << "cannot start again: " << std::strerror(error);
-    }
-
-    SimulatedPrellTest()
-    {
-        try {
-            SystemConfig::GetInstance()->MakeConfig();
-        } catch (const Zendrel::Exception& error) {
-            throw std::runtime_error(error.What());
-        }
-    }
-    ~SimulatedPrellTest() override { SystemConfig::DeleteInstance(); }
-
-    Testing::SimulatedSystem system_{{"prell"}};
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
+    SimulatedPrellTest() : SimulatedMachineTest({"prell"}) {}
 };
 
 TEST_F(SimulatedPrellTest, BoardPageAppliesATopologyAndOffersTheConnectorsAgain)
