@@ -26,6 +26,7 @@
 #include <wx/filedlg.h>
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>
+#include <atomic>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -671,6 +672,30 @@ TEST_F(ShellTest, RecentSourcesAreDeletedAndRenamedFromTheirMenu)
     command(ID_Recent_Rename);
     EXPECT_EQ(entryName(1), "Spare");
     EXPECT_EQ(entryName(0), "PAL on QUELT2_1001 (VID1)");
+}
+
+TEST_F(ShellTest, TheTriggerCommandFiresOnlyInASoftwareTriggerMode)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
+    ASSERT_NE(document, nullptr);
+    const TqHandle channel = document->GetSource()->channel_.GetHandle();
+    std::atomic<int> fired = 0;
+    driver_->OnSet(TQ_ForceTrig, [&fired](TqHandle) { ++fired; });
+    for (const auto& [mode, fires] :
+         {std::pair(TQ_TrigMode_IMMEDIATE, false), std::pair(TQ_TrigMode_SOFT, true),
+          std::pair(TQ_TrigMode_COMBINED, true)}) {
+        driver_->Poke(channel, TQ_TrigMode, mode);
+        document->SetActive();
+        ASSERT_TRUE(document->IsActive());
+        EXPECT_EQ(ToolEnabled(ID_Source_Trigger), fires) << mode;
+        const int before = fired;
+        wxCommandEvent trigger(wxEVT_MENU, ID_Source_Trigger);
+        document->ProcessEvent(trigger);
+        EXPECT_EQ(fired - before, fires ? 1 : 0) << mode;
+        document->SetIdle();
+    }
+    EXPECT_FALSE(ToolEnabled(ID_Source_Trigger)) << "an idle source takes no trigger";
 }
 
 } // namespace
