@@ -1,6 +1,7 @@
 // The shell: menus, the main frame's rules and tiling, source windows, zoom, the update road, the
 // window factory and the recently used sources.
 #include "Acquisition/CameraSource.h"
+#include "Acquisition/DisplayManager.h"
 #include "Acquisition/SourceManager.h"
 #include "Acquisition/SourceNode.h"
 #include "Acquisition/Widgets/ControlPanelDialog.h"
@@ -696,6 +697,55 @@ TEST_F(ShellTest, TheTriggerCommandFiresOnlyInASoftwareTriggerMode)
         document->SetIdle();
     }
     EXPECT_FALSE(ToolEnabled(ID_Source_Trigger)) << "an idle source takes no trigger";
+}
+
+TEST_F(ShellTest, DisplayTypeAndSidebarCommandsFollowTheWindow)
+{
+    StartShell();
+    auto planar = VideoCamera();
+    planar.colorFormat_ = "RGB24PL";
+    AnalysisDoc* document = OpenNewSource(planar);
+    ASSERT_NE(document, nullptr);
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    const auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        document->ProcessEvent(event);
+        Pump();
+    };
+    // "E" for an enabled item, "C" for a checked one, "-" for a disabled one, by display type.
+    const auto items = [&] {
+        std::string marks;
+        for (const DisplayType::Type type : DisplayType::GetValues()) {
+            wxUpdateUIEvent update(ID_View_DisplayTypeBase + type);
+            update.Check(false);
+            document->ProcessEvent(update);
+            marks += !update.GetEnabled() ? '-' : update.GetChecked() ? 'C' : 'E';
+        }
+        return marks;
+    };
+    const Acquisition::DisplayManager& display = *document->GetSourceManager()->GetDisplayManager();
+    const std::vector<DisplayType::Type> offered = display.GetDisplayTypes();
+    ASSERT_GT(offered.size(), 1u);
+    const auto marks = [&](DisplayType::Type current) {
+        std::string expected;
+        for (const DisplayType::Type type : DisplayType::GetValues())
+            expected += std::ranges::count(offered, type) == 0 ? '-' : type == current ? 'C' : 'E';
+        return expected;
+    };
+    EXPECT_EQ(items(), marks(display.GetDefaultDisplayType()));
+    const DisplayType::Type other =
+        offered.front() != display.GetDefaultDisplayType() ? offered.front() : offered.back();
+    command(ID_View_DisplayTypeBase + other);
+    EXPECT_EQ(window->GetDisplayType(), other);
+    EXPECT_EQ(window->GetZones().size(), Acquisition::DisplayManager::GetDrawTypes(other).size());
+    EXPECT_EQ(items(), marks(other));
+
+    ASSERT_TRUE(window->IsSidebarDisplayed());
+    command(ID_View_PropSidebar);
+    EXPECT_FALSE(window->IsSidebarDisplayed());
+    EXPECT_FALSE(window->IsWhiteBalanceDisplayed());
+    command(ID_View_PropSidebar);
+    EXPECT_TRUE(window->IsSidebarDisplayed());
 }
 
 } // namespace
