@@ -64,6 +64,22 @@ TEST_F(CameraSourceTest, RunsFromCreationToCleaning)
     EXPECT_EQ(listener.count, 0);
 }
 
+TEST_F(CameraSourceTest, ARestartRightAfterAStopIsNotEndedByTheStopsReport)
+{
+    // The stop's end-of-activity signal is still queued when the source starts again.
+    CameraSource& source = Open(AreaScanCamera());
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(source.SetActive());
+        source.SetIdle();
+        ASSERT_TRUE(source.SetActive());
+        driver_->WaitForCallbacks();
+        EXPECT_TRUE(source.IsActive()) << round;
+        EXPECT_EQ(source.status_, SourceStatus::Waiting) << round;
+        source.SetIdle();
+        driver_->WaitForCallbacks();
+    }
+}
+
 TEST_F(CameraSourceTest, FactoryChoosesTheKindAndTheName)
 {
     EXPECT_EQ(Open(AreaScanCamera()).type_, 3);
