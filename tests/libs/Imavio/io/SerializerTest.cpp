@@ -1,4 +1,5 @@
 #include "io/FileSerializer.h"
+#include "io/FileUtilities.h"
 #include "support/Files.h"
 #include "support/imavio/Streams.h"
 
@@ -66,6 +67,34 @@ TEST(Serializer, AClosedFileIsHarmless)
     EXPECT_TRUE(file.IsEOS());
     int field;
     EXPECT_THROW(file.Transfer(field, "field"), Z_ERRORS);
+}
+
+TEST(Serializer, ACallersFileIsReadFromWhereItStandsAndLeftOpen)
+{
+    const ZFileUtilities::FileHandle file(std::tmpfile());
+    const std::vector<unsigned char> bytes(300, 7);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    std::fseek(file.get(), 100, SEEK_SET);
+    {
+        ZFilePointerSerializer reader(file.get(), 0);
+        EXPECT_EQ(reader.IsFile(), 1);
+        EXPECT_TRUE(reader.IsReading());
+        EXPECT_FALSE(reader.IsWriting());
+        EXPECT_EQ(reader.GetCurrentPos(), 100);
+        unsigned char block[199];
+        reader._SerializeMemory(block, sizeof block, "block");
+        EXPECT_FALSE(reader.IsEOS());
+        reader._SerializeMemory(block, 1, "last");
+        EXPECT_TRUE(reader.IsEOS());
+        EXPECT_EQ(reader.Close(), 0);
+    }
+    EXPECT_EQ(std::ftell(file.get()), 300);
+
+    ZFilePointerSerializer writer(file.get(), 1);
+    EXPECT_TRUE(writer.IsWriting());
+    EXPECT_FALSE(writer.IsEOS());
+    ZFileSerializer named;
+    EXPECT_EQ(named.IsFile(), 0);
 }
 
 TEST(Serializer, AMemoryWriterGoesBackAndAReaderStopsAtTheEnd)
