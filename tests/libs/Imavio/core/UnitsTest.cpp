@@ -48,6 +48,7 @@ TEST(Angles, FollowTheUnit)
     EXPECT_STREQ(ZGetAngleUnitName(), "Grad");
     ZSetAngleUnit(Z_ANGLE_UNITS(7));
     EXPECT_EQ(TakeError(), 1011);
+    EXPECT_EQ(ZGetAngleUnit(), 7); // stored before it is refused
     EXPECT_STREQ(ZGetAngleUnitName(), "");
     EXPECT_FLOAT_EQ(ZFromRadians(3.1415927f), 200);
     ZSetAngleUnit(Z_ANGLE_UNITS_DEGREES);
