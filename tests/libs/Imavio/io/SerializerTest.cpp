@@ -53,6 +53,35 @@ TEST(Serializer, WritersReplaceAppendOrRefuse)
         EXPECT_EQ(ZSerializer::CreateFileReader(badPath), nullptr);
         EXPECT_EQ(TakeError(), 1102);
     }
+
+    // Wide paths and memory blocks come from the same factories.
+    const std::wstring widePath = (folder / "wide").wstring();
+    int field = 0x01020304;
+    if (const Stream writer{ZSerializer::CreateFileWriter(widePath, ZSerializer::FileWriterMode(0))}) {
+        EXPECT_TRUE(writer->IsWriting());
+        writer->Transfer(field, "field");
+        unsigned char none[4];
+        EXPECT_EQ(writer->GetData(none, sizeof none), 0u);
+        EXPECT_EQ(TakeError(), 1003);
+    }
+    EXPECT_EQ(ZSerializer::CreateFileWriter(widePath, ZSerializer::FileWriterMode(0)), nullptr);
+    EXPECT_EQ(TakeError(), 1115);
+    const Stream fileReader{ZSerializer::CreateFileReader(widePath)};
+    ASSERT_TRUE(fileReader);
+    field = 0;
+    fileReader->Transfer(field, "field");
+    EXPECT_EQ(field, 0x01020304);
+
+    const Stream memoryWriter{ZSerializer::CreateMemoryWriter()};
+    memoryWriter->Transfer(field, "field");
+    unsigned char bytes[4] = {};
+    EXPECT_EQ(memoryWriter->GetData(bytes, sizeof bytes), 4u);
+    const Stream memoryReader{ZSerializer::CreateMemoryReader(bytes, sizeof bytes)};
+    EXPECT_TRUE(memoryReader->IsReading());
+    field = 0;
+    memoryReader->Transfer(field, "field");
+    EXPECT_EQ(field, 0x01020304);
+    EXPECT_TRUE(memoryReader->IsEOS());
 }
 
 TEST(Serializer, AClosedFileIsHarmless)
