@@ -57,6 +57,7 @@ TEST(Copy, ACopyOfAWrapperWrapsTheSameMemory)
 
 TEST(Copy, ARoiLandsBesideItsSource)
 {
+    ZOk();
     ZImage<ZBW8> large(100, 100), small(10, 10);
     Roi destination(&large, 50, 50, 9, 9), formerChild(&destination, 0, 0, 1, 1);
     const Roi source(&small, 1, 2, 3, 4);

@@ -35,6 +35,7 @@ TEST(Serializer, PeeksAtAHeaderWithoutConsumingIt)
 
 TEST(Serializer, WritersReplaceAppendOrRefuse)
 {
+    ZOk();
     const TemporaryDirectory folder;
     const std::string path = folder / "file";
     const struct {

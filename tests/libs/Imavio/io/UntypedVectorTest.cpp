@@ -74,6 +74,7 @@ TEST(UntypedVectorTest, ItemsMoveOnlyUnderTheirOwnType)
     EXPECT_EQ(vector.GetGroups(0, 3, copy), 0);
     EXPECT_THAT(copy, testing::ElementsAre(0, 0, 0, 9, 2, 3, 4, 5, -6));
 
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     testing::internal::CaptureStdout();
     unsigned short otherType = 0;
     int otherSize = 0;

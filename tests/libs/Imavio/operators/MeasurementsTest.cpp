@@ -388,6 +388,7 @@ TEST(PixelMeasurementsTest, VarianceIsTheSameInEveryFormAndWidth)
 
 TEST(MeasurementsTest, OperandsWithoutMemoryOrOfAnotherSizeAreTraced)
 {
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     ZImage<ZBW8> gray(4, 2), otherGray(4, 3);
     ZImage<ZBW16> deep(4, 2), otherDeep(4, 3);
     ZImage<ZC24> color(4, 2);
