@@ -140,6 +140,33 @@ TEST(Errors, KnowsItsTextsAndKeepsTheOthersApartByThread)
     EXPECT_EQ(std::string(wide, wide + 8), std::string("Success") + '\0');
 }
 
+TEST(Errors, SuccessEndsAt999AndANegativeCodeFails)
+{
+    for (const auto& [code, success] : {std::pair{0, 1}, {106, 1}, {999, 1}, {1000, 0}, {-1, 0}}) {
+        ZSetError(Z_ERRORS(code));
+        EXPECT_EQ(ZSuccess(), success) << code;
+        EXPECT_EQ(ZFailure(), !success) << code;
+    }
+    ZOk();
+}
+
+TEST(Library, ReportsItsVersionAndCopiesSubRoisFromTheStart)
+{
+    EXPECT_STREQ(ZGetVersion(), "0.0.0.0");
+    EXPECT_STREQ(ZGetVersionUnicode(), L"0.0.0.0");
+    EXPECT_EQ(ZGetRecursiveCopyBehavior(), 1);
+    Zendrel::Imavio::SetRecursiveCopyBehavior(0);
+    EXPECT_EQ(Zendrel::Imavio::GetRecursiveCopyBehavior(), 0);
+    ZSetRecursiveCopyBehavior(1);
+
+    // Thread attach and unknown reasons leave the thread's record alone.
+    ZSetError(Z_ERROR_NO_MEMORY);
+    for (const unsigned long reason : {2ul, 4ul, 99ul})
+        EXPECT_EQ(ZInternalDllMain(0, reason, nullptr), 1) << reason;
+    EXPECT_EQ(ZGetError(), 1303);
+    ZOk();
+}
+
 TEST(UtilsVector, GrowsShrinksAndCopiesDeeply)
 {
     Zendrel::Imavio::Utils::Vector<std::string> names;

@@ -361,6 +361,7 @@ TEST(ArithLogicTest, OlderFormsHaveTheirOwnRules)
 
 TEST(ArithLogicTest, OperandsAreCheckedBeforeAnyPixelAndFailuresAreTraced)
 {
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     ExactImage<ZBW8> gray(4, 2), otherGray(4, 3);
     ExactImage<ZC24> color(4, 2), otherColor(4, 3);
     ExactImage<ZBW16> deep(4, 2), otherDeep(4, 3);

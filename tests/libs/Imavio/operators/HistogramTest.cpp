@@ -119,6 +119,21 @@ TEST(HistogramTest, MomentsAndShape)
     EXPECT_FLOAT_EQ(pair.Entropy(), 1);
     const ZBWHistogramVector skewed = Bins({{0, 3}, {4, 1}});
     EXPECT_FLOAT_EQ(ImgHistogramSkewness(&skewed, mean, variance), 2 / std::sqrt(3.0f));
+    ImgHistogramMoments(&skewed, m1, m2);
+    EXPECT_THAT((std::vector{m1, m2}), ElementsAre(1, 4));
+    ImgHistogramMoments(&skewed, m1, m2, m3);
+    EXPECT_THAT((std::vector{m1, m2, m3}), ElementsAre(1, 4, 16));
+    float c2 = 0, c3 = 0, c4 = 0;
+    ImgHistogramCenteredMoments(&skewed, mean, c2, c3, c4);
+    EXPECT_THAT((std::vector{mean, c2, c3, c4}), ElementsAre(1, 3, 6, 21));
+    c2 = c3 = 0;
+    ImgHistogramCenteredMoments(&skewed, mean, c2, c3, 4, 4);
+    EXPECT_THAT((std::vector{mean, c2, c3}), ElementsAre(4, 0, 0));
+    ImgHistogramCenteredMoments(&skewed, mean, c2, 0, 3);
+    EXPECT_THAT((std::vector{mean, c2}), ElementsAre(0, 0));
+    ImgHistogramCenteredMoments(&skewed, mean, c2, 1, 3);
+    EXPECT_EQ(ZGetError(), 1051);
+    EXPECT_THAT((std::vector{mean, c2}), ElementsAre(0, 0));
 
     m1 = 7;
     ZOk();
