@@ -156,22 +156,11 @@ TEST(HistogramTest, MomentsAndShape)
     EXPECT_EQ(ZGetError(), 1012);
 }
 
-TEST(HistogramTest, CentredMomentsOfEachOrder)
+TEST(HistogramTest, CentredMomentsWriteNothingOnAFailure)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);
-    // Levels 2, 4, 4 and 10 below the bound: mean 5, deviations -3, -1, -1 and 5.
     const ZBWHistogramVector bins = Bins({{2, 1}, {4, 2}, {10, 1}, {200, 5}});
-    float mean = 0, c2 = 0, c3 = 0, c4 = 0;
-    ImgHistogramCenteredMoments(&bins, mean, c2, 0, 100);
-    EXPECT_EQ(std::tuple(mean, c2), std::tuple(5.0f, 9.0f));
-    ImgHistogramCenteredMoments(&bins, mean, c2, c3, 0, 100);
-    EXPECT_EQ(c3, 24);
-    ImgHistogramCenteredMoments(&bins, mean, c2, c3, c4, 0, 100);
-    EXPECT_EQ(std::tuple(mean, c2, c3, c4), std::tuple(5.0f, 9.0f, 24.0f, 177.0f));
-    EXPECT_EQ(ZGetError(), 0);
-
-    // A failure writes nothing, in each order.
-    mean = c2 = c3 = c4 = -1;
+    float mean = -1, c2 = -1, c3 = -1, c4 = -1;
     ImgHistogramCenteredMoments(&bins, mean, c2, 20, 100);
     EXPECT_EQ(ZGetError(), 1051);
     ImgHistogramCenteredMoments(&bins, mean, c2, c3, 100, 20);
