@@ -146,6 +146,36 @@ TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
     EXPECT_EQ(TqDelete(surface), TQ_OK);
 }
 
+TEST(ZantheChannels, NarrowTablesOfOneWordPerEntry)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    // 1024 words hold the largest table; the surface's size says how many of them count.
+    std::vector<uint32_t> words(1024);
+    for (uint32_t i = 0; i < words.size(); ++i)
+        words[i] = 0x1200 | (255 - i % 256);
+    TqHandle surface = 0;
+    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
+    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, words.data()), TQ_OK);
+    ApiObject(surface).Set("SurfaceSize", 1024);
+    ApiObject(surface).Set("PlaneCount", 1);
+    ApiObject(surface).Set("SurfaceColorFormat", 68);
+
+    channel.Set("LUTIndex", 1);
+    channel.Set("InputLUT", static_cast<int32_t>(surface));
+    for (const uint32_t entry : {0u, 1u, 255u}) {
+        const uint32_t word = Hardware(system)->Memory().ReadWord(kLutMemory + entry / 2 * 4);
+        EXPECT_EQ(word >> (entry % 2 * 16) & 0xFFFF, 255 - entry) << "entry " << entry;
+    }
+
+    // 1024 entries make a table that this board cannot take.
+    ApiObject(surface).Set("SurfaceSize", 4096);
+    EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER);
+    channel.Set("LUTIndex", 1);
+    EXPECT_EQ(channel.Int("InputLUT"), 0) << "the slot is left empty";
+    EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
 /// A channel made for its connector from the start, as an application would make it.
 ApiObject CreateOn(const std::string& name)
 {
