@@ -109,6 +109,19 @@ TEST(ZantheChannels, TakeAGrabberFromAnIdleChannelButNotFromAnActiveOne)
     EXPECT_EQ(first.Text("ChannelState"), "ACTIVE");
 }
 
+/// A one-plane surface over memory that the caller keeps.
+TqHandle TableSurface(void* memory, int32_t sizeBytes, int32_t colourFormat)
+{
+    TqHandle surface = 0;
+    Require(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), "TqCreate");
+    Require(TqSetParamPtr(surface, TQ_SurfaceAddr, memory), "SurfaceAddr");
+    const ApiObject object(surface);
+    object.Set("SurfaceSize", sizeBytes);
+    object.Set("PlaneCount", 1);
+    object.Set("SurfaceColorFormat", colourFormat);
+    return surface;
+}
+
 TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
 {
     OpenSystem system({"ebon"});
@@ -116,12 +129,7 @@ TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
     std::vector<uint8_t> table(256);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<uint8_t>(255 - i);
-    TqHandle surface = 0;
-    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
-    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, table.data()), TQ_OK);
-    ApiObject(surface).Set("SurfaceSize", 256);
-    ApiObject(surface).Set("PlaneCount", 1);
-    ApiObject(surface).Set("SurfaceColorFormat", 0);
+    const TqHandle surface = TableSurface(table.data(), 256, 0);
 
     EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER)
         << "no slot chosen";
@@ -154,12 +162,7 @@ TEST(ZantheChannels, NarrowTablesOfOneWordPerEntry)
     std::vector<uint32_t> words(1024);
     for (uint32_t i = 0; i < words.size(); ++i)
         words[i] = 0x1200 | (255 - i % 256);
-    TqHandle surface = 0;
-    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
-    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, words.data()), TQ_OK);
-    ApiObject(surface).Set("SurfaceSize", 1024);
-    ApiObject(surface).Set("PlaneCount", 1);
-    ApiObject(surface).Set("SurfaceColorFormat", 68);
+    const TqHandle surface = TableSurface(words.data(), 1024, 68);
 
     channel.Set("LUTIndex", 1);
     channel.Set("InputLUT", static_cast<int32_t>(surface));
