@@ -116,6 +116,22 @@ TEST(Corvex2GCluster, TakesAndReleasesFilledSurfaces)
     EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
 }
 
+TEST(Corvex2GAcquisition, StopFreesTheSurfaceBeingFilled)
+{
+    Cluster cluster("cfa", 2);
+    CorvexRig& rig = cluster.rig;
+    ASSERT_EQ(rig.Start(0, cluster.surfaces), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filling));
+    EXPECT_EQ(rig.Start(0, cluster.surfaces), -1) << "already running";
+    EXPECT_EQ(rig.Control(Acquisition::Stop, 0), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
+    EXPECT_EQ(rig.Control(Acquisition::Stop, 0), 0) << "a stopped grabber stops again";
+    ASSERT_EQ(rig.Start(0, cluster.surfaces), 0);
+    rig.Go(0);
+    cluster.FillFrames(1);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
+}
+
 TEST(Corvex2GCluster, OverwritesTheOldestSurfaceWhenAllowed)
 {
     Cluster cluster("quillo", 2);
@@ -181,6 +197,20 @@ TEST(Corvex3GInterrupts, AreEnabledAndDisabledGrabberByGrabber)
     const auto& writes = rig.Board()->LineControlWrites();
     EXPECT_THAT(Words(writes.begin() + static_cast<std::ptrdiff_t>(before), writes.end()),
                 ElementsAre(0x10000u, 0x20000u));
+}
+
+TEST(Corvex2GLines, AreRoutedToAGrabberAndBack)
+{
+    CorvexRig rig("cfa");
+    const auto& commands = rig.Board()->BoardCommands();
+    const auto& routes = rig.Board()->LineControlWrites();
+    const auto commandsBefore = static_cast<std::ptrdiff_t>(commands.size());
+    const auto routesBefore = static_cast<std::ptrdiff_t>(routes.size());
+    EXPECT_EQ(rig.Control(Acquisition::ConnectLine, 1, 1), 0);
+    EXPECT_EQ(rig.Control(Acquisition::DisconnectLine, 1, 1), 0);
+    EXPECT_THAT(Words(commands.begin() + commandsBefore, commands.end()), ElementsAre(16u << 6, 32u << 6));
+    EXPECT_THAT(Words(routes.begin() + routesBefore, routes.end()),
+                ElementsAre(0x4555u << 16, 0x8AAAu << 16));
 }
 
 TEST(Corvex3GFirmware, SilencesAConfiguredBoardBeforeReconfiguringIt)
