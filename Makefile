@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test soak check check-format check-layers check-asan check-tsan fuzz coverage format install clean help bench
+.PHONY: build run test soak check check-format check-layers check-tidy check-asan check-tsan fuzz coverage format install clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -36,7 +36,7 @@ test: ## build and run every test
 	$(call build-preset,release,all tests)
 	ctest --preset release --parallel $(JOBS)
 
-check: check-format check-layers check-asan check-tsan ## format, layering, and the tests under the sanitizers
+check: check-format check-layers check-tidy check-asan check-tsan ## format, layering, clang-tidy, and the tests under the sanitizers
 
 check-format:
 	@scripts/install-packages check
@@ -44,6 +44,12 @@ check-format:
 
 check-layers:
 	scripts/check-layers
+
+# clang-tidy reads the release build's compile commands and the headers that it generates.
+check-tidy:
+	@scripts/install-packages build check bench
+	$(call build-preset,release,all)
+	JOBS=$(JOBS) scripts/tidy
 
 check-asan:
 	@scripts/install-packages build test
@@ -55,10 +61,13 @@ check-tsan:
 	$(call build-preset,tsan,threaded-tests)
 	ctest --preset tsan --parallel $(JOBS)
 
-bench: ## time our operators, files, C API and drawing against baselines; writes build/release/bench.tsv
+# The api rows use the first board; the acquisition rows the four V3 boards after it.
+BENCH_BOARDS = ebon,prell,prell,prell,prell
+
+bench: ## time our operators, files, C API, acquisition and drawing against baselines; writes build/release/bench.tsv
 	@scripts/install-packages build bench
 	$(call build-preset,release,all)
-	cd build/release && bin/tessacq-sim --boards ebon bin/tessacq-bench bench.tsv
+	cd build/release && bin/tessacq-sim --boards $(BENCH_BOARDS) bin/tessacq-bench bench.tsv
 
 fuzz: ## run each fuzz target under the sanitizers for FUZZ_SECONDS (300)
 	@scripts/install-packages build fuzz
@@ -96,7 +105,9 @@ clean: ## remove every build folder
 help: ## list these commands
 	@sed -n 's/^\([a-z-]*\):.*## /make \1\t/p' Makefile | expand -t 16
 
-soak: ## the long cycles: starts and stops, and opens, grabs and closes, on a board of each family
+soak: ## the long runs: starts and stops, opens, grabs and closes on each family; 10,000 V3 frames
 	@scripts/install-packages build test
 	$(call build-preset,release,soak)
 	build/release/tests/bin/soak_cycles
+	build/release/tests/bin/soak_steady_stream
+	build/release/tests/bin/soak_corvex_cycles

@@ -1,9 +1,12 @@
-// Times our operators and image files against OpenCV's on the same pixels, after checking that they agree.
+// Times our operators and image files against OpenCV's on the same pixels, after checking that they agree,
+// and the C API and the road of a frame against plain baselines.
 //
 // Usage: tessacq-bench [TABLE] [--benchmark_...]. TABLE defaults to bench.tsv in the working folder. The
-// rows of the C API need a board: run it under tessacq-sim --boards ebon. The drawing row uses the X
-// server that $DISPLAY names, or starts an Xvfb of its own.
+// rows of the C API need a board, and those of acquisition four V3 boards: run it under
+// tessacq-sim --boards ebon,prell,prell,prell,prell. The drawing row uses the X server that $DISPLAY
+// names, or starts an Xvfb of its own.
 
+#include "AcquireRows.h"
 #include "ApiRows.h"
 #include "DisplayRows.h"
 #include "FileRows.h"
@@ -13,7 +16,10 @@
 #include <opencv2/core/utility.hpp>
 
 #include <cstdio>
+#include <regex>
 #include <string>
+
+constexpr char kFilterFlag[] = "--benchmark_filter=";
 
 int main(int argc, char** argv)
 {
@@ -35,7 +41,17 @@ int main(int argc, char** argv)
     bench::AddApiRows(rows);
     bench::AddDisplayRows(1920, 1080, rows);
 
-    const std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
+    // Google Benchmark takes its flags out of the arguments; the acquisition rows, timed apart, heed the
+    // filter too.
+    std::string filter;
+    for (int index = 1; index < argc; ++index)
+        if (std::string_view argument = argv[index]; argument.starts_with(kFilterFlag))
+            filter = argument.substr(std::size(kFilterFlag) - 1);
+
+    std::vector<bench::Result> results = bench::RunRows(rows, &argc, argv);
+    const std::regex selects(filter.empty() ? "." : filter);
+    if (std::regex_search("acquire/latency", selects) || std::regex_search("acquire/channels", selects))
+        bench::AddAcquireResults(results);
     bench::RemoveFileRowFolder();
     bench::CloseApi();
     bench::CloseDisplay();

@@ -4,6 +4,14 @@ include(GoogleTest)
 add_custom_target(tests)
 add_custom_target(threaded-tests)
 
+# tq_add_test_program(<name> <source>...)
+#
+# Builds tests/bin/<name>, a program that tests start or that runs them, away from the programs that ship.
+function(tq_add_test_program name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests/bin")
+endfunction()
+
 # tq_add_test(<name> SOURCES <file>... [LIBRARIES <target>...] [DEPENDS <target>...]
 #             [THREADED] [OWN_MAIN] [TIMEOUT <seconds>])
 #
@@ -17,8 +25,7 @@ function(tq_add_test name)
     set(arg_TIMEOUT 180)
   endif()
 
-  add_executable(${name} ${arg_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests/bin")
+  tq_add_test_program(${name} ${arg_SOURCES})
   # Test bodies compile several times as fast unoptimised; the code under test keeps its flags.
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} test_support GTest::gmock)

@@ -110,6 +110,25 @@ size_t DmaSpace::MappedPageCount() const
     return pages_.size();
 }
 
+bool DmaSpace::CoversHost(const void* first, size_t sizeBytes) const
+{
+    std::vector<std::pair<const uint8_t*, const uint8_t*>> runs;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [number, page] : pages_)
+            runs.emplace_back(page.first, page.first + (page.end - page.begin));
+    }
+    std::ranges::sort(runs);
+    const auto* next = static_cast<const uint8_t*>(first);
+    const uint8_t* const end = next + sizeBytes;
+    for (const auto& [runFirst, runEnd] : runs) {
+        if (next >= end || runFirst > next)
+            break;
+        next = std::max(next, runEnd);
+    }
+    return next >= end;
+}
+
 bool DmaSpace::Write(uint64_t busAddress, std::span<const uint8_t> data)
 {
     const bool isMapped =

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Sim {
 
@@ -22,6 +24,8 @@ public:
 
     bool IsMapped(uint64_t busAddress, uint32_t sizeBytes) const;
     size_t MappedPageCount() const;
+    /// Whether every byte of this host memory is seen by the boards under some bus address.
+    bool CoversHost(const void* first, size_t sizeBytes) const;
 
     /// Outside a mapping these fail the machine and answer false. An aligned word moves atomically.
     bool Write(uint64_t busAddress, std::span<const uint8_t> data);

@@ -15,8 +15,10 @@ void InterruptLine::SetLevel(bool isRaised)
     if (isRaised_.exchange(isRaised) == isRaised)
         return;
     roundsWhileRaised_ = 0;
-    if (isRaised)
-        RequestService();
+    if (!isRaised)
+        return;
+    lastRaised_ = std::chrono::steady_clock::now();
+    RequestService();
 }
 
 void InterruptLine::Connect(OsInterruptHandler* handler)

@@ -3,6 +3,8 @@
 #include "Os.h"
 #include "sim/os/Clock.h"
 
+#include <atomic>
+#include <chrono>
 #include <vector>
 
 namespace Sim {
@@ -20,6 +22,8 @@ public:
     /// Waits for a running routine.
     void Disconnect(OsInterruptHandler* handler);
     std::unique_lock<std::recursive_mutex> ExcludeRoutines() { return std::unique_lock(routineMutex_); }
+    /// When, on the host's steady clock, the line last went up: for measuring what follows an interrupt.
+    std::chrono::steady_clock::time_point LastRaised() const { return lastRaised_.load(); }
 
 private:
     void RequestService();
@@ -28,6 +32,7 @@ private:
     Clock& clock_;
     uint32_t number_;
     std::atomic<bool> isRaised_ = false;
+    std::atomic<std::chrono::steady_clock::time_point> lastRaised_{};
     std::atomic<bool> isServiceRequested_ = false;
     std::atomic<int> roundsWhileRaised_ = 0;
     std::recursive_mutex routineMutex_;

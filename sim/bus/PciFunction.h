@@ -42,6 +42,7 @@ public:
     // For the machine.
 
     Board& Owner() const { return board_; }
+    const InterruptLine& Line() const { return line_; }
     OsPciDevice* Handle() { return reinterpret_cast<OsPciDevice*>(this); }
     static PciFunction& FromHandle(OsPciDevice* handle) { return *reinterpret_cast<PciFunction*>(handle); }
     t_DeviceInfo Describe();

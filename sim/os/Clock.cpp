@@ -96,7 +96,9 @@ void Clock::Settle()
     cameToRest_.wait(lock, [this] {
         return isStopping_ || (runningThreads_ == settlingThreads_ && !isRunningTask_ && !HasWorkNow());
     });
-    --settlingThreads_;
+    // While a thread settles, the clock's thread waits for work rather than for the host's time.
+    if (--settlingThreads_ == 0)
+        workChanged_.notify_one();
 }
 
 void Clock::InterruptWaits()
@@ -302,11 +304,15 @@ void Clock::ThreadRuns()
     ++runningThreads_;
 }
 
+// Every request leaves through here, so it wakes only who can act on the change: the clock's thread
+// may jump once no thread runs, and only settling threads wait for rest.
 void Clock::ThreadRests()
 {
     --runningThreads_;
-    workChanged_.notify_one();
-    cameToRest_.notify_all();
+    if (runningThreads_ == 0)
+        workChanged_.notify_one();
+    if (settlingThreads_ != 0)
+        cameToRest_.notify_all();
 }
 
 } // namespace Sim

@@ -11,6 +11,7 @@ void Ledger::Add(const void* resource, std::string_view kind)
 {
     const std::lock_guard lock(mutex_);
     held_.emplace(resource, kind);
+    ++takenCount_;
 }
 
 bool Ledger::Remove(const void* resource, std::string_view kind)
@@ -30,6 +31,12 @@ size_t Ledger::Count(std::string_view kind) const
 {
     const std::lock_guard lock(mutex_);
     return std::ranges::count_if(held_, [kind](const auto& entry) { return entry.second == kind; });
+}
+
+uint64_t Ledger::TakenCount() const
+{
+    const std::lock_guard lock(mutex_);
+    return takenCount_;
 }
 
 std::vector<std::string> Ledger::Outstanding() const

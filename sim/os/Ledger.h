@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,12 +18,15 @@ public:
     bool Remove(const void* resource, std::string_view kind);
 
     size_t Count(std::string_view kind) const;
+    /// How many resources of any kind the cores have ever taken: flat while they take nothing new.
+    uint64_t TakenCount() const;
     /// One line for each kind that is held, such as "3 x allocation".
     std::vector<std::string> Outstanding() const;
 
 private:
     mutable std::mutex mutex_;
     std::unordered_multimap<const void*, std::string_view> held_;
+    uint64_t takenCount_ = 0;
 };
 
 } // namespace Sim

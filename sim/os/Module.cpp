@@ -36,8 +36,19 @@ DeviceFile::~DeviceFile()
 
 int32_t DeviceFile::Ioctl(uint32_t code, TqDeviceIoRequest* request)
 {
+    // A single captured pointer fits inside the std::function, so a request takes nothing from the heap
+    // on the caller's side of the glue.
+    struct Arguments {
+        DeviceFile* file;
+        uint32_t code;
+        TqDeviceIoRequest* request;
+    } arguments{this, code, request};
     return module_.Call(
-        [&](auto& core) { return core.ioctl(module_.registration_.major, minor_, code, request, &word_); },
+        [call = &arguments](auto& core) {
+            DeviceFile& file = *call->file;
+            return core.ioctl(file.module_.registration_.major, file.minor_, call->code, call->request,
+                              &file.word_);
+        },
         RoleFor(code));
 }
 

@@ -1,25 +1,17 @@
 // Repeated starts and stops, and repeated opens, grabs and closes, on a board of each family: the
 // process holds no more memory, descriptors, threads or semaphores at the end than after the first
 // round. The suite runs a few rounds; `make soak` builds the same cases with the long counts.
+#include "support/CycleCounts.h"
 #include "support/Wait.h"
 #include "support/system/RecordingChannel.h"
 #include "support/system/ResourceCount.h"
 
 #include <iostream>
 
-#ifndef TQ_START_STOP_CYCLES
-#define TQ_START_STOP_CYCLES 20
-#endif
-#ifndef TQ_OPEN_CLOSE_CYCLES
-#define TQ_OPEN_CLOSE_CYCLES 5
-#endif
-
 using namespace Testing;
 
 namespace {
 
-constexpr int kStartStopCycles = TQ_START_STOP_CYCLES;
-constexpr int kOpenCloseCycles = TQ_OPEN_CLOSE_CYCLES;
 // The allocator keeps some freed memory in its caches, and the machine's logs grow a little; a leak of
 // a few dozen bytes a round shows over the long counts.
 constexpr size_t kHeapSlackBytes = 64 * 1024;

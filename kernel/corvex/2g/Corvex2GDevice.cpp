@@ -110,6 +110,8 @@ void CCorvex2GDevice::PostRegisterEvent(uint32_t signal, uint32_t value)
 void CCorvex2GDevice::OnMain(unsigned)
 {
     CDpcSpinLockGuard guard(dpcLock_);
+    // The grabber records are the requests' as well: a start may come while a late completion is served.
+    CDpcSpinLockGuard grabbers(grabberLock_);
     const uint32_t status = AtomicFetchAndClear(&grabberStatus_);
     ServiceGrabberStatus(0, status & 0xFF);
     ServiceGrabberStatus(1, status >> 8 & 0xFF);
@@ -214,31 +216,28 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
     uint32_t bytes = 0;
     uint32_t lines = 0;
     bool dropsFrame = false;
-    {
-        CDpcSpinLockGuard guard(grabberLock_);
-        if (!grabber.isRunning) {
-            grabber.currentPosition = -1;
-            return;
-        }
-        position = grabber.currentPosition;
-        dropsFrame = grabber.statusBits != 0 && (grabber.modeFlags & Wire::kDropFaultyFrames);
-        // The grabber holds its transfers, so none of them can go while the lock is held.
-        if (CTransfer* transfer = TransferAt(grabber, position)) {
-            MeasureFrame(g, *transfer, bytes, lines);
-            if (BufferStateRecord* state = StateOf(transfer)) {
-                state->state = dropsFrame ? BufferState::Free : BufferState::Filled;
-                state->acquisitionId = static_cast<int32_t>(grabber.acquisitionId);
-                state->completionTicks = OsGetCpuTicks();
-                state->byteCount = bytes;
-                state->frameNumber = grabber.frameCounter++;
-                state->timeStampUs = OsGetTimeSinceEpoch_us();
-                state->consumer1Mark = state->consumer2Mark = 0;
-            }
-            transfer->SyncPlanes();
-        }
-        ReadGrabberState(g);
-        StartNextTransfer(g);
+    if (!grabber.isRunning) {
+        grabber.currentPosition = -1;
+        return;
     }
+    position = grabber.currentPosition;
+    dropsFrame = grabber.statusBits != 0 && (grabber.modeFlags & Wire::kDropFaultyFrames);
+    // The grabber holds its transfers, so none of them can go while the lock is held.
+    if (CTransfer* transfer = TransferAt(grabber, position)) {
+        MeasureFrame(g, *transfer, bytes, lines);
+        if (BufferStateRecord* state = StateOf(transfer)) {
+            state->state = dropsFrame ? BufferState::Free : BufferState::Filled;
+            state->acquisitionId = static_cast<int32_t>(grabber.acquisitionId);
+            state->completionTicks = OsGetCpuTicks();
+            state->byteCount = bytes;
+            state->frameNumber = grabber.frameCounter++;
+            state->timeStampUs = OsGetTimeSinceEpoch_us();
+            state->consumer1Mark = state->consumer2Mark = 0;
+        }
+        transfer->SyncPlanes();
+    }
+    ReadGrabberState(g);
+    StartNextTransfer(g);
 
     const int32_t pending = grabber.pendingCompletions.Decrement();
     if (grabber.isLastFrame && pending <= 0)
@@ -335,72 +334,22 @@ bool CCorvex2GDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTrans
     return true;
 }
 
-namespace {
-
-/// Copies a host transfer's descriptors to the board, then starts the grabber on them.
-class Dma1Start2G final : public L2fDma1Command {
-public:
-    using Finish = void (*)(void* device, uint32_t grabber, uint32_t startMask, CTransfer& transfer);
-
-    Dma1Start2G(L2fController& controller, const CCommonBuffer& chain, uint32_t chainBytes, PciBridge& bridge,
-                CTransferInfoHostMemory& transfer, uint32_t grabber, uint32_t startMask, Finish finish,
-                void* device)
-        : controller_(controller),
-          chain_(chain),
-          chainBytes_(chainBytes),
-          bridge_(bridge),
-          transfer_(&transfer),
-          grabber_(grabber),
-          startMask_(startMask),
-          finish_(finish),
-          device_(device)
-    {
-    }
-
-    void Execute() override
-    {
-        transfer_->BuildChain(chain_.As(), chain_.BusAddress(), chainBytes_, kFormat2G);
-        controller_.SetAddressAndLength(
-            transfer_->baseAddress + 16 * static_cast<uint32_t>(transfer_->firstSlot),
-            transfer_->descriptorCount * 16);
-        bridge_.EnableDma(chain_.BusAddress(), 1, false);
-    }
-
-    void Complete() override
-    {
-        bridge_.DisableDma(1);
-        finish_(device_, grabber_, startMask_, *transfer_);
-        if (event)
-            event->Set();
-    }
-
-private:
-    L2fController& controller_;
-    const CCommonBuffer& chain_;
-    uint32_t chainBytes_;
-    PciBridge& bridge_;
-    CTransferInfoHostMemory* transfer_; ///< held by the grabber that the command starts
-    uint32_t grabber_;
-    uint32_t startMask_;
-    Finish finish_;
-    void* device_;
-};
-
-} // namespace
-
 bool CCorvex2GDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfer& transfer, bool lock)
 {
-    if (!transfer.IsInHostMemory())
-        return false;
     CNotificationEvent done;
-    auto* command = new Dma1Start2G(
-        l2f_, boardCommon_, kBuild.commonBufferBytes, *bridge_,
-        static_cast<CTransferInfoHostMemory&>(transfer), g, startMask,
-        [](void* device, uint32_t grabber, uint32_t mask, CTransfer& started) {
-            static_cast<Self*>(device)->StartTransferDirect(grabber, mask, started, true);
-        },
-        this);
-    return command && coupler_.Enqueue(command, lock ? &done : nullptr);
+    const auto finish = [](void* device, const CHostStart& start) {
+        static_cast<Self*>(device)->FinishHostStart(start);
+    };
+    return QueueHostStart(transfer, g, startMask, grabbers_[g].run, finish, this, lock ? &done : nullptr);
+}
+
+void CCorvex2GDevice::FinishHostStart(const CHostStart& start)
+{
+    CSpinLockGuard guard(grabberLock_);
+    // A grabber that was stopped meanwhile, or started afresh, must not take the old transfer.
+    const GrabberRecord& grabber = grabbers_[start.grabber];
+    if (grabber.isRunning && grabber.run == start.run)
+        StartTransferDirect(start.grabber, start.startMask, start.transfer, false);
 }
 
 void CCorvex2GDevice::Abort(uint32_t g)
@@ -421,13 +370,6 @@ void CCorvex2GDevice::Post(uint32_t g, uint32_t signal, uint32_t value, uint32_t
     EventLists().Post(grabbers_[g].eventList, {signal, value, value2});
 }
 
-CTransfer* CCorvex2GDevice::TransferAt(const GrabberRecord& grabber, int32_t position) const
-{
-    if (position < 0 || position >= grabber.count || !grabber.surfaces)
-        return nullptr;
-    return grabber.surfaces[position].Get();
-}
-
 void CCorvex2GDevice::MeasureFrame(uint32_t g, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines)
 {
     // The line count comes from the transfer that has just been filled, not from its successor.
@@ -444,21 +386,6 @@ uint32_t CCorvex2GDevice::GetBytesPerLine(uint32_t g)
 {
     const CTransfer* transfer = TransferAt(grabbers_[g], grabbers_[g].currentPosition);
     return transfer ? transfer->bytesPerLine : 0;
-}
-
-ClusterView CCorvex2GDevice::ViewOf(ViewContext& context)
-{
-    GrabberRecord& grabber = *context.grabber;
-    return {[](void* raw, int32_t position) -> BufferStateRecord* {
-                auto* c = static_cast<ViewContext*>(raw);
-                return c->device->StateOf(c->device->TransferAt(*c->grabber, position));
-            },
-            &context,
-            grabber.count,
-            grabber.acquisitionId,
-            grabber.modeFlags,
-            &grabber.lastConsumer2Take,
-            &grabber.lastConsumer1Take};
 }
 
 // ---- What the shared code asks of the engine ----
@@ -530,19 +457,17 @@ void CCorvex2GDevice::ResetGrabbers()
     }
 }
 
-void CCorvex2GDevice::StopGrabbersOf(uint32_t ownerKey)
+void CCorvex2GDevice::StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped)
 {
-    // The transfers are let go after the lock: the last reference may sleep.
-    COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
-    CRef<CTransfer> fallbacks[kGrabberCount];
     CSpinLockGuard guard(grabberLock_);
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
         GrabberRecord& grabber = grabbers_[g];
         if (grabber.owner != ownerKey)
             continue;
+        stopped.isStopped[g] = true;
         grabber.isRunning = false;
         Abort(g);
-        TakeList(grabber, surfaces[g], fallbacks[g]);
+        TakeList(grabber, stopped.surfaces[g], stopped.fallbacks[g]);
         if (grabber.hardwareLine >= 0) {
             lineMap_[grabber.hardwareLine] = -1;
             DisconnectLine(static_cast<uint32_t>(grabber.hardwareLine));
@@ -587,72 +512,36 @@ int32_t CCorvex2GDevice::IoctlReadRate(const IoRequest& request)
 
 // ---- Requests ----
 
-int32_t CCorvex2GDevice::IoctlCluster(const IoRequest& request)
+int32_t CCorvex2GDevice::SetNextSurface(const Protocol::ClusterRequest& input)
 {
-    Protocol::ClusterRequest input;
-    if (!request.Read(input) || input.cluster >= kGrabberCount || static_cast<uint32_t>(input.operation) > 6)
-        return kRefused;
     const uint32_t g = input.cluster;
     GrabberRecord& grabber = grabbers_[g];
-    ViewContext context{this, &grabber};
-
-    switch (static_cast<uint32_t>(input.operation)) {
-    case 0: {
-        CSpinLockGuard guard(grabberLock_);
-        if (input.position >= grabber.count)
+    CSpinLockGuard guard(grabberLock_);
+    if (input.position >= grabber.count)
+        return kRefused;
+    CTransfer* transfer = input.position < 0 ? grabber.fallback.Get() : TransferAt(grabber, input.position);
+    BufferStateRecord* state = StateOf(transfer);
+    if (!transfer || (state && state->state != BufferState::Free))
+        return kRefused;
+    if (!grabber.isRunning || grabber.phase != 0) {
+        if (!state || input.position < 0)
             return kRefused;
-        CTransfer* transfer =
-            input.position < 0 ? grabber.fallback.Get() : TransferAt(grabber, input.position);
-        BufferStateRecord* state = StateOf(transfer);
-        if (!transfer || (state && state->state != BufferState::Free))
-            return kRefused;
-        if (!grabber.isRunning || grabber.phase != 0) {
-            if (!state || input.position < 0)
-                return kRefused;
-            grabber.nextPosition = input.position;
-            return kOk;
-        }
-        if (BufferStateRecord* current = StateOf(TransferAt(grabber, grabber.currentPosition));
-            current && current->state == BufferState::Filling)
-            current->state = BufferState::Free;
-        grabber.currentPosition = input.position;
-        if (input.position >= 0) {
-            grabber.nextPosition = (input.position + 1) % grabber.count;
-            if (state)
-                state->state = BufferState::Filling;
-        }
-        Abort(g);
-        // The grabber stays marked running, so that an early completion is not thrown away.
-        (this->*transferRoutine_)(g, grabber.startMask, *transfer, false);
+        grabber.nextPosition = input.position;
         return kOk;
     }
-    case 3:
-    case 4: {
-        if (!request.HasRoomFor<Protocol::ClusterFetchReply>())
-            return kRefused;
-        Protocol::ClusterFetchReply reply;
-        {
-            CSpinLockGuard guard(grabberLock_);
-            reply =
-                TakeFilledSurface(ViewOf(context), input.operation == Protocol::ClusterOperation::FetchNewest,
-                                  input.reader, input.tickStamp);
-        }
-        return request.Reply(reply);
+    if (BufferStateRecord* current = StateOf(TransferAt(grabber, grabber.currentPosition));
+        current && current->state == BufferState::Filling)
+        current->state = BufferState::Free;
+    grabber.currentPosition = input.position;
+    if (input.position >= 0) {
+        grabber.nextPosition = (input.position + 1) % grabber.count;
+        if (state)
+            state->state = BufferState::Filling;
     }
-    case 5: {
-        CSpinLockGuard guard(grabberLock_);
-        if (input.position < 0 || input.position >= grabber.count)
-            return kRefused;
-        ReleaseSurface(ViewOf(context), input.position, input.reader, input.tickStamp);
-        return kOk;
-    }
-    case 6: {
-        CSpinLockGuard guard(grabberLock_);
-        grabber.modeFlags = input.flags;
-        return kOk;
-    }
-    default: return kRefused;
-    }
+    Abort(g);
+    // The grabber stays marked running, so that an early completion is not thrown away.
+    (this->*transferRoutine_)(g, grabber.startMask, *transfer, false);
+    return kOk;
 }
 
 int32_t CCorvex2GDevice::IoctlAcquisition(const IoRequest& request)
@@ -705,15 +594,9 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
     // The grabber holds every transfer of its list: one that is deleted meanwhile stays alive, and
     // with it its chain and buffers, until the grabber lets go in a request.
     COwnedArray<CRef<CTransfer>> surfaces;
-    if (!surfaces.Allocate(input.count, NonPagedPool))
+    CRef<CTransfer> fallback;
+    if (!HoldTransfers(request, input, surfaces, fallback))
         return kNoMemory;
-    const auto* indexes = static_cast<const uint8_t*>(request.input) + sizeof input;
-    for (uint32_t i = 0; i < input.count; ++i) {
-        uint32_t index;
-        OsMemCopy(&index, indexes + 4 * i, sizeof index);
-        surfaces[i] = transfers_.Acquire(index);
-    }
-    CRef<CTransfer> fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
 
     CTransfer* first = nullptr;
     {
@@ -737,6 +620,7 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
         grabber.defers12 = grabber.defers15 = grabber.defers16 = false;
         grabber.statusBits = 0;
         grabber.frameCounter = 0;
+        ++grabber.run;
 
         const int32_t position = SelectNextSurface(grabber);
         first = TransferAt(grabber, position);
@@ -763,12 +647,15 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
 int32_t CCorvex2GDevice::StopAcquisition(uint32_t g)
 {
     GrabberRecord& grabber = grabbers_[g];
-    CSpinLockGuard guard(grabberLock_);
-    grabber.isRunning = false;
-    Abort(g);
-    if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.currentPosition)))
-        state->state = BufferState::Free;
-    grabber.currentPosition = -1;
+    {
+        CSpinLockGuard guard(grabberLock_);
+        grabber.isRunning = false;
+        Abort(g);
+        if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.currentPosition)))
+            state->state = BufferState::Free;
+        grabber.currentPosition = -1;
+    }
+    coupler_.Withdraw(g);
     return kOk;
 }
 

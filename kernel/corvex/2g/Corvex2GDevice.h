@@ -11,7 +11,7 @@ class CCorvex2GDevice : public CCorvexBoardDevice {
 public:
     static constexpr uint32_t kLineCount = 4;
 
-    CCorvex2GDevice() : CCorvexBoardDevice({false, true, false, kFormat2G}) {}
+    CCorvex2GDevice() : CCorvexBoardDevice({false, true, false, kFormat2G, true}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
@@ -21,7 +21,8 @@ public:
 
 protected:
     /// For the boards with a PCI Express bridge.
-    explicit CCorvex2GDevice(bool hasPcieBridge) : CCorvexBoardDevice({hasPcieBridge, true, false, kFormat2G})
+    explicit CCorvex2GDevice(bool hasPcieBridge)
+        : CCorvexBoardDevice({hasPcieBridge, true, false, kFormat2G, true})
     {
     }
 
@@ -34,36 +35,17 @@ protected:
     // The first-generation boards run this engine with their own bridge, memory path and counters.
     using Self = CCorvex2GDevice;
 
-    struct GrabberRecord {
-        uint64_t owner = 0;
-        bool isRunning = false;
-        int32_t count = 0;
-        COwnedArray<CRef<CTransfer>> surfaces; ///< let go only in process context
-        CRef<CTransfer> fallback;
-        int32_t nextPosition = -1;
+    struct GrabberRecord : GrabberCore {
         int32_t currentPosition = -1;
-        uint32_t acquisitionId = 0;
-        uint32_t modeFlags = 0;
-        int32_t eventList = -1;
         int32_t timeoutMs = -1;
         uint32_t startMask = 0;
         int32_t hardwareLine = -1;
-        uint32_t frameCounter = 0;
         CAtomic<int32_t> pendingCompletions;
-        bool isLastFrame = false;
-        bool isSequenceActive = false;
         bool defers16 = false;
         bool defers15 = false;
         bool defers12 = false;
         int32_t phase = 0; ///< 0 idle, 1 armed, 2 transferring
         uint32_t statusBits = 0;
-        uint64_t lastConsumer2Take = 0;
-        uint64_t lastConsumer1Take = 0;
-    };
-
-    struct ViewContext {
-        Self* device;
-        GrabberRecord* grabber;
     };
 
     using TransferRoutine = bool (Self::*)(uint32_t grabber, uint32_t startMask, CTransfer& transfer,
@@ -75,7 +57,9 @@ protected:
     bool StartDescriptorEngine() override;
     void StopDescriptorEngine() override;
     void ResetGrabbers() override;
-    void StopGrabbersOf(uint32_t ownerKey) override;
+    GrabberCore& GrabberAt(uint32_t g) override { return grabbers_[g]; }
+    void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped) override;
+    int32_t SetNextSurface(const Protocol::ClusterRequest& input) override;
     void OnHostRoutineChosen(bool host) override
     {
         transferRoutine_ = host ? &Self::StartTransferHost : &Self::StartTransferDirect;
@@ -99,6 +83,8 @@ protected:
     /// command that copies its descriptors.
     virtual bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
     virtual bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
+    /// Hands the copied transfer to its grabber, unless the grabber has stopped since.
+    void FinishHostStart(const CHostStart& start);
     /// The bytes of the transfer that has just been filled, and its lines for signal 1.
     virtual void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines);
     /// What a start answers when its transfer routine failed: -12, or -1 for a start that timed out.
@@ -108,8 +94,6 @@ protected:
     void Abort(uint32_t grabber);
     void DisconnectLine(uint32_t line);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
-    CTransfer* TransferAt(const GrabberRecord& grabber, int32_t position) const;
-    ClusterView ViewOf(ViewContext& context);
     /// The value of signal 4.
     virtual uint32_t ReadGrabberCounter(uint32_t grabber);
     uint32_t GetBytesPerLine(uint32_t grabber);
@@ -117,7 +101,6 @@ protected:
     void TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
 
     // Requests.
-    int32_t IoctlCluster(const IoRequest& request);
     int32_t IoctlAcquisition(const IoRequest& request);
     int32_t StartAcquisition(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input);
     int32_t StopAcquisition(uint32_t grabber);

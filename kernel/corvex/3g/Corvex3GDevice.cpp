@@ -219,68 +219,21 @@ void CCorvex3GDevice::StartTransferDirect(uint32_t g, CTransfer& transfer)
                      transfer.firstSlot >= 0 ? kFormat3G.LinkTo(transfer.firstSlot) : 0);
 }
 
-namespace {
-
-/// Copies a host transfer's descriptors to the board, then hands the transfer to the grabber.
-class Dma1Start3G final : public L2fDma1Command {
-public:
-    using Finish = void (*)(void* device, uint32_t grabber, CTransfer& transfer);
-
-    Dma1Start3G(L2fController& controller, const CCommonBuffer& chain, uint32_t chainBytes, PciBridge& bridge,
-                CTransferInfoHostMemory& transfer, uint32_t grabber, Finish finish, void* device)
-        : controller_(controller),
-          chain_(chain),
-          chainBytes_(chainBytes),
-          bridge_(bridge),
-          transfer_(&transfer),
-          grabber_(grabber),
-          finish_(finish),
-          device_(device)
-    {
-    }
-
-    void Execute() override
-    {
-        transfer_->BuildChain(chain_.As(), chain_.BusAddress(), chainBytes_, kFormat3G);
-        controller_.SetAddressAndLength(
-            transfer_->baseAddress + 16 * static_cast<uint32_t>(transfer_->firstSlot),
-            transfer_->descriptorCount * 16);
-        bridge_.EnableDma(chain_.BusAddress(), 1, false);
-    }
-
-    void Complete() override
-    {
-        bridge_.DisableDma(1);
-        finish_(device_, grabber_, *transfer_);
-        if (event)
-            event->Set();
-    }
-
-private:
-    L2fController& controller_;
-    const CCommonBuffer& chain_;
-    uint32_t chainBytes_;
-    PciBridge& bridge_;
-    CTransferInfoHostMemory* transfer_; ///< held by the grabber that the command starts
-    uint32_t grabber_;
-    Finish finish_;
-    void* device_;
-};
-
-} // namespace
-
 bool CCorvex3GDevice::StartTransferHost(uint32_t g, CTransfer& transfer)
 {
-    if (!transfer.IsInHostMemory())
-        return false;
-    auto* command = new Dma1Start3G(
-        l2f_, boardCommon_, kBuild.commonBufferBytes, *bridge_,
-        static_cast<CTransferInfoHostMemory&>(transfer), g,
-        [](void* device, uint32_t grabber, CTransfer& started) {
-            static_cast<Self*>(device)->StartTransferDirect(grabber, started);
-        },
-        this);
-    return command && coupler_.Enqueue(command, nullptr);
+    const auto finish = [](void* device, const CHostStart& start) {
+        static_cast<Self*>(device)->FinishHostStart(start);
+    };
+    return QueueHostStart(transfer, g, 0, grabbers_[g].run, finish, this, nullptr);
+}
+
+void CCorvex3GDevice::FinishHostStart(const CHostStart& start)
+{
+    CSpinLockGuard guard(grabberLock_);
+    // A grabber that was stopped meanwhile, or started afresh, must not take the old transfer.
+    const GrabberRecord& grabber = grabbers_[start.grabber];
+    if (grabber.isRunning && grabber.run == start.run)
+        StartTransferDirect(start.grabber, start.transfer);
 }
 
 void CCorvex3GDevice::EmptyQueue(GrabberRecord& grabber)
@@ -300,32 +253,10 @@ void CCorvex3GDevice::Post(uint32_t g, uint32_t signal, uint32_t value, uint32_t
     EventLists().Post(grabbers_[g].eventList, {signal, value, value2});
 }
 
-CTransfer* CCorvex3GDevice::TransferAt(const GrabberRecord& grabber, int32_t position) const
-{
-    if (position < 0 || position >= grabber.count || !grabber.surfaces)
-        return nullptr;
-    return grabber.surfaces[position].Get();
-}
-
 uint32_t CCorvex3GDevice::GetBytesPerLine(uint32_t g)
 {
     const CTransfer* transfer = TransferAt(grabbers_[g], 0);
     return transfer ? transfer->bytesPerLine : 0;
-}
-
-ClusterView CCorvex3GDevice::ViewOf(ViewContext& context)
-{
-    GrabberRecord& grabber = *context.grabber;
-    return {[](void* raw, int32_t position) -> BufferStateRecord* {
-                auto* c = static_cast<ViewContext*>(raw);
-                return c->device->StateOf(c->device->TransferAt(*c->grabber, position));
-            },
-            &context,
-            grabber.count,
-            grabber.acquisitionId,
-            grabber.modeFlags,
-            &grabber.lastConsumer2Take,
-            &grabber.lastConsumer1Take};
 }
 
 void CCorvex3GDevice::TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces,
@@ -373,21 +304,20 @@ void CCorvex3GDevice::ResetGrabbers()
     }
 }
 
-void CCorvex3GDevice::StopGrabbersOf(uint32_t ownerKey)
+void CCorvex3GDevice::StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped)
 {
-    COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
-    CRef<CTransfer> fallbacks[kGrabberCount];
     CSpinLockGuard guard(grabberLock_);
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
         GrabberRecord& grabber = grabbers_[g];
         if (grabber.owner != ownerKey)
             continue;
+        stopped.isStopped[g] = true;
         grabber.isRunning = false;
         registers_.Write(kTransferControl, ControlField(kAbortBit, g));
         grabber.queuedCount = grabber.queueHead = 0;
         interruptEnable_ &= ~EnableBit(g);
         registers_.Write(kLineControl, 2 * EnableBit(g));
-        TakeList(grabber, surfaces[g], fallbacks[g]);
+        TakeList(grabber, stopped.surfaces[g], stopped.fallbacks[g]);
     }
 }
 
@@ -409,47 +339,14 @@ void CCorvex3GDevice::PostToGrabbers(uint32_t grabberMask, const KernelEvent& ev
 
 // ---- Requests ----
 
-int32_t CCorvex3GDevice::IoctlCluster(const IoRequest& request)
+int32_t CCorvex3GDevice::SetNextSurface(const Protocol::ClusterRequest& input)
 {
-    Protocol::ClusterRequest input;
-    if (!request.Read(input) || input.cluster >= kGrabberCount || static_cast<uint32_t>(input.operation) > 6)
-        return kRefused;
     GrabberRecord& grabber = grabbers_[input.cluster];
-    ViewContext context{this, &grabber};
-
-    switch (static_cast<uint32_t>(input.operation)) {
-    case 0: {
-        CSpinLockGuard guard(grabberLock_);
-        if (input.position < 0 || input.position >= grabber.count)
-            return kRefused;
-        grabber.nextPosition = input.position;
-        return kOk;
-    }
-    case 3:
-    case 4: {
-        if (!request.HasRoomFor<Protocol::ClusterFetchReply>())
-            return kRefused;
-        Protocol::ClusterFetchReply reply;
-        {
-            CSpinLockGuard guard(grabberLock_);
-            reply =
-                TakeFilledSurface(ViewOf(context), input.operation == Protocol::ClusterOperation::FetchNewest,
-                                  input.reader, input.tickStamp);
-        }
-        return request.Reply(reply);
-    }
-    case 5: {
-        CSpinLockGuard guard(grabberLock_);
-        ReleaseSurface(ViewOf(context), input.position, input.reader, input.tickStamp);
-        return kOk;
-    }
-    case 6: {
-        CSpinLockGuard guard(grabberLock_);
-        grabber.modeFlags = input.flags;
-        return kOk;
-    }
-    default: return kRefused;
-    }
+    CSpinLockGuard guard(grabberLock_);
+    if (input.position < 0 || input.position >= grabber.count)
+        return kRefused;
+    grabber.nextPosition = input.position;
+    return kOk;
 }
 
 int32_t CCorvex3GDevice::IoctlAcquisition(const IoRequest& request)
@@ -463,10 +360,13 @@ int32_t CCorvex3GDevice::IoctlAcquisition(const IoRequest& request)
     switch (input.operation) {
     case Wire::Acquisition::Start: return StartAcquisition(request, input);
     case Wire::Acquisition::Stop: {
-        CSpinLockGuard guard(grabberLock_);
-        grabber.isRunning = false;
-        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
-        EmptyQueue(grabber);
+        {
+            CSpinLockGuard guard(grabberLock_);
+            grabber.isRunning = false;
+            registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+            EmptyQueue(grabber);
+        }
+        coupler_.Withdraw(g);
         return kOk;
     }
     case Wire::Acquisition::ConnectLine: {
@@ -501,15 +401,9 @@ int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::
     // The grabber holds every transfer of its list, so one that is deleted meanwhile lives on, with
     // its chain and buffers, until the grabber lets go in a request.
     COwnedArray<CRef<CTransfer>> surfaces;
-    if (!surfaces.Allocate(input.count, NonPagedPool))
+    CRef<CTransfer> fallback;
+    if (!HoldTransfers(request, input, surfaces, fallback))
         return kNoMemory;
-    const auto* indexes = static_cast<const uint8_t*>(request.input) + sizeof input;
-    for (uint32_t i = 0; i < input.count; ++i) {
-        uint32_t index;
-        OsMemCopy(&index, indexes + 4 * i, sizeof index);
-        surfaces[i] = transfers_.Acquire(index);
-    }
-    CRef<CTransfer> fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
 
     CSpinLockGuard guard(grabberLock_);
     if (grabber.isRunning)
@@ -525,6 +419,7 @@ int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::
     grabber.isLastFrame = grabber.isSequenceActive = false;
     grabber.frameCounter = 0;
     grabber.queuedCount = grabber.queueHead = 0;
+    ++grabber.run;
     grabber.queueDepth = usesHostRoutine_ ? 1 : Min(Max(input.queueDepth, 1), kMaxQueueDepth);
 
     registers_.Write(kTransferControl, ControlField(kStartBusy, g));

@@ -11,7 +11,7 @@ class CCorvex3GDevice : public CCorvexBoardDevice {
 public:
     static constexpr int32_t kMaxQueueDepth = 512;
 
-    CCorvex3GDevice() : CCorvexBoardDevice({true, false, true, kFormat3G}) {}
+    CCorvex3GDevice() : CCorvexBoardDevice({true, false, true, kFormat3G, false}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
@@ -20,30 +20,11 @@ public:
 private:
     using Self = CCorvex3GDevice;
 
-    struct GrabberRecord {
-        uint64_t owner = 0;
-        bool isRunning = false;
-        int32_t count = 0;
-        COwnedArray<CRef<CTransfer>> surfaces; ///< let go only in process context
-        CRef<CTransfer> fallback;
-        int32_t nextPosition = -1;
+    struct GrabberRecord : GrabberCore {
         int32_t queuedCount = 0;
         int32_t queueHead = 0;
         int32_t queue[kMaxQueueDepth]{}; ///< list positions, -1 for the default transfer
         int32_t queueDepth = 1;
-        uint32_t acquisitionId = 0;
-        uint32_t modeFlags = 0;
-        int32_t eventList = -1;
-        uint32_t frameCounter = 0;
-        bool isLastFrame = false;
-        bool isSequenceActive = false;
-        uint64_t lastConsumer2Take = 0;
-        uint64_t lastConsumer1Take = 0;
-    };
-
-    struct ViewContext {
-        Self* device;
-        GrabberRecord* grabber;
     };
 
     // The steps of the shared code.
@@ -52,7 +33,9 @@ private:
     bool StartDescriptorEngine() override;
     void StopDescriptorEngine() override;
     void ResetGrabbers() override;
-    void StopGrabbersOf(uint32_t ownerKey) override;
+    GrabberCore& GrabberAt(uint32_t g) override { return grabbers_[g]; }
+    void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped) override;
+    int32_t SetNextSurface(const Protocol::ClusterRequest& input) override;
     void PostRegisterEvent(uint32_t signal, uint32_t value) override;
     void PostToGrabbers(uint32_t grabberMask, const KernelEvent& event) override;
 
@@ -69,16 +52,15 @@ private:
     bool StartTransfer(uint32_t grabber, CTransfer& transfer);
     void StartTransferDirect(uint32_t grabber, CTransfer& transfer);
     bool StartTransferHost(uint32_t grabber, CTransfer& transfer);
+    /// Hands the copied transfer to its grabber, unless the grabber has stopped since.
+    void FinishHostStart(const CHostStart& start);
     /// Takes every queued entry back; their surfaces are free again.
     void EmptyQueue(GrabberRecord& grabber);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
-    CTransfer* TransferAt(const GrabberRecord& grabber, int32_t position) const;
-    ClusterView ViewOf(ViewContext& context);
     uint32_t GetBytesPerLine(uint32_t grabber);
     void TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
 
     // Requests.
-    int32_t IoctlCluster(const IoRequest& request);
     int32_t IoctlAcquisition(const IoRequest& request);
     int32_t StartAcquisition(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input);
     int32_t IoctlReadRate(const IoRequest& request);

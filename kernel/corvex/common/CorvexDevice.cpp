@@ -123,9 +123,29 @@ void CCorvexBoardDevice::ReleaseOwner(uint32_t ownerKey)
 {
     if (!transferLock_.AcquireExclusive())
         return;
-    StopGrabbersOf(ownerKey);
+    {
+        StoppedGrabbers stopped;
+        StopGrabbersOf(ownerKey, stopped);
+        // A host start on its way names a transfer of a list, which may be its last hold.
+        for (uint32_t g = 0; g < kGrabberCount; ++g) {
+            if (stopped.isStopped[g])
+                coupler_.Withdraw(g);
+        }
+    }
     transfers_.FreeOwnedBy(ownerKey);
     transferLock_.ReleaseExclusive();
+}
+
+bool CCorvexBoardDevice::QueueHostStart(CTransfer& transfer, uint32_t grabber, uint32_t startMask,
+                                        uint32_t run, CHostStart::Finish finish, void* device,
+                                        CNotificationEvent* event)
+{
+    if (!transfer.IsInHostMemory())
+        return false;
+    const CHostStart::Path path{l2f_, *bridge_, boardCommon_, kBuild.commonBufferBytes, generation_.format};
+    auto* command = new CHostStart(path, static_cast<CTransferInfoHostMemory&>(transfer), grabber, startMask,
+                                   run, finish, device);
+    return command && coupler_.Enqueue(command, event);
 }
 
 bool CCorvexBoardDevice::WriteBoardMemory(uint32_t address, const void* data, uint32_t sizeBytes, bool wait)

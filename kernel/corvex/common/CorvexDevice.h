@@ -3,6 +3,7 @@
 #include "corvex/engine/BufferStates.h"
 #include "corvex/engine/ComPortCslDevice.h"
 #include "corvex/engine/DescListBuilder.h"
+#include "corvex/engine/HostStart.h"
 #include "corvex/engine/L2fPath.h"
 #include "framework/BoardDevice.h"
 #include "framework/CommonBuffer.h"
@@ -23,6 +24,7 @@ struct Generation {
     bool usesDma0Interrupt; ///< the 2G engine learns of finished transfers from DMA channel 0
     bool allowsAbove4Gb;    ///< of user pages
     DescriptorFormat format;
+    bool refusesReleaseOutsideList; ///< cluster sub-request 5 for a position beyond the list answers -1
 };
 
 /// What sets one Corvex core apart from the others of its generation.
@@ -71,6 +73,33 @@ public:
 protected:
     explicit CCorvexBoardDevice(const Generation& generation);
 
+    /// What a grabber of either generation holds for the requests that both serve alike. Under the
+    /// grabber lock.
+    struct GrabberCore {
+        uint64_t owner = 0;
+        bool isRunning = false;
+        int32_t count = 0;
+        COwnedArray<CRef<CTransfer>> surfaces; ///< let go only in process context
+        CRef<CTransfer> fallback;
+        int32_t nextPosition = -1;
+        uint32_t acquisitionId = 0;
+        uint32_t modeFlags = 0;
+        int32_t eventList = -1;
+        uint32_t frameCounter = 0;
+        bool isLastFrame = false;
+        bool isSequenceActive = false;
+        uint32_t run = 0; ///< counts the starts, so that a late host start of an earlier one shows
+        uint64_t lastConsumer2Take = 0;
+        uint64_t lastConsumer1Take = 0;
+    };
+
+    /// The lists of the grabbers that a closing file stopped; they go once their host starts have.
+    struct StoppedGrabbers {
+        COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
+        CRef<CTransfer> fallbacks[kGrabberCount];
+        bool isStopped[kGrabberCount]{};
+    };
+
     // What a generation does at the steps of the shared code.
 
     /// Before the bridge is reset: silence what depends on the FPGA.
@@ -81,10 +110,14 @@ protected:
     virtual void StopDeferredWork() = 0;
     virtual bool StartDescriptorEngine() = 0;
     virtual void StopDescriptorEngine() = 0;
+    virtual GrabberCore& GrabberAt(uint32_t grabber) = 0;
     /// After a firmware load: the grabbers are idle and hold nothing.
     virtual void ResetGrabbers() = 0;
-    /// Stops the grabbers that the file started. Runs with the transfer lock held exclusively.
-    virtual void StopGrabbersOf(uint32_t ownerKey) = 0;
+    /// Stops the grabbers that the file started, and hands over their lists. Runs with the transfer
+    /// lock held exclusively.
+    virtual void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped) = 0;
+    /// Cluster sub-request 0, which each generation serves in its own way.
+    virtual int32_t SetNextSurface(const Protocol::ClusterRequest& input) = 0;
     /// The way a table reaches board memory; a board with two grabber windows may write both.
     virtual int32_t WriteBoardMemoryBlock(const void* data, uint32_t sizeBytes, uint32_t offset);
     /// Host-memory chains are started this way; the direct routine needs no help.
@@ -99,6 +132,7 @@ protected:
     static bool ReadAcquisitionRequest(const IoRequest& request, Protocol::Corvex::AcquisitionRequest& input);
 
     // Request handlers that every Corvex board serves alike.
+    int32_t IoctlCluster(const IoRequest& request);
     int32_t IoctlBufferState(const IoRequest& request);
     int32_t IoctlCreateTransfer(const IoRequest& request);
     int32_t IoctlDeleteTransfer(const IoRequest& request);
@@ -119,6 +153,16 @@ protected:
     int32_t IoctlReadFlash(const IoRequest& request) { return flash_.ReadFlash(*bridge_, request); }
 
     BufferStateRecord* StateOf(const CTransfer* transfer);
+    /// The transfer at a position of the grabber's list; null for a position that names none.
+    static CTransfer* TransferAt(const GrabberCore& grabber, int32_t position);
+    /// Takes a hold on every transfer that an acquisition start names. False without memory.
+    bool HoldTransfers(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input,
+                       COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
+    /// Queues the copy of a host transfer's descriptors, after which `finish` is called with `device`.
+    /// False, and nothing queued, for a transfer in board memory or without memory for the command.
+    /// With `event`, waits until the start has completed, as L2fCoupler::Enqueue.
+    bool QueueHostStart(CTransfer& transfer, uint32_t grabber, uint32_t startMask, uint32_t run,
+                        CHostStart::Finish finish, void* device, CNotificationEvent* event);
 
     CMemoryResource& bridgeRegisters_ = Bar(0);
     CMemoryResource& registers_ = Bar(1);

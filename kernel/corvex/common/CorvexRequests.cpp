@@ -19,6 +19,82 @@ uint32_t WordAt(const void* words, uint32_t index)
 
 } // namespace
 
+CTransfer* CCorvexBoardDevice::TransferAt(const GrabberCore& grabber, int32_t position)
+{
+    if (position < 0 || position >= grabber.count || !grabber.surfaces)
+        return nullptr;
+    return grabber.surfaces[position].Get();
+}
+
+int32_t CCorvexBoardDevice::IoctlCluster(const IoRequest& request)
+{
+    Protocol::ClusterRequest input;
+    if (!request.Read(input) || input.cluster >= kGrabberCount || static_cast<uint32_t>(input.operation) > 6)
+        return kRefused;
+    GrabberCore& grabber = GrabberAt(input.cluster);
+    struct ViewContext {
+        CCorvexBoardDevice* device;
+        GrabberCore* grabber;
+    } context{this, &grabber};
+    // Built under the lock, since it copies the grabber's settings.
+    const auto view = [&context, &grabber]() -> ClusterView {
+        return {[](void* raw, int32_t position) -> BufferStateRecord* {
+                    auto* c = static_cast<ViewContext*>(raw);
+                    return c->device->StateOf(TransferAt(*c->grabber, position));
+                },
+                &context,
+                grabber.count,
+                grabber.acquisitionId,
+                grabber.modeFlags,
+                &grabber.lastConsumer2Take,
+                &grabber.lastConsumer1Take};
+    };
+
+    switch (static_cast<uint32_t>(input.operation)) {
+    case 0: return SetNextSurface(input);
+    case 3:
+    case 4: {
+        if (!request.HasRoomFor<Protocol::ClusterFetchReply>())
+            return kRefused;
+        Protocol::ClusterFetchReply reply;
+        {
+            CSpinLockGuard guard(grabberLock_);
+            reply = TakeFilledSurface(view(), input.operation == Protocol::ClusterOperation::FetchNewest,
+                                      input.reader, input.tickStamp);
+        }
+        return request.Reply(reply);
+    }
+    case 5: {
+        CSpinLockGuard guard(grabberLock_);
+        if (generation_.refusesReleaseOutsideList && (input.position < 0 || input.position >= grabber.count))
+            return kRefused;
+        ReleaseSurface(view(), input.position, input.reader, input.tickStamp);
+        return kOk;
+    }
+    case 6: {
+        CSpinLockGuard guard(grabberLock_);
+        grabber.modeFlags = input.flags;
+        return kOk;
+    }
+    default: return kRefused;
+    }
+}
+
+bool CCorvexBoardDevice::HoldTransfers(const IoRequest& request, const Wire::AcquisitionRequest& input,
+                                       COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback)
+{
+    if (!surfaces.Allocate(input.count, NonPagedPool))
+        return false;
+    const auto* indexes = static_cast<const uint8_t*>(request.input) + sizeof input;
+    for (uint32_t i = 0; i < input.count; ++i) {
+        uint32_t index;
+        OsMemCopy(&index, indexes + 4 * i, sizeof index);
+        surfaces[i] = transfers_.Acquire(index);
+    }
+    fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
+    return true;
+}
+
 bool CCorvexBoardDevice::ReadAcquisitionRequest(const IoRequest& request, Wire::AcquisitionRequest& input)
 {
     return request.inputSize >= Wire::kMinAcquisitionRequestBytes && request.Read(input) &&

@@ -196,23 +196,50 @@ bool L2fCoupler::Start()
     return static_cast<bool>(dpc_);
 }
 
+void L2fCoupler::Abandon(L2fCommand* command)
+{
+    if (command->event)
+        command->event->Set();
+    delete command;
+}
+
 void L2fCoupler::Stop()
 {
     dpc_.Reset();
-    // Nothing is completed here: a board that is going away starts no grabber. Waiters are woken.
-    const auto abandon = [](L2fCommand* command) {
-        if (command->event)
-            command->event->Set();
-        delete command;
-    };
+    // Nothing is completed here: a board that is going away starts no grabber.
     L2fCommand* command = nullptr;
     if (current_)
-        abandon(Exchange(current_, nullptr));
+        Abandon(Exchange(current_, nullptr));
     while (dma1Commands_.Pop(command))
-        abandon(command);
+        Abandon(command);
     while (portCommands_.Pop(command))
-        abandon(command);
+        Abandon(command);
     state_ = kIdle;
+}
+
+void L2fCoupler::Withdraw(uint32_t grabber)
+{
+    {
+        CSpinLockGuard guard(lock_);
+        // Each command goes round once; the ones kept go back in their order, into room they had.
+        for (int32_t left = dma1Commands_.GetSize(); left > 0; --left) {
+            L2fCommand* command = nullptr;
+            dma1Commands_.Pop(command);
+            if (command->StartsGrabber(grabber))
+                Abandon(command);
+            else
+                dma1Commands_.Push(command);
+        }
+    }
+    // The board is copying the one in hand; it lets go of its transfer only when it completes.
+    for (uint32_t waitedMs = 0; waitedMs < kLongTimeoutMs && HasInHandStartOf(grabber); ++waitedMs)
+        OsSleep(1);
+}
+
+bool L2fCoupler::HasInHandStartOf(uint32_t grabber)
+{
+    CSpinLockGuard guard(lock_);
+    return current_ && current_->StartsGrabber(grabber);
 }
 
 bool L2fCoupler::WritePort(uint32_t address, const void* words, uint32_t lengthBytes, bool wait)

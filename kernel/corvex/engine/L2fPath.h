@@ -45,6 +45,8 @@ public:
 
     virtual ~L2fCommand() = default;
     virtual void Execute() = 0;
+    /// Whether completing the command hands a transfer to grabber `grabber`.
+    virtual bool StartsGrabber(uint32_t) const { return false; }
     /// Wakes the requester; the command is deleted afterwards.
     virtual void Complete() = 0;
 
@@ -79,8 +81,14 @@ private:
     uint32_t address_;
 };
 
-/// A block that DMA channel 1 fetches by itself; each generation says from where.
-class L2fDma1Command : public L2fCommand {};
+/// A block that DMA channel 1 fetches by itself, for a grabber's start; each generation says from where.
+class L2fDma1Command : public L2fCommand {
+public:
+    explicit L2fDma1Command(uint32_t grabber) : grabber(grabber) {}
+    bool StartsGrabber(uint32_t g) const override { return g == grabber; }
+
+    const uint32_t grabber;
+};
 
 /// Holds one command; a second pusher waits until the first has been issued. All but Push run under the
 /// coupler's lock.
@@ -149,6 +157,11 @@ public:
     /// completed. Any context without an event. False, and the command is gone, without memory to queue it.
     bool Enqueue(L2fDma1Command* command, CNotificationEvent* event);
 
+    /// Drops the DMA1 commands of a grabber that are still queued, and waits (up to kLongTimeoutMs) for
+    /// the one that the board has in hand to complete. Process context; call once the grabber has
+    /// stopped, and before the transfers that its commands name can go.
+    void Withdraw(uint32_t grabber);
+
     /// From the board's interrupt routine.
     void OnInterrupt();
 
@@ -156,6 +169,9 @@ private:
     enum State : int32_t { kIdle, kIssued, kWritten };
 
     bool TryIssue();
+    bool HasInHandStartOf(uint32_t grabber);
+    /// A command that will never run: its waiter is woken.
+    static void Abandon(L2fCommand* command);
     void Kick();
     void ExecuteCurrent();
     void OnDpc(unsigned);

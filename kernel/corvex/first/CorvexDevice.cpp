@@ -12,7 +12,6 @@ constexpr uint32_t kScratchBytes = 4096;
 constexpr uint32_t kSettleMs = 20;
 constexpr uint32_t kWaitMs = 10000;
 constexpr uint8_t kInterruptLineOffset = 60;
-constexpr uint32_t kBusMasterBit = 4;
 constexpr uint32_t kEventsSetUp[] = {0xFFFFFFFE, 1};
 
 Register GrabberRegister(Register first, uint32_t grabber)

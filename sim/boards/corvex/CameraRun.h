@@ -41,6 +41,25 @@ struct CameraRun {
         board.After(period / 2, [&board, g] { board.EndFrame(g); });
         board.frameTimers_[g]->Start(period);
     }
+
+    struct EndingFrame {
+        uint32_t number;
+        bool isLast;
+    };
+
+    /// Counts the frame of grabber `g` that ends; after the run's last, the camera stops.
+    static EndingFrame CountFrame(BoardType& board, uint32_t g)
+    {
+        auto& grabber = board.grabbers_[g];
+        const bool isLast = grabber.framesLeft == 1;
+        if (grabber.framesLeft != Protocol::kEndlessCount)
+            --grabber.framesLeft;
+        if (isLast) {
+            grabber.isInSequence = false;
+            board.frameTimers_[g]->Stop();
+        }
+        return {grabber.frame++, isLast};
+    }
 };
 
 } // namespace Sim::Corvex

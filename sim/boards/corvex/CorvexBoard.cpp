@@ -12,13 +12,9 @@ namespace {
 namespace Wire = Protocol::Corvex;
 
 constexpr uint32_t kRangeBytes = 0x40000;
-constexpr uint32_t kGrabberStride = 0x1000;
 
 constexpr uint32_t kBoardCommand = 0x0000;
-constexpr uint32_t kTransferControl = 0x2000;
 constexpr uint32_t kInterruptStatus = 0x3000;
-constexpr uint32_t kFirstDescriptor = 0x4000;
-constexpr uint32_t kSecondStart = 0x4800;
 constexpr uint32_t kDescriptorBase = 0x7000;
 constexpr uint32_t kL2fControl = 0x9000;
 constexpr uint32_t kL2fStatus = 0x9800;
@@ -31,12 +27,7 @@ constexpr uint32_t kCompletionBytes = 0xE000;
 constexpr uint32_t kCompletionWord = 0xE800;
 constexpr uint32_t kCodeStatus = 0x10000;
 constexpr uint32_t kLineControl = 0x11000;
-constexpr uint32_t kGrabberStatus = 0x12000;
 constexpr uint32_t kColourValues = 0x13000;
-constexpr uint32_t kEvents19 = 0x19000;
-constexpr uint32_t kEvents1A = 0x1A000;
-constexpr uint32_t kFrameWord = 0x1C000;
-constexpr uint32_t kGrabberCounter = 0x1E000;
 constexpr uint32_t kCodeData = 0x20000;
 
 constexpr uint32_t kL2fReady = 0x10000;
@@ -46,21 +37,10 @@ constexpr uint32_t kMailboxReady = 0x100;
 constexpr uint32_t kPsocProgram = 0x400;
 constexpr uint32_t kPsocRun = 0x800;
 
-constexpr uint32_t kControlFieldBits = 10;
-constexpr uint32_t kStartBusy = 0x100;
-constexpr uint32_t kAbort = 0x200;
-
 constexpr uint32_t kL2fInterrupt = 1 << 19;
 constexpr uint32_t kSerial0Interrupt = 1 << 20;
 constexpr uint32_t kMailboxInterrupt = 1 << 21;
 constexpr uint32_t kSerial1Interrupt = 1 << 22;
-constexpr uint32_t kEvents19Interrupt = 1 << 24;
-constexpr uint32_t kEvents1AInterrupt = 1 << 25;
-
-constexpr uint32_t kSequenceEnd = 1 << 0;
-constexpr uint32_t kFrameEnd = 1 << 2;
-constexpr uint32_t kStatusBit7 = 1 << 7;
-constexpr uint32_t kFrameWasLast = 1 << 15;
 
 constexpr uint32_t kCountMask = 0xFFFFFF;
 constexpr uint32_t kLastDescriptor = 1 << 24;
@@ -189,44 +169,11 @@ void CorvexBoard::AddRegisters()
     registers_.Add(kCodeStatus).OnRead([this] { return Faults().stuckReadyBit ? 0u : 1u; });
     registers_.Add(kCodeData).OnWrite([this](uint32_t word) { codes_.Feed(word); });
     registers_.Add(kLineControl).OnWrite([this](uint32_t value) { WriteInterruptMask(value); });
-    registers_.Add(kGrabberStatus)
-        .OnRead([this] { return GrabberStatusRegister(); })
-        .OnWrite([this](uint32_t bits) {
-            for (uint32_t g = 0; g < 2; ++g) {
-                const uint32_t shift = 8 * g;
-                grabbers_[g].statusByte &= ~(bits >> shift & 0xFF);
-            }
-        });
-    for (const uint32_t offset : {kEvents19, kEvents1A}) {
-        registers_.Add(offset)
-            .OnRead([this, offset] { return offset == kEvents19 ? events19_ : events1A_; })
-            .OnWrite([this, offset](uint32_t written) { WriteEvents(offset, written); });
-    }
+    Grabbers<CorvexBoard>::AddStatusRegisters(*this);
     if (!model_.is3G) {
         for (uint32_t i = 0; i < 3; ++i)
             registers_.Add(kColourValues + 0x800 * i).ResetValue(0x1000 + 0x100 * i).ReadOnly();
     }
-}
-
-void CorvexBoard::WriteEvents(uint32_t offset, uint32_t written)
-{
-    // Bit 0 enables the events; a 1 written to any other bit clears it.
-    uint32_t& events = offset == kEvents19 ? events19_ : events1A_;
-    events = (events & ~written & ~1u) | (written & 1u);
-}
-
-void CorvexBoard::RaiseEvent19(uint32_t bits)
-{
-    if (events19_ & 1)
-        events19_ |= bits & ~1u;
-}
-
-uint32_t CorvexBoard::GrabberStatusRegister() const
-{
-    uint32_t value = 0;
-    for (uint32_t g = 0; g < 2; ++g)
-        value |= grabbers_[g].statusByte << 8 * g;
-    return value;
 }
 
 uint32_t CorvexBoard::InterruptStatus()
@@ -247,11 +194,7 @@ uint32_t CorvexBoard::InterruptStatus()
         status |= kSerial0Interrupt;
     if (uarts_.size() > 1 && uarts_[1]->IsInterrupting())
         status |= kSerial1Interrupt;
-    if (events19_ & ~1u)
-        status |= kEvents19Interrupt;
-    if (events1A_ & ~1u)
-        status |= kEvents1AInterrupt;
-    return status;
+    return status | Grabbers<CorvexBoard>::EventInterrupts(*this);
 }
 
 void CorvexBoard::WriteInterruptMask(uint32_t value)
@@ -355,7 +298,7 @@ void CorvexBoard::AddGrabberRegisters()
         if (model_.is3G)
             WriteGrabberCommand3G(value);
         else
-            WriteTransferControl(value);
+            Grabbers<CorvexBoard>::WriteTransferControl(*this, value);
     });
     for (uint32_t g = 0; g < 2; ++g) {
         const uint32_t base = g * kGrabberStride;
@@ -384,25 +327,10 @@ void CorvexBoard::AddGrabberRegisters()
     }
 }
 
-void CorvexBoard::WriteTransferControl(uint32_t value)
-{
-    uint32_t busy = 0;
-    for (uint32_t g = 0; g < 2; ++g) {
-        const uint32_t field = value >> kControlFieldBits * g & 0x3FF;
-        GrabberState& grabber = grabbers_[g];
-        if (field & kAbort)
-            grabber.isBusy = false;
-        if (field & kStartBusy)
-            grabber.isBusy = true;
-        busy |= grabber.isBusy ? kStartBusy << kControlFieldBits * g : 0;
-    }
-    registers_[kTransferControl] = busy;
-}
-
 void CorvexBoard::WriteGrabberCommand3G(uint32_t value)
 {
     for (uint32_t g = 0; g < 2; ++g) {
-        const uint32_t field = value >> kControlFieldBits * g & 0x3FF;
+        const uint32_t field = value >> kControlFieldBits * g & kControlFieldMask;
         GrabberState& grabber = grabbers_[g];
         if (field & kAbort) {
             grabber.isEnabled = false;
@@ -416,9 +344,11 @@ void CorvexBoard::WriteGrabberCommand3G(uint32_t value)
 
 void CorvexBoard::RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t frameWord)
 {
-    grabbers_[grabber].statusByte |= bits;
-    if (!model_.is3G)
-        registers_[kFrameWord + grabber * kGrabberStride] = frameWord;
+    // The 3G has no frame word.
+    if (model_.is3G)
+        grabbers_[grabber].statusByte |= bits;
+    else
+        Grabbers<CorvexBoard>::RaiseStatus(*this, grabber, bits, frameWord);
 }
 
 void CorvexBoard::RaiseCompletion(uint32_t grabber, uint32_t byteCount, bool isLast)
@@ -440,10 +370,8 @@ void CorvexBoard::EndFrame(uint32_t g)
 {
     GrabberState& grabber = grabbers_[g];
     const UnitSettings& settings = codes_.Unit(g);
-    const bool isLast = grabber.framesLeft == 1;
-    if (grabber.framesLeft != Protocol::kEndlessCount)
-        --grabber.framesLeft;
-    const std::vector<uint8_t> stream = CameraFrame(settings, g, grabber.frame++);
+    const auto [frame, isLast] = CameraRun<CorvexBoard>::CountFrame(*this, g);
+    const std::vector<uint8_t> stream = CameraFrame(settings, g, frame);
     const Duration period = settings.Period();
 
     if (model_.is3G) {
@@ -465,21 +393,12 @@ void CorvexBoard::EndFrame(uint32_t g)
         RaiseStatus(g, kFrameEnd, isLast ? kFrameWasLast : 0);
         if (isLast)
             After(period / 8, [this, g] { RaiseStatus(g, kSequenceEnd | kStatusBit7, kFrameWasLast); });
-        After(period / 4, [this, g] { FinishTransfer2G(g); });
-    }
-    if (isLast) {
-        grabber.isInSequence = false;
-        frameTimers_[g]->Stop();
+        After(period / 4, [this, g] { Grabbers<CorvexBoard>::FinishTransfer(*this, g); });
     }
 }
 
-void CorvexBoard::FinishTransfer2G(uint32_t g)
+void CorvexBoard::RaiseTransferDone()
 {
-    GrabberState& grabber = grabbers_[g];
-    if (!grabber.isBusy)
-        return;
-    grabber.isBusy = false;
-    registers_[kTransferControl] &= ~(kStartBusy << kControlFieldBits * g);
     if (epec_)
         epec_->RaiseDmaInterrupt(0);
     else

@@ -2,6 +2,7 @@
 
 #include "sim/boards/CodeWordDecoder.h"
 #include "sim/boards/corvex/CameraRun.h"
+#include "sim/boards/corvex/Grabbers.h"
 #include "sim/chips/CslUart.h"
 #include "sim/chips/Epec4816.h"
 #include "sim/chips/Fpga.h"
@@ -61,10 +62,10 @@ public:
     void RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t frameWord = 0);
     /// Queues a completion on a 3G grabber; `isLast` sets bit 0 of its word.
     void RaiseCompletion(uint32_t grabber, uint32_t byteCount, bool isLast);
-    void RaiseEvent19(uint32_t bits);
 
 private:
     friend struct CameraRun<CorvexBoard>;
+    friend struct Grabbers<CorvexBoard>;
 
     struct GrabberState {
         // The 2G grabber: one transfer at a time.
@@ -87,18 +88,15 @@ private:
     void AddGrabberRegisters();
     void TakeL2fWord(uint32_t word);
     void TakeL2fBlock(std::span<const uint8_t> data);
-    void WriteTransferControl(uint32_t value);
     void WriteGrabberCommand3G(uint32_t value);
     void WriteInterruptMask(uint32_t value);
     uint32_t InterruptStatus();
-    uint32_t GrabberStatusRegister() const;
     void OnAction(Protocol::Opcode action, uint32_t unit);
     void BeginFrame(uint32_t grabber);
     void EndFrame(uint32_t grabber);
-    void FinishTransfer2G(uint32_t grabber);
+    void RaiseTransferDone();
     /// Follows a chain from the descriptor the grabber sees at `first`; answers the stored bytes.
     uint32_t ExecuteChain(uint32_t grabber, uint32_t first, std::span<const uint8_t> stream);
-    void WriteEvents(uint32_t offset, uint32_t written);
 
     Model model_;
     PciFunction& function_;

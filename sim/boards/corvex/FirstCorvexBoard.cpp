@@ -14,46 +14,26 @@ namespace {
 namespace Wire = Protocol::FirstCorvex;
 
 constexpr uint32_t kRangeBytes = 0x40000;
-constexpr uint32_t kGrabberStride = 0x1000;
 
 constexpr uint32_t kBoardCommand = 0x0000;
 constexpr uint32_t kSerialInterruptControl = 0x1000;
-constexpr uint32_t kTransferControl = 0x2000;
 constexpr uint32_t kInterruptStatus = 0x3000;
-constexpr uint32_t kFirstDescriptor = 0x4000;
 constexpr uint32_t kLineTail = 0x4400;
-constexpr uint32_t kSecondStart = 0x4800;
 constexpr uint32_t kDescriptorBase = 0x7000;
 constexpr uint32_t kWriteInterrupt = 0x9000;
 constexpr uint32_t kWriteStatus = 0x9800;
 constexpr uint32_t kWriteAddress = 0xA000;
 constexpr uint32_t kWriteCount = 0xB000;
 constexpr uint32_t kLineControl = 0x11000;
-constexpr uint32_t kGrabberStatus = 0x12000;
-constexpr uint32_t kEvents19 = 0x19000;
-constexpr uint32_t kEvents1A = 0x1A000;
 constexpr uint32_t kBitstreamPort = 0x1B000;
-constexpr uint32_t kFrameWord = 0x1C000;
-constexpr uint32_t kGrabberCounter = 0x1E000;
 constexpr uint32_t kRegisterList = 0x20000;
-
-constexpr uint32_t kControlFieldBits = 10;
-constexpr uint32_t kStartBusy = 0x100;
-constexpr uint32_t kAbort = 0x200;
 
 constexpr uint32_t kWriteEngineInterrupt = 1 << 19;
 constexpr uint32_t kUartInterrupt[] = {1 << 20, 1 << 21};
 constexpr uint32_t kEngineInterrupt[] = {1 << 22, 1 << 23};
-constexpr uint32_t kEvents19Interrupt = 1 << 24;
-constexpr uint32_t kEvents1AInterrupt = 1 << 25;
 // What the interrupt routine and the service routine write to the serial interrupt control.
 constexpr uint32_t kUartMask[] = {0x80000000, 0x20000000};
 constexpr uint32_t kUartUnmask[] = {0x40000000, 0x10000000};
-
-constexpr uint32_t kSequenceEnd = 1 << 0;
-constexpr uint32_t kFrameEnd = 1 << 2;
-constexpr uint32_t kStatusBit7 = 1 << 7;
-constexpr uint32_t kFrameWasLast = 1 << 15;
 
 constexpr uint32_t kCountMask = 0xFFFFFF;
 constexpr uint32_t kLastDescriptor = 1 << 24;
@@ -207,20 +187,7 @@ void FirstCorvexBoard::AddRegisters()
         }
     });
     registers_.Add(kRegisterList).OnWrite([this](uint32_t word) { codes_.Feed(word); });
-    registers_.Add(kGrabberStatus)
-        .OnRead([this] { return grabbers_[0].statusByte | grabbers_[1].statusByte << 8; })
-        .OnWrite([this](uint32_t bits) {
-            for (uint32_t g = 0; g < 2; ++g)
-                grabbers_[g].statusByte &= ~(bits >> 8 * g & 0xFF);
-        });
-    for (const uint32_t offset : {kEvents19, kEvents1A}) {
-        registers_.Add(offset)
-            .OnRead([this, offset] { return offset == kEvents19 ? events19_ : events1A_; })
-            .OnWrite([this, offset](uint32_t written) {
-                uint32_t& events = offset == kEvents19 ? events19_ : events1A_;
-                events = (events & ~written & ~1u) | (written & 1u);
-            });
-    }
+    Grabbers<FirstCorvexBoard>::AddStatusRegisters(*this);
 }
 
 uint32_t FirstCorvexBoard::InterruptStatus()
@@ -238,11 +205,7 @@ uint32_t FirstCorvexBoard::InterruptStatus()
         if (uarts_[port]->IsEngineInterrupting())
             status |= kEngineInterrupt[port];
     }
-    if (events19_ & ~1u)
-        status |= kEvents19Interrupt;
-    if (events1A_ & ~1u)
-        status |= kEvents1AInterrupt;
-    return status;
+    return status | Grabbers<FirstCorvexBoard>::EventInterrupts(*this);
 }
 
 // ---- The write engine ----
@@ -290,7 +253,9 @@ void FirstCorvexBoard::TakeWord(uint32_t word)
 
 void FirstCorvexBoard::AddGrabberRegisters()
 {
-    registers_.Add(kTransferControl).OnWrite([this](uint32_t value) { WriteTransferControl(value); });
+    registers_.Add(kTransferControl).OnWrite([this](uint32_t value) {
+        Grabbers<FirstCorvexBoard>::WriteTransferControl(*this, value);
+    });
     for (uint32_t g = 0; g < 2; ++g) {
         const uint32_t base = g * kGrabberStride;
         for (const uint32_t offset : {kFirstDescriptor, kLineTail, kSecondStart, kFrameWord, kGrabberCounter})
@@ -298,25 +263,9 @@ void FirstCorvexBoard::AddGrabberRegisters()
     }
 }
 
-void FirstCorvexBoard::WriteTransferControl(uint32_t value)
-{
-    uint32_t busy = 0;
-    for (uint32_t g = 0; g < 2; ++g) {
-        const uint32_t field = value >> kControlFieldBits * g & 0x3FF;
-        GrabberState& grabber = grabbers_[g];
-        if (field & kAbort)
-            grabber.isBusy = false;
-        if (field & kStartBusy)
-            grabber.isBusy = true;
-        busy |= grabber.isBusy ? kStartBusy << kControlFieldBits * g : 0;
-    }
-    registers_[kTransferControl] = busy;
-}
-
 void FirstCorvexBoard::RaiseStatus(uint32_t grabber, uint32_t bits, uint32_t frameWord)
 {
-    grabbers_[grabber].statusByte |= bits;
-    registers_[kFrameWord + grabber * kGrabberStride] = frameWord;
+    Grabbers<FirstCorvexBoard>::RaiseStatus(*this, grabber, bits, frameWord);
 }
 
 void FirstCorvexBoard::OnAction(Protocol::Opcode action, uint32_t unit)
@@ -331,35 +280,24 @@ void FirstCorvexBoard::BeginFrame(uint32_t g)
 
 void FirstCorvexBoard::EndFrame(uint32_t g)
 {
-    GrabberState& grabber = grabbers_[g];
     const UnitSettings& settings = codes_.Unit(g);
-    const bool isLast = grabber.framesLeft == 1;
-    if (grabber.framesLeft != Protocol::kEndlessCount)
-        --grabber.framesLeft;
+    const auto [number, isLast] = CameraRun<FirstCorvexBoard>::CountFrame(*this, g);
     const std::vector<uint8_t> frame = model_.isStreamed
-                                           ? StreamOf(settings, CameraFrame(settings, g, grabber.frame++))
-                                           : CameraFrame(settings, g, grabber.frame++);
+                                           ? StreamOf(settings, CameraFrame(settings, g, number))
+                                           : CameraFrame(settings, g, number);
     const Duration period = settings.Period();
-    if (grabber.isBusy) {
+    if (grabbers_[g].isBusy) {
         registers_[kGrabberCounter + g * kGrabberStride] = ExecuteChain(g, frame) << 16;
         ++delivered_[g];
     }
     RaiseStatus(g, kFrameEnd, isLast ? kFrameWasLast : 0);
-    if (isLast) {
+    if (isLast)
         After(period / 8, [this, g] { RaiseStatus(g, kSequenceEnd | kStatusBit7, kFrameWasLast); });
-        grabber.isInSequence = false;
-        frameTimers_[g]->Stop();
-    }
-    After(period / 4, [this, g] { FinishTransfer(g); });
+    After(period / 4, [this, g] { Grabbers<FirstCorvexBoard>::FinishTransfer(*this, g); });
 }
 
-void FirstCorvexBoard::FinishTransfer(uint32_t g)
+void FirstCorvexBoard::RaiseTransferDone()
 {
-    GrabberState& grabber = grabbers_[g];
-    if (!grabber.isBusy)
-        return;
-    grabber.isBusy = false;
-    registers_[kTransferControl] &= ~(kStartBusy << kControlFieldBits * g);
     plx_.RaiseDmaInterrupt(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "sim/boards/CodeWordDecoder.h"
 #include "sim/boards/corvex/CameraRun.h"
+#include "sim/boards/corvex/Grabbers.h"
 #include "sim/chips/Fpga.h"
 #include "sim/chips/LocalMemory.h"
 #include "sim/chips/Max3100.h"
@@ -36,7 +37,6 @@ public:
     // For tests; hold an Access.
 
     RegisterFile& Registers() { return registers_; }
-    RegisterFile& BridgeRegisters() { return plx_.Registers(); }
     LocalMemory& Memory() { return memory_; }
     const Fpga& Logic() const { return fpga_; }
     UnitSettings& Unit(uint32_t grabber) { return codes_.Unit(grabber); }
@@ -51,6 +51,7 @@ public:
 
 private:
     friend struct CameraRun<FirstCorvexBoard>;
+    friend struct Grabbers<FirstCorvexBoard>;
 
     struct GrabberState {
         bool isBusy = false;
@@ -67,11 +68,10 @@ private:
     void Track(uint32_t offset);
     void TakeWord(uint32_t word);
     uint32_t InterruptStatus();
-    void WriteTransferControl(uint32_t value);
     void OnAction(Protocol::Opcode action, uint32_t unit);
     void BeginFrame(uint32_t grabber);
     void EndFrame(uint32_t grabber);
-    void FinishTransfer(uint32_t grabber);
+    void RaiseTransferDone();
     /// Follows the grabber's chain over one frame; answers the board lines it counted.
     uint32_t ExecuteChain(uint32_t grabber, std::span<const uint8_t> frame);
     bool ExecuteDescriptor(uint32_t grabber, const uint32_t (&words)[4], std::span<const uint8_t> frame,

@@ -5,7 +5,6 @@
 
 using namespace Protocol::Corvex;
 using namespace Testing;
-using testing::ElementsAre;
 
 namespace {
 

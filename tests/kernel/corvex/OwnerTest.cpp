@@ -1,5 +1,5 @@
 // Files that share a board: each one's objects, and what closing it or freeing them mid-frame does.
-#include "support/corvex/CorvexRig.h"
+#include "support/corvex/OneSurface.h"
 
 #include <cstring>
 
@@ -121,6 +121,34 @@ TEST_P(OwnerTest, KeepsWhatARunningGrabberUsesUntilItStops)
     EXPECT_EQ(process.client.Request(IOCTL_TQ_DELETE_TRANSFER, process.transfer), -1);
     EXPECT_EQ(process.CountFrames(3), 3u);
     EXPECT_TRUE(rig.memory.back().GuardsIntact());
+}
+
+// With the host routine, the grabber's next transfer goes to the board in a command that the board
+// copies a little later. Stopping the grabber, or closing its file, before that must end the command
+// with it: it neither restarts the grabber nor leaves the board's memory path waiting.
+TEST_P(OwnerTest, AHostStartOnItsWayEndsWithItsGrabber)
+{
+    for (const bool closes : {false, true}) {
+        CorvexRig rig(GetParam());
+        rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0});
+        rig.SetCamera(0, kLineBytes, kLines, 1, Protocol::kEndlessCount);
+        const Words surfaces{rig.AddSurface(0, kLineBytes, kLines), rig.AddSurface(1, kLineBytes, kLines)};
+        ASSERT_EQ(rig.Start(0, surfaces), 0);
+        rig.Go(0);
+        ASSERT_EQ(rig.EventsUntil(1).back().signal, 1u);
+        // The completion has just sent the second surface on its way.
+        if (closes) {
+            rig.Reopen();
+            EXPECT_TRUE(GrabOneFrame(rig, true)) << "the next process cannot grab";
+            continue;
+        }
+        ASSERT_EQ(rig.Control(Acquisition::Stop, 0), 0);
+        const uint32_t delivered = rig.Board()->FramesDelivered(0);
+        EXPECT_THAT(rig.EventsUntil(1), testing::IsEmpty());
+        EXPECT_EQ(rig.Board()->FramesDelivered(0), delivered) << "the stopped grabber took a frame";
+        EXPECT_EQ(rig.Board()->QueuedTransfers(0), 0u);
+        EXPECT_EQ(rig.State(1), static_cast<uint32_t>(Protocol::BufferState::Free));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cores, OwnerTest, testing::Values("cfa", "fenn"));

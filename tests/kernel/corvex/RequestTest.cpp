@@ -20,13 +20,8 @@ struct Cluster {
     Cluster(const std::string& board, uint32_t count) : rig(board)
     {
         rig.SetCamera(0, kLineBytes, kLines, 1, Protocol::kEndlessCount);
-        for (uint32_t state = 0; state < count; ++state) {
-            GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
-            const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
-            rig.InitialiseState(state);
-            surfaces.push_back(rig.RequireTransfer(
-                CorvexRig::WholeImage(static_cast<int32_t>(state), 0, kLineBytes, kLines, {buffer})));
-        }
+        for (uint32_t state = 0; state < count; ++state)
+            surfaces.push_back(rig.AddSurface(state, kLineBytes, kLines));
         discard = rig.RequireTransfer(CorvexRig::WholeImage(-1, 0, kLineBytes, kLines, {}));
     }
 
@@ -121,6 +116,22 @@ TEST(Corvex2GCluster, TakesAndReleasesFilledSurfaces)
     EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
 }
 
+TEST(Corvex2GAcquisition, StopFreesTheSurfaceBeingFilled)
+{
+    Cluster cluster("cfa", 2);
+    CorvexRig& rig = cluster.rig;
+    ASSERT_EQ(rig.Start(0, cluster.surfaces), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filling));
+    EXPECT_EQ(rig.Start(0, cluster.surfaces), -1) << "already running";
+    EXPECT_EQ(rig.Control(Acquisition::Stop, 0), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
+    EXPECT_EQ(rig.Control(Acquisition::Stop, 0), 0) << "a stopped grabber stops again";
+    ASSERT_EQ(rig.Start(0, cluster.surfaces), 0);
+    rig.Go(0);
+    cluster.FillFrames(1);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
+}
+
 TEST(Corvex2GCluster, OverwritesTheOldestSurfaceWhenAllowed)
 {
     Cluster cluster("quillo", 2);
@@ -150,8 +161,14 @@ TEST(Corvex3GCluster, MovesOnlyTheNextPositionOfARunningGrabber)
     EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
     EXPECT_EQ(rig.State(3), static_cast<uint32_t>(State::Filling));
     EXPECT_EQ(rig.State(2), static_cast<uint32_t>(State::Free));
-    EXPECT_EQ(cluster.Call(ClusterOperation::Release, 9, 0), 0);
-    EXPECT_EQ(cluster.Call(ClusterOperation::Release, -1, 0), 0);
+    // A release that names no surface answers 0 and frees nothing, however far off the list it points.
+    ASSERT_EQ(cluster.Call(ClusterOperation::SetFlags, 0, 0, 2, kReleaseByConsumer2), 0);
+    const uint64_t filledAt = cluster.Fetch(ClusterOperation::FetchNewest, 0, 2).tickStamp;
+    for (const int32_t position : {4, 9, INT32_MAX, -1, INT32_MIN})
+        EXPECT_EQ(cluster.Call(ClusterOperation::Release, position, filledAt, 2, kReleaseByConsumer2), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
+    EXPECT_EQ(cluster.Call(ClusterOperation::Release, 0, filledAt, 2, kReleaseByConsumer2), 0);
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
 }
 
 TEST(Corvex3GQueue, ClampsItsDepth)
@@ -162,13 +179,8 @@ TEST(Corvex3GQueue, ClampsItsDepth)
         CorvexRig rig("osker");
         rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{host, 0, 0});
         Words surfaces;
-        for (uint32_t state = 0; state < 6; ++state) {
-            GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
-            const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
-            rig.InitialiseState(state);
-            surfaces.push_back(rig.RequireTransfer(
-                CorvexRig::WholeImage(static_cast<int32_t>(state), 0, kLineBytes, kLines, {buffer})));
-        }
+        for (uint32_t state = 0; state < 6; ++state)
+            surfaces.push_back(rig.AddSurface(state, kLineBytes, kLines));
         ASSERT_EQ(rig.Start(0, surfaces, -1, 0, -1, depth), 0);
         // The host routine hands a transfer over once its descriptors have been copied.
         rig.machine.GetClock().Advance(std::chrono::milliseconds(1));
@@ -185,6 +197,20 @@ TEST(Corvex3GInterrupts, AreEnabledAndDisabledGrabberByGrabber)
     const auto& writes = rig.Board()->LineControlWrites();
     EXPECT_THAT(Words(writes.begin() + static_cast<std::ptrdiff_t>(before), writes.end()),
                 ElementsAre(0x10000u, 0x20000u));
+}
+
+TEST(Corvex2GLines, AreRoutedToAGrabberAndBack)
+{
+    CorvexRig rig("cfa");
+    const auto& commands = rig.Board()->BoardCommands();
+    const auto& routes = rig.Board()->LineControlWrites();
+    const auto commandsBefore = static_cast<std::ptrdiff_t>(commands.size());
+    const auto routesBefore = static_cast<std::ptrdiff_t>(routes.size());
+    EXPECT_EQ(rig.Control(Acquisition::ConnectLine, 1, 1), 0);
+    EXPECT_EQ(rig.Control(Acquisition::DisconnectLine, 1, 1), 0);
+    EXPECT_THAT(Words(commands.begin() + commandsBefore, commands.end()), ElementsAre(16u << 6, 32u << 6));
+    EXPECT_THAT(Words(routes.begin() + routesBefore, routes.end()),
+                ElementsAre(0x4555u << 16, 0x8AAAu << 16));
 }
 
 TEST(Corvex3GFirmware, SilencesAConfiguredBoardBeforeReconfiguringIt)

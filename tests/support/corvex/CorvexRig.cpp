@@ -33,8 +33,19 @@ bool GuardedMemory::GuardsIntact() const
 CorvexRig::CorvexRig(const std::string& board, bool loadsFirmware)
     : design(DesignOf(board)), machine({board}), client(machine, NodeName()), list(client.CreateEventList())
 {
-    if (loadsFirmware && client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware(board + ".hfm")) != 0)
+    if (loadsFirmware && LoadFirmware() != 0)
         throw std::runtime_error("the firmware does not load:\n" + machine.KernelLog());
+}
+
+int32_t CorvexRig::LoadFirmware()
+{
+    return client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware(design.board + ".hfm"));
+}
+
+void CorvexRig::Reopen()
+{
+    client.Reopen(NodeName());
+    list = client.CreateEventList();
 }
 
 void CorvexRig::SendCode(const Words& pairs)
@@ -89,6 +100,14 @@ uint32_t CorvexRig::RequireTransfer(const TransferRequest& request)
     if (const int32_t result = CreateTransfer(request, index); result != 0)
         throw std::runtime_error("creating a transfer answers " + std::to_string(result));
     return index;
+}
+
+uint32_t CorvexRig::AddSurface(uint32_t bufferState, uint32_t lineBytes, uint32_t lines)
+{
+    GuardedMemory& image = memory.emplace_back(size_t{lineBytes} * lines);
+    const uint32_t buffer = client.LockBuffer(Buffer(image.Data(), image.Size()));
+    InitialiseState(bufferState);
+    return RequireTransfer(WholeImage(static_cast<int32_t>(bufferState), 0, lineBytes, lines, {buffer}));
 }
 
 void CorvexRig::InitialiseState(uint32_t bufferState)

@@ -52,6 +52,11 @@ public:
 
     explicit CorvexRig(const std::string& board, bool loadsFirmware = true);
 
+    /// Sends the board's firmware file; answers what the core answers.
+    int32_t LoadFirmware();
+    /// Closes the file, as a process that ends, and opens the board afresh with a new event list.
+    void Reopen();
+
     BoardAccess Board(size_t index = 0) { return {machine.ModelAt<Sim::Corvex::CorvexBoard>(index)}; }
     std::string NodeName(uint32_t index = 0) const { return "/dev/" + design.driver + std::to_string(index); }
 
@@ -67,6 +72,9 @@ public:
                                                         const Words& buffers);
     int32_t CreateTransfer(const Protocol::Corvex::TransferRequest& request, uint32_t& index);
     uint32_t RequireTransfer(const Protocol::Corvex::TransferRequest& request);
+    /// Locks a guarded buffer for a whole image of grabber 0, initialises the buffer state and answers the
+    /// index of a transfer into the buffer.
+    uint32_t AddSurface(uint32_t bufferState, uint32_t lineBytes, uint32_t lines);
     void InitialiseState(uint32_t bufferState);
     uint32_t State(uint32_t bufferState);
 

@@ -37,9 +37,19 @@ FirstCorvexRig::FirstCorvexRig(const std::string& name, bool loadsFirmware)
       client(machine, "/dev/" + core + "0"),
       list(client.CreateEventList())
 {
-    if (loadsFirmware &&
-        client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware(BitstreamOf(name) + ".bin")) != 0)
+    if (loadsFirmware && LoadFirmware() != 0)
         throw std::runtime_error("the bitstream does not load:\n" + machine.KernelLog());
+}
+
+int32_t FirstCorvexRig::LoadFirmware()
+{
+    return client.Request(IOCTL_TQ_LOAD_FIRMWARE, ReadFirmware(BitstreamOf(board) + ".bin"));
+}
+
+void FirstCorvexRig::Reopen()
+{
+    client.Reopen("/dev/" + core + "0");
+    list = client.CreateEventList();
 }
 
 void FirstCorvexRig::SendCode(const Words& words)

@@ -20,6 +20,11 @@ public:
 
     explicit FirstCorvexRig(const std::string& board, bool loadsFirmware = true);
 
+    /// Sends the board's bitstream; answers what the core answers.
+    int32_t LoadFirmware();
+    /// Closes the file, as a process that ends, and opens the board afresh with a new event list.
+    void Reopen();
+
     BoardAccess Board() { return {machine.ModelAt<Sim::Corvex::FirstCorvexBoard>(0)}; }
 
     /// The camera of a grabber: lines of `lineBytes` bytes in each of `planes` planes.

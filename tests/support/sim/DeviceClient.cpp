@@ -27,6 +27,15 @@ DeviceClient::DeviceClient(Sim::Machine& machine, Sim::OpenResult opened, const 
         throw std::runtime_error("opening " + name + " answers " + std::to_string(opened.status));
 }
 
+void DeviceClient::Reopen(const std::string& path)
+{
+    file_.reset();
+    Sim::OpenResult opened = machine_.Open(path);
+    if (!opened.file)
+        throw std::runtime_error("opening " + path + " answers " + std::to_string(opened.status));
+    file_ = std::move(opened.file);
+}
+
 int32_t DeviceClient::Request(uint32_t code, Buffer input, Buffer output)
 {
     TqDeviceIoRequest request{reinterpret_cast<uintptr_t>(input.address),

@@ -68,6 +68,8 @@ public:
 
     Sim::DeviceFile& File() { return *file_; }
     void Close() { file_.reset(); }
+    /// Closes the file, if open, and opens the node `path` afresh, or throws.
+    void Reopen(const std::string& path);
 
 private:
     DeviceClient(Sim::Machine& machine, Sim::OpenResult opened, const std::string& name);

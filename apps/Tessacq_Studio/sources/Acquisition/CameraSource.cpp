@@ -154,6 +154,9 @@ bool CameraSource::SetActive()
 {
     if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
         return true;
+    // The channel reports the end of a stopped run later, on the callback thread. Arriving after this
+    // start, that report would end the new run: a frame grabber's channel would be freed.
+    WaitForEndOfActivity();
     Reset_Event(event_);
     return Start();
 }

@@ -36,6 +36,8 @@ public:
     int GetWidth() override;
     int GetHeight() override;
     bool IsActive() const override;
+    /// Waits up to a second for a stopped run that has not reported its end yet. Do not call it with the
+    /// critical section held.
     bool SetActive() override;
     /// Does not wait for the channel to end its activity. Always answers false.
     bool SetIdle() override;

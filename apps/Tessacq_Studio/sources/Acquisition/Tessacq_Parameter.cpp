@@ -107,17 +107,22 @@ Tessacq_Parameter::Tessacq_Parameter(const ObjectHandler* handler, const TqParam
     label_ = std::move(label);
 }
 
-Tessacq_Parameter::Tessacq_Parameter(const Tessacq_Parameter& other) : ParameterState()
+Tessacq_Parameter::Tessacq_Parameter(const Tessacq_Parameter& other) : ParameterState(other)
 {
-    *this = other;
+    BindViews();
 }
 
 Tessacq_Parameter& Tessacq_Parameter::operator=(const Tessacq_Parameter& other)
 {
     ParameterState::operator=(other);
+    BindViews();
+    return *this;
+}
+
+void Tessacq_Parameter::BindViews()
+{
     booleanInfo_.parameter_ = this;
     floatInfo_.parameter_ = this;
-    return *this;
 }
 
 bool Tessacq_Parameter::UpdateInformation()

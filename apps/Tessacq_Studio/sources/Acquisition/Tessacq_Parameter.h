@@ -127,6 +127,8 @@ public:
     static void InsertParamInArray(const Tessacq_Parameter* parameter, std::vector<Tessacq_Parameter>* list);
 
 private:
+    /// Points the views that a copy took over at this parameter.
+    void BindViews();
     bool IsIntegral() const;
     void FilterEnumValues();
     void UpdateEnumValue();

@@ -64,6 +64,22 @@ TEST_F(CameraSourceTest, RunsFromCreationToCleaning)
     EXPECT_EQ(listener.count, 0);
 }
 
+TEST_F(CameraSourceTest, ARestartRightAfterAStopIsNotEndedByTheStopsReport)
+{
+    // The stop's end-of-activity signal is still queued when the source starts again.
+    CameraSource& source = Open(AreaScanCamera());
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(source.SetActive());
+        source.SetIdle();
+        ASSERT_TRUE(source.SetActive());
+        driver_->WaitForCallbacks();
+        EXPECT_TRUE(source.IsActive()) << round;
+        EXPECT_EQ(source.status_, SourceStatus::Waiting) << round;
+        source.SetIdle();
+        driver_->WaitForCallbacks();
+    }
+}
+
 TEST_F(CameraSourceTest, FactoryChoosesTheKindAndTheName)
 {
     EXPECT_EQ(Open(AreaScanCamera()).type_, 3);
@@ -101,6 +117,33 @@ TEST_F(CameraSourceTest, FailedCreationTellsWhyAndLeavesNothing)
         EXPECT_EQ(SourceFactory::m_errorText, info.errorText_);
         EXPECT_THAT(driver_->Channels(), IsEmpty());
         driver_->ClearRefusals();
+    }
+}
+
+TEST(SourceTest, StatusTextsFollowTheirTable)
+{
+    using enum SourceStatus::Type;
+    const struct {
+        SourceStatus::Type status;
+        const char* viewText;
+        const char* statusBarText;
+    } rows[] = {
+        {OK, "", ""},
+        {ImageNA, "", ""},
+        {AcquisitionFailure, "NO SIGNAL", "ACQUISITION FAILURE"},
+        {AcquisitionFailureRetry, "NO SIGNAL", "ACQUISITION FAILURE"},
+        {GrabberUnavailable, "Grabber resources unavailable", ""},
+        {Waiting, "", ""},
+        {RecreateRequired, "", ""},
+        {Error, "", ""},
+        {FileSizeLimit, "", "File size limit reached"},
+        {Uninitialized, "", ""},
+    };
+    VSHSource source(SourceType::Camera | SourceType::Video);
+    for (const auto& row : rows) {
+        source.status_ = row.status;
+        EXPECT_EQ(source.GetStatusText(false), row.viewText) << "status " << row.status;
+        EXPECT_EQ(source.GetStatusText(true), row.statusBarText) << "status " << row.status;
     }
 }
 

@@ -296,6 +296,36 @@ TEST_F(DisplayTest, MosaicFollowsThePatternAndCanBeShownRaw)
     EXPECT_EQ(display_.GetPixelInfo(3, 2), expectedText(1, 1)) << "not the colours of the frame before";
 }
 
+TEST(DisplayTypeTest, TextsAndImagesFollowTheirTables)
+{
+    using enum DrawType::Type;
+    const struct {
+        int displayType;
+        const char* text;
+        std::vector<DrawType::Type> drawTypes;
+    } rows[] = {
+        {0, "", {}},
+        {DisplayType::Color, "Color", {Color}},
+        {DisplayType::Luminance, "Luminance", {Luminance}},
+        {DisplayType::ColorAndLuminance, "Color and Luminance", {Color, Luminance}},
+        {DisplayType::ColorAndPlanes,
+         "Color and individual planes",
+         {Color, RedPlane, GreenPlane, BluePlane}},
+        {DisplayType::LuminanceAndPlanes,
+         "Luminance and individual planes",
+         {Luminance, RedPlane, GreenPlane, BluePlane}},
+        {6, "", {}},
+    };
+    for (const auto& row : rows) {
+        const auto displayType = static_cast<DisplayType::Type>(row.displayType);
+        EXPECT_EQ(DisplayType::GetText(displayType), row.text);
+        EXPECT_EQ(DisplayManager::GetDrawTypes(displayType), row.drawTypes) << row.text;
+    }
+    EXPECT_THAT(DisplayType::GetValues(), ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_EQ(DrawType::GetText(static_cast<DrawType::Type>(0)), "");
+    EXPECT_EQ(DrawType::GetText(static_cast<DrawType::Type>(6)), "");
+}
+
 TEST_F(DisplayTest, SavesOneFileForEachImage)
 {
     Show(FindFormat("RGB24PL"));

@@ -60,6 +60,14 @@ TEST_F(FileSetSourceTest, FactoryLoadsTheFirstFile)
     EXPECT_EQ(source->type_, 96);
     EXPECT_EQ(source->status_, SourceStatus::OK);
     EXPECT_EQ(source->GetWidth(), 4);
+
+    const std::string file = root_.Path() / "set.xml";
+    Testing::WriteFile(file, "<source type='fileset'><files><file>" + Picture(6) +
+                                 "</file><file>missing.bmp</file></files></source>");
+    const auto fromFile = SourceFactory::Create(file);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->type_, 96);
+    EXPECT_EQ(fromFile->GetWidth(), 6);
 }
 
 TEST_F(FileSetSourceTest, StepsOnceForEachActivation)
@@ -82,6 +90,27 @@ TEST_F(FileSetSourceTest, ContinuousPlayStopsAtAFileItCannotRead)
     source_.SetActive();
     EXPECT_TRUE(PumpUntil([this] { return source_.status_ == SourceStatus::AcquisitionFailure; }));
     EXPECT_FALSE(source_.IsActive());
+}
+
+TEST_F(FileSetSourceTest, PlaysUntilSetIdle)
+{
+    source_.Add(Picture(4));
+    EXPECT_EQ(std::pair(source_.GetWidth(), source_.GetHeight()), std::pair(4, 1));
+    EXPECT_EQ(source_.status_, SourceStatus::OK);
+    source_.Add(Picture(8));
+    EXPECT_EQ(source_.GetWidth(), 4) << "only the first file becomes the image";
+
+    source_.continuous_ = true;
+    ASSERT_TRUE(source_.SetActive());
+    EXPECT_TRUE(source_.SetActive());
+    EXPECT_TRUE(PumpUntil([this] { return source_.status_ == SourceStatus::OK; }));
+    EXPECT_TRUE(source_.IsActive()) << "the period follows the first step";
+    EXPECT_TRUE(source_.SetIdle());
+    EXPECT_FALSE(source_.IsActive());
+
+    source_.RemoveAll();
+    EXPECT_THAT(Files(), testing::IsEmpty());
+    EXPECT_EQ(source_.GetWidth(), 8) << "the image stays";
 }
 
 TEST_F(FileSetSourceTest, RemovesExactlyWhatIsNamed)

@@ -37,6 +37,45 @@ protected:
     const ObjectHandler& channel_ = Open(AreaScanCamera()).channel_;
 };
 
+/// Descriptions at hand, without a driver.
+TEST(ParameterDescriptionTest, NamesTypesLevelsAndHelpByTheirCodes)
+{
+    const auto describe = [](unsigned type, unsigned level, TqParamId id, std::string label = "") {
+        TqParameterInfo info{};
+        info.Name = "Gain";
+        info.Type = type;
+        info.Level = level;
+        info.ID = id;
+        const Tessacq_Parameter parameter(nullptr, &info, true, std::move(label));
+        return std::string(parameter.GetName()) + "|" + parameter.GetTypeString() + "|" +
+               parameter.GetLevelString() + "|" + parameter.RetrieveDescription();
+    };
+    const struct {
+        unsigned type;
+        unsigned level;
+        TqParamId id;
+        const char* expected;
+    } rows[] = {
+        {0, 0, kSpareId, "Gain|Unknown|Unknown|"},
+        {TQ_TYPE_INTEGER, TQ_LEVEL_SELECT, TQ_LinesPerPage, "Gain|Integer|Select|Number of lines in a page"},
+        {TQ_TYPE_ENUM, TQ_LEVEL_ADJUST, TQ_ExposureDuration,
+         "Gain|Enum|Adjust|Exposure duration in microseconds"},
+        {TQ_TYPE_CATEGORY, TQ_LEVEL_EXPERT, TQ_LinesToAcquire,
+         "Gain|Category|Expert|Number of lines to acquire"},
+        {TQ_TYPE_ENUM_COLLECTION, TQ_LEVEL_PRIVATE, TQ_FramesToAcquire,
+         "Gain|Enum Collection|Private|Number of frames to acquire"},
+        {TQ_TYPE_STRING, 5, kSpareId, "Gain|String|Unknown|"},
+        {TQ_TYPE_INTEGER_COLLECTION,
+         TQ_LEVEL_EXPERT | TQ_LEVEL_PRIMARY | TQ_LEVEL_REACTIVE | TQ_LEVEL_READ_ONLY, kSpareId,
+         "Gain|Integer Collection|Expert|"},
+        {TQ_TYPE_FLOAT, TQ_LEVEL_SELECT, TQ_LinesPerPage + 1, "Gain|Float|Select|"},
+        {TQ_TYPE_FLOAT_COLLECTION, TQ_LEVEL_SELECT, kSpareId, "Gain|Unknown|Select|"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(describe(row.type, row.level, row.id), row.expected) << "type " << row.type;
+    EXPECT_EQ(describe(TQ_TYPE_INTEGER, TQ_LEVEL_SELECT, kSpareId, "Gain:3"), "Gain:3|Integer|Select|");
+}
+
 TEST_F(ParameterTest, HandlerTellsAbsentFromRefusing)
 {
     EXPECT_FALSE(channel_.IsSupported(kSpareId));

@@ -142,6 +142,23 @@ TEST_F(SavedSourceTest, EveryKindOfChangeMarksTheDocument)
     EXPECT_TRUE(saved_->modified);
 }
 
+TEST_F(SavedSourceTest, SourceWithoutALogKeepsItsChangesPending)
+{
+    Open(VideoCamera());
+    Load("<source><config/></source>");
+    Change(TQ_Gain, 7);
+    EXPECT_EQ(listener_.count, 1) << "a control's change is passed on all the same";
+    node_->Update(Record("X", TQ_WBO_OrgX, 1));
+    node_->Update(std::vector{Record("Y", TQ_WBO_OrgY, 1)});
+    EXPECT_EQ(listener_.count, 1);
+    EXPECT_FALSE(saved_->modified);
+
+    saved_->Root()->appendChild(saved_->GetDOMDocument()->createElement(u"parameters"));
+    node_->ApplyChanges(true);
+    EXPECT_THAT(saved_->Params(), ElementsAre("Gain=7"));
+    EXPECT_TRUE(saved_->modified);
+}
+
 TEST_F(SavedSourceTest, EmptyParamGetsItsTextAndARefusedReadIsNotRecorded)
 {
     Open(VideoCamera());
@@ -184,7 +201,7 @@ TEST_F(SavedSourceTest, ObserverThatThrowsIsDropped)
     EXPECT_EQ(listener_.count, 1);
 }
 
-TEST_F(SavedSourceTest, FindsParamsByTheirExactIdText)
+TEST_F(SavedSourceTest, FindsElementsAndParamsByTheirExactNamesAndIds)
 {
     const SavedSource saved(
         "<p><param paramid='07'>a</param> <x paramid='7'/><param paramid='7'><!--c-->b</param>"
@@ -198,6 +215,22 @@ TEST_F(SavedSourceTest, FindsParamsByTheirExactIdText)
     EXPECT_FALSE(ElementNode::RetrieveLastParamNodeOnly(saved.Root(), found, 7));
     EXPECT_TRUE(ElementNode::RetrieveLastParamNodeOnly(saved.Root(), found, 9));
     EXPECT_EQ(ElementNode().InsertParamNode(saved.Root(), 1, "n", "v"), nullptr);
+
+    const SavedSource named("<p><param name='G'/><x/><param name='G'>5</param></p>");
+    text = "old";
+    EXPECT_TRUE(ElementNode::GetAttributeValue(named.Root(), "absent", text));
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(ElementNode::GetParamValue(named.Root(), "G", text)) << "only the first match counts";
+    wxArrayString names;
+    EXPECT_FALSE(ElementNode::CompareNodeName(named.Root(), names));
+    names.Add("x");
+    names.Add("param");
+    ASSERT_TRUE(ElementNode::RetrieveElementNode(named.Root(), found, names, 1));
+    EXPECT_TRUE(ElementNode::CompareNodeName(found, "x"));
+    EXPECT_FALSE(ElementNode::RetrieveElementNode(named.Root(), found, "param", 2));
+    ASSERT_TRUE(ElementNode::RetrieveElementNode(named.Root(), found, "param", ElementNode::kLast));
+    EXPECT_TRUE(ElementNode::GetTextValue(found, text));
+    EXPECT_EQ(text, "5");
 }
 
 TEST_F(SavedSourceTest, RefusesFilesThatDescribeNoSource)
@@ -222,6 +255,10 @@ TEST_F(SavedSourceTest, AttributesChooseTheKindAndName)
     const auto video = CreateFrom(VideoSourceXml("", "type='camera' video='composite' name='Gate'"));
     EXPECT_EQ(dynamic_cast<CameraSource&>(*video).name_, "Gate");
     EXPECT_EQ(video->type_, 5);
+
+    std::string withoutLog = VideoSourceXml();
+    withoutLog.erase(withoutLog.find("<parameters>"), std::string("<parameters></parameters>").size());
+    EXPECT_EQ(CreateFrom(withoutLog)->type_, 5) << "a source file needs no log";
 }
 
 TEST_F(SavedSourceTest, ReplaySkipsNonsenseButNotARefusal)
@@ -236,6 +273,22 @@ TEST_F(SavedSourceTest, ReplaySkipsNonsenseButNotARefusal)
 
     EXPECT_THROW(CreateFrom(VideoSourceXml(Param("Gain", TQ_Gain, "5000"))), Zendrel::Exception);
     EXPECT_THAT(driver_->Channels(), IsEmpty());
+}
+
+TEST_F(SavedSourceTest, FloatsAreReplayedAsTheyWereWritten)
+{
+    CameraSource& source = Open(AreaScanCamera());
+    Testing::WriteFile(root_.Path() / "floats.xml",
+                       "<source><parameters>" + Param("LUT_Contrast.1", TQ_LUT_Contrast + 1, "1.500000") +
+                           Param("LUT_Brightness", TQ_LUT_Brightness, "-2.5e-01") +
+                           Param("LUT_Visibility", TQ_LUT_Visibility, "0.5x") + "</parameters></source>");
+    SourceReader reader;
+    ASSERT_TRUE(reader.Load(root_.Path() / "floats.xml"));
+    EXPECT_TRUE(reader.InitParameters(&source));
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Contrast + 1), 1.5);
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Brightness), -0.25);
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Visibility), 0.0)
+        << "a value that is no number is skipped";
 }
 
 TEST_F(SavedSourceTest, ReadsAFileSet)

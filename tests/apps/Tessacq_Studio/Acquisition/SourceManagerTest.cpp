@@ -233,6 +233,13 @@ TEST_F(SourceManagerTest, ShowsTheRegionWhileItLiesInTheWindow)
     Poke(TQ_WBO_OrgY, 50);
     manager_->ReactivateRoi();
     EXPECT_NE(manager_->CreateMouser({150, 50}), nullptr);
+
+    // Without a window in force, a region outside its old bounds is shown all the same.
+    Poke(TQ_WBO_OrgY, 49);
+    Poke(TQ_RegionMode, TQ_WindowMode_FULL);
+    manager_->Update(nullptr);
+    manager_->ReactivateRoi();
+    EXPECT_EQ(ColourAt(Paint(), 100, 45), kMagenta);
 }
 
 TEST_F(SourceManagerTest, DragWritesAndRecordsOneSetOfValues)

@@ -30,6 +30,15 @@ Acquisition::CameraSourceCreationInfo VideoCamera(const char* connector)
     return info;
 }
 
+Acquisition::CameraSourceCreationInfo AreaCamera()
+{
+    Acquisition::CameraSourceCreationInfo info;
+    info.boardIdentifier_ = "FENN_2002";
+    info.connector_ = "A";
+    info.camFile_ = "/cameras/area.cam";
+    return info;
+}
+
 ShellBench::ShellBench()
 {
     // The first start's question is a test of its own.

@@ -18,6 +18,8 @@ namespace Script = Testing::Script;
 
 /// A standard camera on a connector of the scripted video board.
 Acquisition::CameraSourceCreationInfo VideoCamera(const char* connector = "VID1");
+/// An area-scan camera on connector A of the scripted colour board.
+Acquisition::CameraSourceCreationInfo AreaCamera();
 
 class ShellBench : public Testing::GuiTest {
 protected:

@@ -1,6 +1,7 @@
 // The shell: menus, the main frame's rules and tiling, source windows, zoom, the update road, the
 // window factory and the recently used sources.
 #include "Acquisition/CameraSource.h"
+#include "Acquisition/DisplayManager.h"
 #include "Acquisition/SourceManager.h"
 #include "Acquisition/SourceNode.h"
 #include "Acquisition/Widgets/ControlPanelDialog.h"
@@ -13,6 +14,7 @@
 #include "AppDevelopment/Widgets/MenuBarFactory.h"
 #include "AppDevelopment/Widgets/OpenChannelDLG.h"
 #include "AppDevelopment/Widgets/SidebarPanel.h"
+#include "AppDevelopment/Widgets/wcuDocManager.h"
 #include "AppDevelopment/WindowFactory.h"
 #include "Environment/Configuration.h"
 #include "ShellBench.h"
@@ -23,13 +25,16 @@
 
 #include <gmock/gmock.h>
 #include <wx/filedlg.h>
+#include <wx/textdlg.h>
 #include <wx/toolbar.h>
+#include <atomic>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
 
 using Acquisition::DisplayType;
 using Acquisition::DrawType;
+using Environment::Configuration;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -357,11 +362,7 @@ TEST_F(ShellTest, AVideoSourceThatLosesItsSignalSaysSoAndResumesByItself)
 TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpenPage)
 {
     StartShell();
-    Acquisition::CameraSourceCreationInfo info;
-    info.boardIdentifier_ = "FENN_2002";
-    info.connector_ = "A";
-    info.camFile_ = "/cameras/area.cam";
-    AnalysisDoc* document = OpenNewSource(info);
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
     ASSERT_NE(document, nullptr);
     Acquisition::SourceManager* manager = document->GetSourceManager();
     // A value that the user changed, to be replayed by the rebuild.
@@ -394,11 +395,7 @@ TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpe
 TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
 {
     StartShell();
-    Acquisition::CameraSourceCreationInfo info;
-    info.boardIdentifier_ = "FENN_2002";
-    info.connector_ = "A";
-    info.camFile_ = "/cameras/area.cam";
-    AnalysisDoc* document = OpenNewSource(info);
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
     ASSERT_NE(document, nullptr);
     const TqHandle channel = document->GetSource()->channel_.GetHandle();
     driver_->Poke(channel, TQ_WBO_Mode, TQ_WBO_Mode_CONTINUOUS);
@@ -471,6 +468,284 @@ TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
         return magentaInColumn(picture, 50) && !magentaInColumn(picture, 0);
     }));
     Screenshot(window, "white-balance-area-moved");
+}
+
+class CommandLineTest : public Testing::GuiTest {};
+
+TEST_F(CommandLineTest, SwitchesFollowTheToolkitsRules)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool accepted;
+        bool version, privateUsage, testServer;
+        const char* projectFile;
+    };
+    const Case cases[] = {
+        {{"-v"}, true, true, false, false, ""},
+        {{"--version", "--tamsel"}, true, true, true, false, ""},
+        {{"--tamsel", "--test-server"}, true, false, true, true, ""},
+        {{"--tamsel", "--bogus"}, false, false, false, false, ""},
+        {{"saved.zsp"}, true, false, false, false, "saved.zsp"},
+        {{"one.zsp", "two.zsp"}, false, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<wxString> texts{"TessacqStudio"};
+        texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<wxChar*> argv;
+        for (wxString& text : texts)
+            argv.push_back(const_cast<wxChar*>(static_cast<const wxChar*>(text.wc_str())));
+        AppInitializer::CommandLine line;
+        const std::string label = c.arguments.front();
+        EXPECT_EQ(AppInitializer::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), line),
+                  c.accepted)
+            << label;
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(
+            std::tuple(line.version, line.privateUsage, line.testServer, line.projectFile.utf8_string()),
+            std::tuple(c.version, c.privateUsage, c.testServer, std::string(c.projectFile)))
+            << label;
+    }
+}
+
+TEST_F(ShellTest, TheDriverLogGoesToTheBinFolderOfTheInstallation)
+{
+    const auto errorLog = [this] { return driver_->PeekText(TQ_CONFIGURATION, TQ_ErrorLog); };
+    root_.WriteConfiguration("[PARAMETERS]\nCAMERAS=/cameras\n");
+    Configuration::DeleteInstances();
+    AppInitializer::InitTessacqLogFile();
+    EXPECT_EQ(errorLog(), "");
+
+    root_.WriteConfiguration("[PARAMETERS]\nINSTALLDIR=/opt/tessacq\n");
+    Configuration::DeleteInstances();
+    AppInitializer::InitTessacqLogFile();
+    EXPECT_EQ(errorLog(), "/opt/tessacq/bin/Tessacq.log");
+}
+
+TEST_F(ShellTest, TwoZonesStandSideBySideOrOneAboveTheOther)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    const auto checked = [&](int id) {
+        wxUpdateUIEvent update(id);
+        document->ProcessEvent(update);
+        return std::pair(update.GetEnabled(), update.GetChecked());
+    };
+    const auto split = [&](int id) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        document->ProcessEvent(command);
+        Pump();
+    };
+    const auto at = [&](DrawType::Type type) {
+        return window->ScreenToClient(window->GetZones().at(type)->GetScreenPosition());
+    };
+
+    // One zone: nothing to split.
+    EXPECT_FALSE(checked(ID_View_SplitVertical).first);
+    split(ID_View_SplitHorizontal);
+    EXPECT_TRUE(window->IsSplitVertically());
+
+    document->GetAnalysisView()->UpdateDisplayArea(DisplayType::ColorAndLuminance);
+    ASSERT_EQ(window->GetZones().size(), 2u);
+    Pump();
+    EXPECT_EQ(checked(ID_View_SplitVertical), std::pair(true, true));
+    EXPECT_EQ(checked(ID_View_SplitHorizontal), std::pair(true, false));
+    EXPECT_LT(at(DrawType::Color).x, at(DrawType::Luminance).x);
+    EXPECT_EQ(at(DrawType::Color).y, at(DrawType::Luminance).y);
+
+    split(ID_View_SplitHorizontal);
+    EXPECT_FALSE(window->IsSplitVertically());
+    EXPECT_EQ(checked(ID_View_SplitHorizontal), std::pair(true, true));
+    EXPECT_LT(at(DrawType::Color).y, at(DrawType::Luminance).y);
+    EXPECT_EQ(at(DrawType::Color).x, at(DrawType::Luminance).x);
+}
+
+TEST_F(ShellTest, NewWindowsCascadeAndAWindowFitsAroundItsImage)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(VideoCamera());
+    ASSERT_NE(document, nullptr);
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    ASSERT_FALSE(window->IsMaximized());
+    window->ResizeWindow(200, 150);
+    EXPECT_EQ(window->GetSize(), wxSize(200 + window->RetrieveSidebarWidth() + 14, 150 + 61));
+
+    // Too large for the main frame: at its origin, as large as its client area.
+    window->ResizeWindow(5000, 5000);
+    const wxSize client = Main()->GetClientSize();
+    const wxPoint origin = Main()->GetClientAreaOrigin();
+    EXPECT_EQ(window->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(window->GetSize(), wxSize(client.x - origin.x, client.y - origin.y));
+    EXPECT_EQ(window->GetZones().begin()->second->GetVirtualSize(), wxSize(5000, 5000));
+
+    // The windows after the first: four steps of 20 pixels, the next four 80 pixels to the right, and
+    // then it starts again.
+    const wxPoint offsets[] = {{50, 100},  {70, 120},  {90, 140},  {110, 80},
+                               {130, 100}, {150, 120}, {170, 140}, {30, 80}};
+    const wxPoint frame = Main()->GetPosition();
+    for (const wxPoint& offset : offsets) {
+        AnalysisDoc* next = AppInitializer::CreateDocument();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->GetAnalysisWindow()->GetPosition() - frame, offset);
+    }
+}
+
+TEST_F(ShellTest, OpeningTheWhiteBalanceFoldTellsEachObserverOnce)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
+    ASSERT_NE(document, nullptr);
+    SidebarPanel* sidebar = document->GetAnalysisWindow()->GetSidebar();
+
+    struct Counter : Tools::Observer {
+        virtual ~Counter() = default;
+        void Update(Tools::Broadcaster*) override {}
+        void Update(Tools::Broadcaster*, Tools::UpdateType::Type type) override
+        {
+            refreshes += type == Tools::UpdateType::Refresh;
+        }
+        int refreshes = 0;
+    } counter;
+    sidebar->AddObserverToFoldPanelBar(&counter);
+    sidebar->AddObserverToFoldPanelBar(&counter);
+
+    FoldPanelItem* fold = sidebar->GetFoldBar()->GetFoldPanel(1);
+    const auto pressCaption = [fold] {
+        for (wxWindow* child : fold->GetChildren())
+            if (child != fold->GetContent()) {
+                wxMouseEvent press(wxEVT_LEFT_DOWN);
+                press.SetEventObject(child);
+                child->ProcessWindowEvent(press);
+                return;
+            }
+    };
+    EXPECT_FALSE(sidebar->IsWhiteBalanceExpanded());
+    pressCaption();
+    EXPECT_TRUE(sidebar->IsWhiteBalanceExpanded());
+    EXPECT_EQ(counter.refreshes, 1);
+    pressCaption();
+    EXPECT_FALSE(sidebar->IsWhiteBalanceExpanded());
+    EXPECT_EQ(counter.refreshes, 2);
+    sidebar->GetFoldBar()->RemoveObserver(&counter);
+}
+
+TEST_F(ShellTest, RecentSourcesAreDeletedAndRenamedFromTheirMenu)
+{
+    StartShell();
+    for (const char* connector : {"VID1", "VID2", "VID3"})
+        ASSERT_NE(OpenNewSource(VideoCamera(connector)), nullptr);
+    AppInitializer::GetDocManager()->Clear(true);
+    Pump();
+
+    OpenChannelDLG dialog(Main(), wxID_ANY, "Recently Used Image Sources");
+    WidgetsBase::wcuListView* list = dialog.GetList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    const auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        dialog.ProcessWindowEvent(event);
+    };
+    const auto entryName = [&](int entry) {
+        wxString name;
+        bool isGroup = false, available = false, opened = false;
+        return Settings().GetSourceInfo(entry, name, isGroup, available, opened) ? name.utf8_string()
+                                                                                 : std::string("(none)");
+    };
+
+    list->Select(1);
+    command(ID_Recent_Delete);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1), "PAL on QUELT2_1001 (VID3)");
+    EXPECT_EQ(entryName(1), "PAL on QUELT2_1001 (VID3)");
+
+    list->Select(1);
+    OperateDialog([](wxDialog& box) {
+        dynamic_cast<wxTextEntryDialog&>(box).SetValue("Spare");
+        box.EndModal(wxID_OK);
+    });
+    command(ID_Recent_Rename);
+    EXPECT_EQ(list->GetItemText(1), "Spare");
+    EXPECT_EQ(entryName(1), "Spare");
+
+    // Cancel answers an empty name, which changes nothing.
+    AnswerDialog(wxID_CANCEL);
+    command(ID_Recent_Rename);
+    EXPECT_EQ(entryName(1), "Spare");
+    EXPECT_EQ(entryName(0), "PAL on QUELT2_1001 (VID1)");
+}
+
+TEST_F(ShellTest, TheTriggerCommandFiresOnlyInASoftwareTriggerMode)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
+    ASSERT_NE(document, nullptr);
+    const TqHandle channel = document->GetSource()->channel_.GetHandle();
+    std::atomic<int> fired = 0;
+    driver_->OnSet(TQ_ForceTrig, [&fired](TqHandle) { ++fired; });
+    for (const auto& [mode, fires] :
+         {std::pair(TQ_TrigMode_IMMEDIATE, false), std::pair(TQ_TrigMode_SOFT, true),
+          std::pair(TQ_TrigMode_COMBINED, true)}) {
+        driver_->Poke(channel, TQ_TrigMode, mode);
+        document->SetActive();
+        ASSERT_TRUE(document->IsActive());
+        EXPECT_EQ(ToolEnabled(ID_Source_Trigger), fires) << mode;
+        const int before = fired;
+        wxCommandEvent trigger(wxEVT_MENU, ID_Source_Trigger);
+        document->ProcessEvent(trigger);
+        EXPECT_EQ(fired - before, fires ? 1 : 0) << mode;
+        document->SetIdle();
+    }
+    EXPECT_FALSE(ToolEnabled(ID_Source_Trigger)) << "an idle source takes no trigger";
+}
+
+TEST_F(ShellTest, DisplayTypeAndSidebarCommandsFollowTheWindow)
+{
+    StartShell();
+    auto planar = VideoCamera();
+    planar.colorFormat_ = "RGB24PL";
+    AnalysisDoc* document = OpenNewSource(planar);
+    ASSERT_NE(document, nullptr);
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    const auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        document->ProcessEvent(event);
+        Pump();
+    };
+    // "E" for an enabled item, "C" for a checked one, "-" for a disabled one, by display type.
+    const auto items = [&] {
+        std::string marks;
+        for (const DisplayType::Type type : DisplayType::GetValues()) {
+            wxUpdateUIEvent update(ID_View_DisplayTypeBase + type);
+            update.Check(false);
+            document->ProcessEvent(update);
+            marks += !update.GetEnabled() ? '-' : update.GetChecked() ? 'C' : 'E';
+        }
+        return marks;
+    };
+    const Acquisition::DisplayManager& display = *document->GetSourceManager()->GetDisplayManager();
+    const std::vector<DisplayType::Type> offered = display.GetDisplayTypes();
+    ASSERT_GT(offered.size(), 1u);
+    const auto marks = [&](DisplayType::Type current) {
+        std::string expected;
+        for (const DisplayType::Type type : DisplayType::GetValues())
+            expected += std::ranges::count(offered, type) == 0 ? '-' : type == current ? 'C' : 'E';
+        return expected;
+    };
+    EXPECT_EQ(items(), marks(display.GetDefaultDisplayType()));
+    const DisplayType::Type other =
+        offered.front() != display.GetDefaultDisplayType() ? offered.front() : offered.back();
+    command(ID_View_DisplayTypeBase + other);
+    EXPECT_EQ(window->GetDisplayType(), other);
+    EXPECT_EQ(window->GetZones().size(), Acquisition::DisplayManager::GetDrawTypes(other).size());
+    EXPECT_EQ(items(), marks(other));
+
+    ASSERT_TRUE(window->IsSidebarDisplayed());
+    command(ID_View_PropSidebar);
+    EXPECT_FALSE(window->IsSidebarDisplayed());
+    EXPECT_FALSE(window->IsWhiteBalanceDisplayed());
+    command(ID_View_PropSidebar);
+    EXPECT_TRUE(window->IsSidebarDisplayed());
 }
 
 } // namespace

@@ -106,7 +106,8 @@ protected:
 TEST_F(FileDialogs, StartInTheProjectFolderUntilOneWasShown)
 {
     EXPECT_EQ(FileDialog::RetrieveDefaultDirectory(false), wxGetCwd());
-    Environment::Configuration::SetValue("", "ProjectFolderPath", folder_, Environment::Configuration::User);
+    using Configuration = Zendrel::TessacqStudio::Environment::Configuration;
+    Configuration::SetValue("", "ProjectFolderPath", folder_, Configuration::User);
     EXPECT_EQ(FileDialog::RetrieveDefaultDirectory(false), folder_);
 
     wxFileName file("unchanged");

@@ -1,3 +1,4 @@
+#include "Tools/Curve.h"
 #include "Tools/Exception.h"
 #include "Tools/ObserverDP.h"
 #include "Tools/Text.h"
@@ -66,6 +67,37 @@ TEST(Texts, AreMadeFitForDisplay)
     EXPECT_EQ(FormatExceptionMessage("Oh", Exception("no")), "Oh\n\nError: \"no\".");
     EXPECT_EQ(FromWx(ToWx("\265C++")), "\u00b5C++");
     EXPECT_EQ(ToWx("\u00b5\u20ac").length(), 2u);
+}
+
+TEST(Memory, ComesZeroFilledAndANullBlockIsNoBlock)
+{
+    auto* block = static_cast<unsigned char*>(AllocateMemory(16));
+    EXPECT_THAT(std::vector(block, block + 16), Each(0));
+    FreeMemory(block);
+    FreeMemory(nullptr);
+}
+
+TEST(Curves, PresentTheirSamplesAsPointsWithRanges)
+{
+    const int levels[] = {3, 9, -2};
+    BufferCurve integers(levels, 3);
+    EXPECT_THAT(std::vector({integers.GetXMin(), integers.GetXMax(), integers.GetYMin(), integers.GetYMax()}),
+                ElementsAre(0, 3, -2, 9));
+    double x = 0;
+    double y = 0;
+    integers.GetPoint(1, x, y);
+    EXPECT_EQ(std::pair(x, y), std::pair(1.0, 9.0));
+
+    const float halves[] = {0.5f, 1.5f};
+    BufferCurve floats(halves, 2);
+    EXPECT_EQ(floats.GetPoint(1), (Curve::Point{1.0f, 1.5f}));
+    BufferCurve sameRanges(halves, 2);
+    EXPECT_NE(floats, sameRanges);
+    sameRanges.GetPoint(1);
+    EXPECT_EQ(floats, sameRanges);
+
+    BufferCurve empty(levels, 0);
+    EXPECT_THAT(std::vector({empty.GetXMax(), empty.GetYMin(), empty.GetYMax()}), Each(0));
 }
 
 class Files : public Testing::StudioTest {

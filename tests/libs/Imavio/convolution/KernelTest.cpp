@@ -56,6 +56,21 @@ TEST(Kernel, GrowsButNeverShrinksAndChecksPositions)
     kernel.SetKernel(KERNEL_SOBEL_X);
     EXPECT_EQ(kernel.GetAllocatedSize(), 15u);
     EXPECT_EQ(kernel.GetRectifier(), 2);
+
+    // A square of more coefficients takes an array of exactly its size; a smaller request keeps it.
+    kernel.SetKernelData(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                         24, 25);
+    EXPECT_EQ(kernel.GetAllocatedSize(), 25u);
+    EXPECT_EQ(kernel.SetAllocatedSize(4), 0);
+    EXPECT_EQ(kernel.GetAllocatedSize(), 25u);
+    EXPECT_EQ(kernel.GetKernelData(4, 4, value), 0);
+    EXPECT_EQ(value, 25);
+    EXPECT_EQ(kernel.SetAllocatedSize(30), 0);
+    EXPECT_THAT(std::vector(kernel.GetDataPtr(), kernel.GetDataPtr() + 30), Each(0));
+
+    EXPECT_EQ(kernel.GetKernelData(5, 0, value), 1011);
+    kernel.GetSizeX();
+    EXPECT_EQ(ZGetError(), 0);
 }
 
 TEST(Convolution, EachPathHasItsOwnArithmetic)

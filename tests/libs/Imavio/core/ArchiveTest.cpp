@@ -84,6 +84,7 @@ Bytes TreeArchive()
 
 TEST(Archive, HasTheSameBytesInMemoryAndInFiles)
 {
+    ZOk();
     ZImage<ZBW8> image(2, 2);
     FillWithSentinel(image);
     SetPixels(image, {10, 20, 30, 40});

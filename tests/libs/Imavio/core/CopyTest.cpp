@@ -4,6 +4,7 @@
 
 using namespace Testing;
 using Roi = ZROI<ZBW8>;
+using Extent = Zendrel::Imavio::GenericRoiExtent;
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST(Copy, ACopyOfAWrapperWrapsTheSameMemory)
 
 TEST(Copy, ARoiLandsBesideItsSource)
 {
+    ZOk();
     ZImage<ZBW8> large(100, 100), small(10, 10);
     Roi destination(&large, 50, 50, 9, 9), formerChild(&destination, 0, 0, 1, 1);
     const Roi source(&small, 1, 2, 3, 4);
@@ -80,6 +82,39 @@ TEST(Copy, ASourceBelowTheDestinationSurvives)
     EXPECT_EQ(copy.GetExtent(), first.GetExtent());
     EXPECT_EQ(copy.GetFirstSubROI(), nullptr);
     EXPECT_EQ(ownedClone->GetParent(), nullptr);
+}
+
+TEST(Copy, ANewCopyIsTheCallersAndEmptyingKeepsTextsAndPlacement)
+{
+    ZImage<ZBW8> image(20, 20);
+    Roi source(&image, 2, 3, 4, 5), child(&source, 0, 0, 1, 1);
+    source.SetAuthor("author");
+    source.SetMaskOffsets(1);
+    source.SetRectangleMask(0, 0, 2, 2);
+    const std::unique_ptr<Roi> copy(source.CopyTo(nullptr, 0));
+    EXPECT_EQ(copy->GetParent(), &image);
+    EXPECT_EQ(source.GetNextSiblingROI(), copy.get());
+    EXPECT_EQ(copy->GetExtent(), source.GetExtent());
+    EXPECT_STREQ(copy->GetAuthor(), "author");
+    EXPECT_EQ(copy->GetMaskRuns().GetNumElements(), source.GetMaskRuns().GetNumElements());
+    EXPECT_EQ(copy->GetFirstSubROI(), nullptr);
+
+    ZImage<ZC24> colour(8, 8);
+    ZROI<ZC24> outside(&colour, 9, 1, 2, 2), inner(&outside, 0, 0, 1, 1);
+    EXPECT_EQ(ZGetError(), 1414);
+    EXPECT_EQ(outside.GetExtent(), (Extent{0, 0, 8, 2}));
+    outside.SetTitle("kept");
+    outside.SetColorSystem(Z_COLOR_SYSTEM_LAB);
+    outside.SetRectangleMask(0, 0, 1, 1);
+    outside.MakeEmpty();
+    EXPECT_EQ(outside.GetParent(), nullptr);
+    EXPECT_EQ(colour.GetFirstSubROI(), nullptr);
+    EXPECT_EQ(outside.GetFirstSubROI(), nullptr);
+    EXPECT_EQ(inner.GetParent(), nullptr);
+    EXPECT_EQ(outside.GetMaskRuns().GetNumElements(), 0u);
+    EXPECT_EQ(outside.GetColorSystem(), Z_COLOR_SYSTEM_RGB);
+    EXPECT_STREQ(outside.GetTitle(), "kept");
+    EXPECT_EQ(outside.GetExtent(), (Extent{0, 0, 8, 2}));
 }
 
 } // namespace

@@ -99,6 +99,28 @@ TEST(ExtentEntryPoints, AnswerTheErrorCodeAndSwallowExceptions)
     EXPECT_EQ(GenericRoiExtentWithBroadcast_operatorAssign_GenericRoiExtent(&target, &kB), 1009);
     EXPECT_EQ(ZGetError(), 0);
     EXPECT_EQ(target, kB);
+
+    GenericRoiExtentBroadcastingVector a(0), b(4);
+    Counter listener;
+    a.Add(kA);
+    b.Add(kA);
+    b.AddListener(&listener);
+    bool equal = false, differ = true;
+    EXPECT_EQ(
+        GenericRoiExtentWithBroadcast_operatorEquality_GenericRoiExtentBroadcastingVector_GenericRoiExtentBroadcastingVector(
+            &a, &b, &equal),
+        0);
+    EXPECT_EQ(
+        GenericRoiExtentWithBroadcast_operatorInequality_GenericRoiExtentBroadcastingVector_GenericRoiExtentBroadcastingVector(
+            &a, &b, &differ),
+        0);
+    EXPECT_TRUE(equal);
+    EXPECT_FALSE(differ);
+    b[0].SetWidth(9);
+    GenericRoiExtentWithBroadcast_operatorEquality_GenericRoiExtentBroadcastingVector_GenericRoiExtentBroadcastingVector(
+        &a, &b, &equal);
+    EXPECT_FALSE(equal);
+    b.RemoveListener(&listener);
 }
 
 } // namespace

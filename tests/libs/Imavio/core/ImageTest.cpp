@@ -57,6 +57,7 @@ TEST(PixelTypes, ReportTheirConstants)
 
 TEST(Image, PadsAndAlignsItsRowsAndRefusesBadSizes)
 {
+    ZOk();
     EXPECT_EQ(ZImage<ZC24>(641, 1).GetBitsPerRow(), 15552);
     EXPECT_EQ(ZImage<ZBW8>(5, 0).GetBitsPerRow(), 192);
     EXPECT_TRUE(ZImage<ZBW8>(5, 0).Void());
@@ -94,6 +95,7 @@ TEST(Image, WrapsACallersBufferUntilItIsResized)
 
 TEST(Roi, AddressesThePixelsOfItsImage)
 {
+    ZOk();
     ZImage<ZBW8> gray(100, 50);
     ZROI<ZBW8> roi(&gray, 10, 20, 30, 10);
     ZROI<ZBW8> inner(&roi, 5, 2, 4, 4);

@@ -27,6 +27,7 @@ TEST(Placement, KeepsARoiInsideItsParent)
         {[](Roi& r) { r.SetSize(91, -1); }, {10, 10, 90, 20}, 1011},
     };
     ZImage<ZBW8> image(100, 80);
+    ZOk();
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
         Roi roi(&image, 10, 10, 30, 20);

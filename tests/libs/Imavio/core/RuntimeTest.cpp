@@ -137,7 +137,34 @@ TEST(Errors, KnowsItsTextsAndKeepsTheOthersApartByThread)
     const unsigned short* wide = ZGetErrorTextUnicode(Z_OK);
     std::jthread([] { ZGetErrorTextUnicode(Z_ERROR_NOT_AVAILABLE); }).join();
     EXPECT_STREQ(unknown, "Unknown error code: -15536");
-    EXPECT_EQ(std::string(wide, wide + 8), std::string("Success", 8));
+    EXPECT_EQ(std::string(wide, wide + 8), std::string("Success") + '\0');
+}
+
+TEST(Errors, SuccessEndsAt999AndANegativeCodeFails)
+{
+    for (const auto& [code, success] : {std::pair{0, 1}, {106, 1}, {999, 1}, {1000, 0}, {-1, 0}}) {
+        ZSetError(Z_ERRORS(code));
+        EXPECT_EQ(ZSuccess(), success) << code;
+        EXPECT_EQ(ZFailure(), !success) << code;
+    }
+    ZOk();
+}
+
+TEST(Library, ReportsItsVersionAndCopiesSubRoisFromTheStart)
+{
+    EXPECT_STREQ(ZGetVersion(), "0.0.0.0");
+    EXPECT_STREQ(ZGetVersionUnicode(), L"0.0.0.0");
+    EXPECT_EQ(ZGetRecursiveCopyBehavior(), 1);
+    Zendrel::Imavio::SetRecursiveCopyBehavior(0);
+    EXPECT_EQ(Zendrel::Imavio::GetRecursiveCopyBehavior(), 0);
+    ZSetRecursiveCopyBehavior(1);
+
+    // Thread attach and unknown reasons leave the thread's record alone.
+    ZSetError(Z_ERROR_NO_MEMORY);
+    for (const unsigned long reason : {2ul, 4ul, 99ul})
+        EXPECT_EQ(ZInternalDllMain(0, reason, nullptr), 1) << reason;
+    EXPECT_EQ(ZGetError(), 1303);
+    ZOk();
 }
 
 TEST(UtilsVector, GrowsShrinksAndCopiesDeeply)

@@ -19,6 +19,19 @@ TEST(Units, ConvertAndAreFoundByName)
     EXPECT_EQ(ZMeasurementUnit::GetPredefinedUnit("km"), nullptr);
     EXPECT_STREQ(ZMeasurementUnit(1, "twenty characters !!").GetName(), "twenty characte");
     EXPECT_EQ(ZMeasurementUnit().ConversionFactorTo(ZUnit_m), 3.4028235e38f);
+
+    // The two forms of the name share their bytes, and the wide one keeps 7 units.
+    const unsigned short wide[] = {'k', 'i', 'l', 'o', 'm', 'e', 't', 'r', 'e', 0};
+    ZMeasurementUnit unit(1000, wide);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(unit.GetNameUnicode())), u"kilomet");
+    unit.SetName("km");
+    EXPECT_STREQ(unit.GetName(), "km");
+    EXPECT_EQ(unit.GetNameUnicode()[0], 'k' | 'm' << 8);
+    const ZMeasurementUnit copy(&unit), none(static_cast<const ZMeasurementUnit*>(nullptr));
+    EXPECT_STREQ(copy.GetName(), "km");
+    EXPECT_EQ(copy.ConversionFactorTo(ZUnit_m), 1000);
+    EXPECT_STREQ(none.GetName(), "");
+    EXPECT_EQ(none.ConversionFactorTo(ZUnit_m), 3.4028235e38f);
 }
 
 TEST(Units, AFlaggedRecordStopsOnlyTheCurrentVersion)
@@ -48,6 +61,7 @@ TEST(Angles, FollowTheUnit)
     EXPECT_STREQ(ZGetAngleUnitName(), "Grad");
     ZSetAngleUnit(Z_ANGLE_UNITS(7));
     EXPECT_EQ(TakeError(), 1011);
+    EXPECT_EQ(ZGetAngleUnit(), 7); // stored before it is refused
     EXPECT_STREQ(ZGetAngleUnitName(), "");
     EXPECT_FLOAT_EQ(ZFromRadians(3.1415927f), 200);
     ZSetAngleUnit(Z_ANGLE_UNITS_DEGREES);

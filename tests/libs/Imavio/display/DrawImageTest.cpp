@@ -225,6 +225,7 @@ TEST(DrawImageTest, WhatCannotBeShownDrawsNothing)
     ZImage<ZBW8>().Draw(&canvas.dc, &palette);
     EXPECT_EQ(ZGetError(), Z_ERROR_FILE_READ);
 
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     testing::internal::CaptureStdout();
     ZDrawImageInWindow(&real, &canvas.dc, 1, 1);
     EXPECT_EQ(ZGetError(), 1418);
@@ -244,6 +245,14 @@ TEST(DrawImageTest, WhatCannotBeShownDrawsNothing)
     ZDrawImageInWindow(&gray, &unsupported.dc, 1, 1);
     EXPECT_EQ(ZGetError(), 1420);
     EXPECT_EQ(unsupported.Count(0), 64 * 48);
+
+    ZImage<ZBW8> gray8(2, 2);
+    ZImage<ZC24> color(2, 2);
+    EXPECT_EQ(ZOpenImageDC(&gray8), nullptr);
+    EXPECT_EQ(ZGetError(), 32766);
+    ZOk();
+    ZCloseImageDC(&color, &canvas.dc);
+    EXPECT_EQ(ZGetError(), 32766);
 }
 
 // No test server has 32 planes, or packs 24 planes into three bytes.

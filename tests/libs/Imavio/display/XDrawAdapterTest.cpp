@@ -154,5 +154,20 @@ TEST(XDrawAdapterTest, FramesMasksPathsAndPlotsDrawThroughAContext)
     EXPECT_GT(countAfter(0, [&](ZDC* dc) { colors.DrawAnnotations(dc, 300, 200, 0, 0, "x", "y"); }), 1000);
 }
 
+TEST(XDrawAdapterTest, ATintScalesEachComponentByTheGrayLevel)
+{
+    ZImage<ZBW8> gray(2, 1);
+    gray.SetPixel(255, 0, 0);
+    gray.SetPixel(128, 1, 0);
+    ZImage<ZC24> tinted(2, 1);
+    Zendrel::ComposeC24Image(gray, RGBColor::Yellow, tinted);
+    const ZC24 white = tinted.GetPixel(0, 0);
+    EXPECT_EQ(std::tuple(white.m_un8C0, white.m_un8C1, white.m_un8C2), std::tuple(255, 255, 0));
+    EXPECT_EQ(tinted.GetColorSystem(), Z_COLOR_SYSTEM_RGB);
+    Zendrel::ComposeC24Image(gray, RGBColor::Grey, tinted);
+    const ZC24 half = tinted.GetPixel(1, 0);
+    EXPECT_EQ(std::tuple(half.m_un8C0, half.m_un8C1, half.m_un8C2), std::tuple(63, 63, 63));
+}
+
 } // namespace
 } // namespace Testing

@@ -68,6 +68,7 @@ TEST_F(SaveImageTest, FourBytePixelsBecomeOneTiffSample)
 
 TEST_F(SaveImageTest, TiffStripsFollowTheDirectoryAndItsValues)
 {
+    ZSetTiffStripSize(8192);
     const FileSubject subject(Z_PIXEL_TYPE_BW8, 100, 100);
     Save(*subject.image, "a.TIF");
     std::string tiff = ReadFile(Path("a.TIF"));

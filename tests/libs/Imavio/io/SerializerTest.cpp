@@ -1,4 +1,5 @@
 #include "io/FileSerializer.h"
+#include "io/FileUtilities.h"
 #include "support/Files.h"
 #include "support/imavio/Streams.h"
 
@@ -34,6 +35,7 @@ TEST(Serializer, PeeksAtAHeaderWithoutConsumingIt)
 
 TEST(Serializer, WritersReplaceAppendOrRefuse)
 {
+    ZOk();
     const TemporaryDirectory folder;
     const std::string path = folder / "file";
     const struct {
@@ -52,6 +54,35 @@ TEST(Serializer, WritersReplaceAppendOrRefuse)
         EXPECT_EQ(ZSerializer::CreateFileReader(badPath), nullptr);
         EXPECT_EQ(TakeError(), 1102);
     }
+
+    // Wide paths and memory blocks come from the same factories.
+    const std::wstring widePath = (folder / "wide").wstring();
+    int field = 0x01020304;
+    if (const Stream writer{ZSerializer::CreateFileWriter(widePath, ZSerializer::FileWriterMode(0))}) {
+        EXPECT_TRUE(writer->IsWriting());
+        writer->Transfer(field, "field");
+        unsigned char none[4];
+        EXPECT_EQ(writer->GetData(none, sizeof none), 0u);
+        EXPECT_EQ(TakeError(), 1003);
+    }
+    EXPECT_EQ(ZSerializer::CreateFileWriter(widePath, ZSerializer::FileWriterMode(0)), nullptr);
+    EXPECT_EQ(TakeError(), 1115);
+    const Stream fileReader{ZSerializer::CreateFileReader(widePath)};
+    ASSERT_TRUE(fileReader);
+    field = 0;
+    fileReader->Transfer(field, "field");
+    EXPECT_EQ(field, 0x01020304);
+
+    const Stream memoryWriter{ZSerializer::CreateMemoryWriter()};
+    memoryWriter->Transfer(field, "field");
+    unsigned char bytes[4] = {};
+    EXPECT_EQ(memoryWriter->GetData(bytes, sizeof bytes), 4u);
+    const Stream memoryReader{ZSerializer::CreateMemoryReader(bytes, sizeof bytes)};
+    EXPECT_TRUE(memoryReader->IsReading());
+    field = 0;
+    memoryReader->Transfer(field, "field");
+    EXPECT_EQ(field, 0x01020304);
+    EXPECT_TRUE(memoryReader->IsEOS());
 }
 
 TEST(Serializer, AClosedFileIsHarmless)
@@ -66,6 +97,34 @@ TEST(Serializer, AClosedFileIsHarmless)
     EXPECT_TRUE(file.IsEOS());
     int field;
     EXPECT_THROW(file.Transfer(field, "field"), Z_ERRORS);
+}
+
+TEST(Serializer, ACallersFileIsReadFromWhereItStandsAndLeftOpen)
+{
+    const ZFileUtilities::FileHandle file(std::tmpfile());
+    const std::vector<unsigned char> bytes(300, 7);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    std::fseek(file.get(), 100, SEEK_SET);
+    {
+        ZFilePointerSerializer reader(file.get(), 0);
+        EXPECT_EQ(reader.IsFile(), 1);
+        EXPECT_TRUE(reader.IsReading());
+        EXPECT_FALSE(reader.IsWriting());
+        EXPECT_EQ(reader.GetCurrentPos(), 100);
+        unsigned char block[199];
+        reader._SerializeMemory(block, sizeof block, "block");
+        EXPECT_FALSE(reader.IsEOS());
+        reader._SerializeMemory(block, 1, "last");
+        EXPECT_TRUE(reader.IsEOS());
+        EXPECT_EQ(reader.Close(), 0);
+    }
+    EXPECT_EQ(std::ftell(file.get()), 300);
+
+    ZFilePointerSerializer writer(file.get(), 1);
+    EXPECT_TRUE(writer.IsWriting());
+    EXPECT_FALSE(writer.IsEOS());
+    ZFileSerializer named;
+    EXPECT_EQ(named.IsFile(), 0);
 }
 
 TEST(Serializer, AMemoryWriterGoesBackAndAReaderStopsAtTheEnd)

@@ -36,6 +36,31 @@ TEST(UntypedVectorTest, AFittingLayoutRetagsTheVector)
     EXPECT_FALSE(vector.IsSameVectType(ZVector::kHistogram));
 }
 
+TEST(UntypedVectorTest, MaxGroupsCountWholeGroupsOfTheItemSize)
+{
+    const ZVector none(0);
+    EXPECT_EQ(none.GetAllocatedSize(), 0);
+    EXPECT_EQ(none.GetDataPtr(), nullptr);
+
+    const struct {
+        int dataSize, dataType, bytes, maxGroups;
+    } cases[] = {{ZVector::k32Bits, ZVector::kSigned, 10, 0},   {ZVector::k32Bits, ZVector::kSigned, 24, 2},
+                 {ZVector::k16Bits, ZVector::kUnsigned, 24, 4}, {ZVector::k8Bits, ZVector::kUnsigned, 24, 8},
+                 {ZVector::k64Bits, ZVector::kFloat, 48, 2},    {ZVector::k32Bits, ZVector::kFloat, 48, 4}};
+    for (const auto& each : cases) {
+        ZVector vector;
+        vector.SetStructure(each.dataSize, 1, 3, each.dataType);
+        EXPECT_EQ(vector.SetAllocatedSize(each.bytes), 0);
+        EXPECT_EQ(vector.GetAllocatedSize(), each.bytes);
+        EXPECT_EQ(vector.GetNbMaxGroup(), each.maxGroups) << each.dataSize << ' ' << each.dataType;
+    }
+    ZVector vector;
+    vector.SetType(ZVector::kHistogram);
+    EXPECT_EQ(vector.Reallocate(0), 0);
+    EXPECT_EQ(vector.GetDataPtr(), nullptr);
+    EXPECT_EQ(vector.GetAllocatedSize(), 0);
+}
+
 TEST(UntypedVectorTest, ItemsMoveOnlyUnderTheirOwnType)
 {
     ZVector vector;
@@ -49,6 +74,7 @@ TEST(UntypedVectorTest, ItemsMoveOnlyUnderTheirOwnType)
     EXPECT_EQ(vector.GetGroups(0, 3, copy), 0);
     EXPECT_THAT(copy, testing::ElementsAre(0, 0, 0, 9, 2, 3, 4, 5, -6));
 
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     testing::internal::CaptureStdout();
     unsigned short otherType = 0;
     int otherSize = 0;

@@ -217,6 +217,21 @@ TEST(ArithLogicTest, DeepImagesFollowTheTableInEveryShape)
         }
     }
 
+    // Codes beyond the table, negative ones read unsigned, reach the engine; only the unary shape refuses
+    // them.
+    for (const int code : {-1, 64, 1000}) {
+        SCOPED_TRACE(code);
+        const auto op = static_cast<Op>(code);
+        ImgOper(op, &a, &b, &destination);
+        EXPECT_EQ(ZGetError(), Z_ERROR_INTERNAL);
+        ImgOper(op, &a, ZBW16(1), &destination);
+        EXPECT_EQ(ZGetError(), Z_ERROR_INTERNAL);
+        ImgOper(op, ZBW16(1), &b, &destination);
+        EXPECT_EQ(ZGetError(), Z_ERROR_INTERNAL);
+        ImgOper(op, &a, &destination);
+        EXPECT_EQ(ZGetError(), Z_ERROR_INVALID_OPERATION);
+    }
+
     ZImage<ZBW16> one(1, 1), other(1, 1);
     one.SetPixel(1, 0, 0);
     ImgOper(ARITH_LOGIC_SCALED_DIVIDE, &one, ZBW16(2), &other);
@@ -346,6 +361,7 @@ TEST(ArithLogicTest, OlderFormsHaveTheirOwnRules)
 
 TEST(ArithLogicTest, OperandsAreCheckedBeforeAnyPixelAndFailuresAreTraced)
 {
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     ExactImage<ZBW8> gray(4, 2), otherGray(4, 3);
     ExactImage<ZC24> color(4, 2), otherColor(4, 3);
     ExactImage<ZBW16> deep(4, 2), otherDeep(4, 3);

@@ -43,6 +43,7 @@ void ExpectMapped(const ZROI<T>& source, const ZROI<T>& destination, Rule rule)
 
 TEST(ColorOperatorsTest, BadOperandsAreTracedAndChangeNothing)
 {
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     ZColorLookup balance;
     balance.WhiteBalance(1, 1, 1, 1, 1);
     const ZPseudoColorLookup rainbow{};

@@ -201,8 +201,32 @@ TEST(Bilevel, ArithmeticThrowsAndLeavesTheErrorCode)
     ZImage<ZBW1> bits(8, 1);
     ZSetError(Z_ERROR_INVALID_MODE);
     EXPECT_THAT([&] { ImgOper(ARITH_LOGIC_BITWISE_AND, &bits, &bits, &bits); }, ThrowsCode(1037));
-    EXPECT_THAT([&] { ImgBW1Alignment(&bits, &bits); }, ThrowsCode(1037));
+    using Entry = void (*)(const ZROI<ZBW1>*, ZROI<ZBW1>*);
+    for (const Entry entry :
+         {Entry{ImgBW1Alignment}, Entry{ImgBW1UnAlignment},
+          Entry{DuplicationCodeOfImgArithmeticCoreCopyForBW1}, Entry{DuplicationCodeOfImgCopyForBW1},
+          Entry{DuplicationCodeOfImgCopyAlignedForBW1}, Entry{DuplicationCodeOfImgBW1AlignmentForBW1},
+          Entry{DuplicationCodeOfImgBW1UnAlignmentForBW1}})
+        EXPECT_THAT([&] { entry(&bits, &bits); }, ThrowsCode(1037));
     EXPECT_EQ(ZGetError(), Z_ERROR_INVALID_MODE);
+}
+
+TEST(Bilevel, TheAlignedFormsConvertEveryDepthAndThrowTheirRefusals)
+{
+    const GuardedRoi<ZBW16> deep(9, 1, {0, 1, 0, 255, 0, 0, 0, 7, 9});
+    const GuardedRoi<ZBW32> deepest(9, 1, {0, 1, 0, 255, 0, 0, 0, 7, 9});
+    ExactImage<ZBW1> bits(9, 1), more(9, 1);
+    ImgConvertAligned(&deep, &bits);
+    ImgConvertAligned(&deepest, &more);
+    EXPECT_THAT(bits.Bytes(), ElementsAre(0x51, 0x80));
+    EXPECT_EQ(more.Bytes(), bits.Bytes());
+
+    GuardedRoi<ZBW32> wide(9, 1);
+    ImgConvertAligned(&bits, &wide, 7u);
+    EXPECT_THAT(PixelsOf(wide), ElementsAre(0, 7, 0, 7, 0, 0, 0, 7, 7));
+    GuardedRoi<ZBW16> other(8, 1);
+    EXPECT_THAT([&] { ImgConvertAligned(&bits, &other, 1); }, ThrowsCode(1403));
+    EXPECT_THAT([&] { ImgConvertAligned(&other, &bits); }, ThrowsCode(1403));
 }
 
 } // namespace

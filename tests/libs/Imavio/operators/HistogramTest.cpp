@@ -119,6 +119,21 @@ TEST(HistogramTest, MomentsAndShape)
     EXPECT_FLOAT_EQ(pair.Entropy(), 1);
     const ZBWHistogramVector skewed = Bins({{0, 3}, {4, 1}});
     EXPECT_FLOAT_EQ(ImgHistogramSkewness(&skewed, mean, variance), 2 / std::sqrt(3.0f));
+    ImgHistogramMoments(&skewed, m1, m2);
+    EXPECT_THAT((std::vector{m1, m2}), ElementsAre(1, 4));
+    ImgHistogramMoments(&skewed, m1, m2, m3);
+    EXPECT_THAT((std::vector{m1, m2, m3}), ElementsAre(1, 4, 16));
+    float c2 = 0, c3 = 0, c4 = 0;
+    ImgHistogramCenteredMoments(&skewed, mean, c2, c3, c4);
+    EXPECT_THAT((std::vector{mean, c2, c3, c4}), ElementsAre(1, 3, 6, 21));
+    c2 = c3 = 0;
+    ImgHistogramCenteredMoments(&skewed, mean, c2, c3, 4, 4);
+    EXPECT_THAT((std::vector{mean, c2, c3}), ElementsAre(4, 0, 0));
+    ImgHistogramCenteredMoments(&skewed, mean, c2, 0, 3);
+    EXPECT_THAT((std::vector{mean, c2}), ElementsAre(0, 0));
+    ImgHistogramCenteredMoments(&skewed, mean, c2, 1, 3);
+    EXPECT_EQ(ZGetError(), 1051);
+    EXPECT_THAT((std::vector{mean, c2}), ElementsAre(0, 0));
 
     m1 = 7;
     ZOk();
@@ -141,22 +156,11 @@ TEST(HistogramTest, MomentsAndShape)
     EXPECT_EQ(ZGetError(), 1012);
 }
 
-TEST(HistogramTest, CentredMomentsOfEachOrder)
+TEST(HistogramTest, CentredMomentsWriteNothingOnAFailure)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);
-    // Levels 2, 4, 4 and 10 below the bound: mean 5, deviations -3, -1, -1 and 5.
     const ZBWHistogramVector bins = Bins({{2, 1}, {4, 2}, {10, 1}, {200, 5}});
-    float mean = 0, c2 = 0, c3 = 0, c4 = 0;
-    ImgHistogramCenteredMoments(&bins, mean, c2, 0, 100);
-    EXPECT_EQ(std::tuple(mean, c2), std::tuple(5.0f, 9.0f));
-    ImgHistogramCenteredMoments(&bins, mean, c2, c3, 0, 100);
-    EXPECT_EQ(c3, 24);
-    ImgHistogramCenteredMoments(&bins, mean, c2, c3, c4, 0, 100);
-    EXPECT_EQ(std::tuple(mean, c2, c3, c4), std::tuple(5.0f, 9.0f, 24.0f, 177.0f));
-    EXPECT_EQ(ZGetError(), 0);
-
-    // A failure writes nothing, in each order.
-    mean = c2 = c3 = c4 = -1;
+    float mean = -1, c2 = -1, c3 = -1, c4 = -1;
     ImgHistogramCenteredMoments(&bins, mean, c2, 20, 100);
     EXPECT_EQ(ZGetError(), 1051);
     ImgHistogramCenteredMoments(&bins, mean, c2, c3, 100, 20);

@@ -162,6 +162,16 @@ TEST(BW16MeasurementsTest, CountsMomentsAndStatistics)
                             270000, 180000, 120000, 80000));
     ImgWeighedMoments(&point, m[0], m[1], m[2], m[3], m[4], m[5]);
     EXPECT_THAT((std::vector<float>(m, m + 6)), ElementsAre(5000, 15000, 10000, 45000, 30000, 20000));
+    std::fill(std::begin(m), std::end(m), 0.0f);
+    ImgWeighedMoments(&point, m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9]);
+    EXPECT_THAT((std::vector<float>(m, m + 11)),
+                ElementsAre(5000, 15000, 10000, 45000, 30000, 20000, 135000, 90000, 60000, 40000, 0));
+    ImgWeighedMoments(&point, m[10], m[11], m[12]);
+    ImgBinaryMoments(&point, 5001, m[13], m[14], m[0]);
+    EXPECT_THAT((std::vector<float>(m, m + 15)), ElementsAre(0, 15000, 10000, 45000, 30000, 20000, 135000,
+                                                             90000, 60000, 40000, 5000, 15000, 10000, 0, 0));
+    ImgBinaryMoments(&point, 5000, m[13], m[14], m[0]);
+    EXPECT_THAT((std::vector<float>{m[13], m[14], m[0]}), ElementsAre(1, 3, 2));
 
     // A wide bright row would wrap 32-bit products x² P.
     ZImage<ZBW16> wide(1000, 1);
@@ -378,6 +388,7 @@ TEST(PixelMeasurementsTest, VarianceIsTheSameInEveryFormAndWidth)
 
 TEST(MeasurementsTest, OperandsWithoutMemoryOrOfAnotherSizeAreTraced)
 {
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     ZImage<ZBW8> gray(4, 2), otherGray(4, 3);
     ZImage<ZBW16> deep(4, 2), otherDeep(4, 3);
     ZImage<ZC24> color(4, 2);

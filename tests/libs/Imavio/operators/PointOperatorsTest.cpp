@@ -236,6 +236,7 @@ TEST(PointOperatorsTest, CountsAndDeepFillsVisitEveryPixel)
 
 TEST(PointOperatorsTest, OperandsAreCheckedBeforeAnyPixelAndFailuresAreTraced)
 {
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
     ExactImage<ZBW8> gray(4, 2), otherGray(4, 3);
     ExactImage<ZBW16> deep(4, 2), otherDeep(4, 3);
     ZROI<ZBW8> voidGray;

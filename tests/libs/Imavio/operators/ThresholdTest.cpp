@@ -171,7 +171,17 @@ TEST(Threshold, TakesModesRangesAndLookups)
     EXPECT_THAT(PixelsOf(result), ElementsAre(1, 1, 2, 2));
 
     ZImage<ZBW1> bilevel(4, 1);
-    EXPECT_THROW(ImgThreshold(&source, &bilevel, 1), Exception);
+    using ToBilevel = void (*)(const ZROI<ZBW8>*, ZROI<ZBW1>*, unsigned int, float);
+    for (const ToBilevel threshold : {ToBilevel(ImgThreshold), ToBilevel(ImgThresholdAligned)}) {
+        ZSetError(Z_ERROR_INTERNAL);
+        try {
+            threshold(&source, &bilevel, 1, 0.5f);
+            ADD_FAILURE() << "nothing was thrown";
+        } catch (const Exception& refusal) {
+            EXPECT_EQ(refusal.GetCode(), Z_ERROR_NOT_AVAILABLE);
+        }
+        EXPECT_EQ(ZGetError(), Z_ERROR_INTERNAL);
+    }
 }
 
 TEST(LocalMeanThreshold, KeepsItsWindowInsideTheImageAlsoInPlace)

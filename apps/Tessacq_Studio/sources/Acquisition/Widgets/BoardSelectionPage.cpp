@@ -28,7 +28,6 @@ constexpr int kComboWidth = 150;
 
 wxIMPLEMENT_DYNAMIC_CLASS(BoardSelectionPage, wxWizardPage);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(BoardSelectionPage, wxWizardPage)
     EVT_WIZARD_HELP(wxID_ANY, BoardSelectionPage::OnWzpHelp)
     EVT_LIST_ITEM_SELECTED(BoardSelectionPage::kBoardListId, BoardSelectionPage::OnLcBoardSelection)
@@ -39,10 +38,8 @@ wxBEGIN_EVENT_TABLE(BoardSelectionPage, wxWizardPage)
     EVT_WIZARD_PAGE_CHANGED(wxID_ANY, BoardSelectionPage::OnWzpPageChanged)
     EVT_LIST_ITEM_ACTIVATED(BoardSelectionPage::kBoardListId, BoardSelectionPage::OnLcBoardSelection)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    BoardSelectionPage::BoardSelectionPage(ChannelCreationWZ* wizard)
-    : wxWizardPage(wizard), m_wizard(wizard)
+BoardSelectionPage::BoardSelectionPage(ChannelCreationWZ* wizard) : wxWizardPage(wizard), m_wizard(wizard)
 {
     CreateControls();
     InitControls();

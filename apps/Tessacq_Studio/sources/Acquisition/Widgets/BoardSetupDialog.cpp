@@ -36,45 +36,19 @@ wxIMPLEMENT_DYNAMIC_CLASS(BoardSetupDialog, wxDialog);
 
 wxBEGIN_EVENT_TABLE(BoardSetupDialog, wxDialog)
     EVT_LIST_ITEM_SELECTED(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnSelectBoard)
-        EVT_LIST_BEGIN_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnBeginLabelEdit)
-            EVT_LIST_END_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnEndLabelEdit)
-                EVT_LIST_ITEM_ACTIVATED(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnItemActivated)
-                    EVT_LIST_ITEM_RIGHT_CLICK(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnContextMenu)
-                        EVT_MENU(BoardSetupDialog::kRenameId, BoardSetupDialog::OnRename) wxEND_EVENT_TABLE()
-
-                            BoardSetupDialog* BoardSetupDialog::GetInstance(wxWindow* parent)
-{
-    if (m_pInstance)
-        return m_pInstance;
-    if (!parent)
-        throw Tools::Exception("NullParentWindow exception in BoardSetupDialog::GetInstance()");
-    m_pInstance = new BoardSetupDialog(parent);
-    return m_pInstance;
-}
-
-bool BoardSetupDialog::IsDisplayed()
-{
-    return m_pInstance && m_pInstance->IsShown();
-}
-
-void BoardSetupDialog::CloseInstance()
-{
-    if (!m_pInstance)
-        return;
-    m_pInstance->Close(false);
-    m_pInstance = nullptr;
-}
+    EVT_LIST_BEGIN_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnBeginLabelEdit)
+    EVT_LIST_END_LABEL_EDIT(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnEndLabelEdit)
+    EVT_LIST_ITEM_ACTIVATED(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnItemActivated)
+    EVT_LIST_ITEM_RIGHT_CLICK(BoardSetupDialog::kBoardListId, BoardSetupDialog::OnContextMenu)
+    EVT_MENU(BoardSetupDialog::kRenameId, BoardSetupDialog::OnRename)
+wxEND_EVENT_TABLE()
 
 BoardSetupDialog::BoardSetupDialog(wxWindow* parent)
 {
     Create(parent);
 }
 
-BoardSetupDialog::~BoardSetupDialog()
-{
-    if (m_pInstance == this)
-        m_pInstance = nullptr;
-}
+BoardSetupDialog::~BoardSetupDialog() = default;
 
 bool BoardSetupDialog::Create(wxWindow* parent)
 {

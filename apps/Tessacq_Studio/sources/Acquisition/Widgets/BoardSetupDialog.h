@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Acquisition/Tessacq_Parameter.h"
+#include "WidgetsBase/SingleDialog.h"
 #include "WidgetsBase/WindowHelpers.h"
 
 #include <wx/dialog.h>
@@ -24,21 +25,17 @@ class SingleGridControlsPanel;
 /// "Board Information": the boards by name and type, and the identity of the selected one. Editing a
 /// name in the list writes it to the board. One instance, modeless; closing it only hides it.
 /// GUI thread only.
-class BoardSetupDialog : public wxDialog, public WidgetsBase::WindowResources {
+class BoardSetupDialog : public wxDialog,
+                         public WidgetsBase::WindowResources,
+                         public WidgetsBase::SingleDialog<BoardSetupDialog> {
 public:
+    static constexpr char kClassName[] = "BoardSetupDialog";
     static constexpr wxWindowID kDialogId = 10000;
     static constexpr wxWindowID kBoardListId = 10001;
     static constexpr wxWindowID kGridId = 10002;
     static constexpr wxWindowID kRenameId = 6030;
     /// What the board's name field holds.
     static constexpr size_t kMaxNameBytes = 16;
-
-    /// Makes the dialog under `parent` on first use, hidden. Throws Tools::Exception when there is
-    /// none yet and `parent` is null.
-    static BoardSetupDialog* GetInstance(wxWindow* parent);
-    static bool IsDisplayed();
-    /// Hides the dialog and forgets it; it goes with its parent.
-    static void CloseInstance();
 
     BoardSetupDialog() = default;
     ~BoardSetupDialog() override;
@@ -48,6 +45,8 @@ public:
     wxMenu* GetContextMenu() const { return contextMenu_.get(); }
 
 private:
+    friend class WidgetsBase::SingleDialog<BoardSetupDialog>;
+
     explicit BoardSetupDialog(wxWindow* parent);
     bool Create(wxWindow* parent);
     void CreateControls();
@@ -68,8 +67,6 @@ private:
     std::vector<int> rejectList_;
     std::vector<Tessacq_Parameter> parameters_;
     std::unique_ptr<wxMenu> contextMenu_;
-
-    static inline BoardSetupDialog* m_pInstance = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(BoardSetupDialog);
     wxDECLARE_EVENT_TABLE();

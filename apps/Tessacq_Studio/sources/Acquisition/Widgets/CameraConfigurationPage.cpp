@@ -14,7 +14,6 @@ namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CameraConfigurationPage, wxWizardPageSimple);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CameraConfigurationPage, wxWizardPageSimple)
     EVT_WIZARD_HELP(wxID_ANY, CameraConfigurationPage::OnWzpHelp)
     EVT_LISTBOX(CameraConfigurationPage::kListId, CameraConfigurationPage::OnLbCameraMode)
@@ -22,9 +21,8 @@ wxBEGIN_EVENT_TABLE(CameraConfigurationPage, wxWizardPageSimple)
     EVT_WIZARD_PAGE_CHANGED(wxID_ANY, CameraConfigurationPage::OnWzpPageChanged)
     EVT_LISTBOX_DCLICK(CameraConfigurationPage::kListId, CameraConfigurationPage::OnLbCameraMode)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CameraConfigurationPage::CameraConfigurationPage(ChannelCreationWZ* wizard)
+CameraConfigurationPage::CameraConfigurationPage(ChannelCreationWZ* wizard)
     : wxWizardPageSimple(wizard), m_wizard(wizard)
 {
     CreateControls();

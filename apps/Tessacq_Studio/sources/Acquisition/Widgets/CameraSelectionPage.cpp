@@ -28,7 +28,6 @@ constexpr char kNoManufacturer[] = "Unknown manufacturer";
 
 wxIMPLEMENT_DYNAMIC_CLASS(CameraSelectionPage, wxWizardPageSimple);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(CameraSelectionPage, wxWizardPageSimple)
     EVT_WIZARD_HELP(wxID_ANY, CameraSelectionPage::OnWzpHelp)
     EVT_TREE_SEL_CHANGED(CameraSelectionPage::kTreeId, CameraSelectionPage::OnTrCamera)
@@ -40,9 +39,8 @@ wxBEGIN_EVENT_TABLE(CameraSelectionPage, wxWizardPageSimple)
     EVT_WIZARD_PAGE_CHANGED(wxID_ANY, CameraSelectionPage::OnWzpPageChanged)
     EVT_TREE_ITEM_ACTIVATED(CameraSelectionPage::kTreeId, CameraSelectionPage::OnTrCamera)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    CameraSelectionPage::CameraSelectionPage(ChannelCreationWZ* wizard)
+CameraSelectionPage::CameraSelectionPage(ChannelCreationWZ* wizard)
     : wxWizardPageSimple(wizard), m_wizard(wizard)
 {
     CreateControls();

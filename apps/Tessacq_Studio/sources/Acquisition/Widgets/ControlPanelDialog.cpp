@@ -30,33 +30,16 @@ constexpr std::array<const char*, 4> kPageIcons{"camera32x32", "lookuptable", "s
 
 } // namespace
 
-ControlPanelDialog* ControlPanelDialog::GetInstance(wxWindow* parent)
-{
-    if (instance_)
-        return instance_;
-    if (!parent)
-        throw Tools::Exception("NullParentWindow exception in ControlPanelDialog::GetInstance()");
-    instance_ = new ControlPanelDialog(parent);
-    return instance_;
-}
-
-bool ControlPanelDialog::IsDisplayed()
-{
-    return instance_ && instance_->IsShown();
-}
-
 bool ControlPanelDialog::IsWhiteBalanceDisplayed()
 {
-    return IsDisplayed() && instance_->whiteBalancePage_;
+    return IsDisplayed() && Existing()->whiteBalancePage_;
 }
 
 void ControlPanelDialog::CloseInstance()
 {
-    if (!instance_)
-        return;
-    instance_->Reset();
-    instance_->Close(false);
-    instance_ = nullptr;
+    if (ControlPanelDialog* dialog = Existing())
+        dialog->Reset();
+    SingleDialog::CloseInstance();
 }
 
 ControlPanelDialog::ControlPanelDialog(wxWindow* parent)
@@ -74,11 +57,7 @@ ControlPanelDialog::ControlPanelDialog(wxWindow* parent)
     categoryList_->AssignImageList(icons, wxIMAGE_LIST_NORMAL);
 }
 
-ControlPanelDialog::~ControlPanelDialog()
-{
-    if (instance_ == this)
-        instance_ = nullptr;
-}
+ControlPanelDialog::~ControlPanelDialog() = default;
 
 void ControlPanelDialog::Update(SourceManager* manager)
 {

@@ -3,6 +3,7 @@
 
 #include "Tools/ObserverDP.h"
 #include "WidgetsBase/ControlPanelDialogBase.h"
+#include "WidgetsBase/SingleDialog.h"
 
 class wxListEvent;
 
@@ -22,21 +23,21 @@ class WBOPanel;
 /// White Balance and Lookup Table), one shown at a time. One instance for the program, pointed at the
 /// active source by the documents. Its observers hear when the shown page changes and when it closes.
 /// GUI thread only.
-class ControlPanelDialog : public WidgetsBase::ControlPanelDialogBase, public Tools::Broadcaster {
+class ControlPanelDialog : public WidgetsBase::ControlPanelDialogBase,
+                           public Tools::Broadcaster,
+                           public WidgetsBase::SingleDialog<ControlPanelDialog> {
 public:
+    static constexpr char kClassName[] = "ControlPanelDialog";
     static constexpr wxWindowID kLUTPageId = 10000;
     static constexpr wxWindowID kWBOPageId = 10004;
     static constexpr wxWindowID kSHCPageId = 10010;
 
-    /// Makes the dialog under `parent` on first use, hidden. Throws Tools::Exception when there is
-    /// none yet and `parent` is null.
-    static ControlPanelDialog* GetInstance(wxWindow* parent);
-    static bool IsDisplayed();
     /// Whether the white-balance page is the one on screen.
     static bool IsWhiteBalanceDisplayed();
     /// Empties the dialog, hides it and forgets it; it goes with its parent.
     static void CloseInstance();
 
+    using ControlPanelDialogBase::Update;
     /// Shows the pages of `manager`, which must outlive its use here; null leaves the dialog empty.
     void Update(SourceManager* manager);
     /// No page, no entry, the bare title.
@@ -56,6 +57,8 @@ protected:
     void HandleOnHelp(wxCommandEvent& event) override;
 
 private:
+    friend class WidgetsBase::SingleDialog<ControlPanelDialog>;
+
     explicit ControlPanelDialog(wxWindow* parent);
     ~ControlPanelDialog() override;
 
@@ -75,8 +78,6 @@ private:
     SHCPanel* shadingPage_ = nullptr;
     LUTPanel* lookupTablePage_ = nullptr;
     WBOPanel* whiteBalancePage_ = nullptr;
-
-    static inline ControlPanelDialog* instance_ = nullptr;
 };
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -3,7 +3,6 @@
 #include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/InputOutputPanel.h"
 #include "Acquisition/Widgets/TqIOInfo.h"
-#include "Tools/Exception.h"
 #include "Tools/Text.h"
 
 #include <wx/button.h>
@@ -34,32 +33,9 @@ wxIMPLEMENT_DYNAMIC_CLASS(InputOuputControlDLG, wxDialog);
 
 wxBEGIN_EVENT_TABLE(InputOuputControlDLG, wxDialog)
     EVT_COMBOBOX(InputOuputControlDLG::kBoardChoiceId, InputOuputControlDLG::OnBoardSelected)
-        EVT_BUTTON(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefresh)
-            EVT_UPDATE_UI(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefreshUI)
-                wxEND_EVENT_TABLE()
-
-                    InputOuputControlDLG* InputOuputControlDLG::GetInstance(wxWindow* parent)
-{
-    if (m_pInstance)
-        return m_pInstance;
-    if (!parent)
-        throw Tools::Exception("NullParentWindow exception in InputOuputControlDLG::GetInstance()");
-    m_pInstance = new InputOuputControlDLG(parent);
-    return m_pInstance;
-}
-
-bool InputOuputControlDLG::IsDisplayed()
-{
-    return m_pInstance && m_pInstance->IsShown();
-}
-
-void InputOuputControlDLG::CloseInstance()
-{
-    if (!m_pInstance)
-        return;
-    m_pInstance->Close(false);
-    m_pInstance = nullptr;
-}
+    EVT_BUTTON(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefresh)
+    EVT_UPDATE_UI(InputOuputControlDLG::kRefreshId, InputOuputControlDLG::OnRefreshUI)
+wxEND_EVENT_TABLE()
 
 InputOuputControlDLG::InputOuputControlDLG(wxWindow* parent)
 {
@@ -69,8 +45,6 @@ InputOuputControlDLG::InputOuputControlDLG(wxWindow* parent)
 InputOuputControlDLG::~InputOuputControlDLG()
 {
     WidgetsBase::MainTimer::GetInstance()->RemoveObserver(this);
-    if (m_pInstance == this)
-        m_pInstance = nullptr;
     Reset();
 }
 

@@ -3,6 +3,7 @@
 
 #include "Tools/ObserverDP.h"
 #include "WidgetsBase/MainTimer.h"
+#include "WidgetsBase/SingleDialog.h"
 #include "WidgetsBase/WindowHelpers.h"
 
 #include <wx/dialog.h>
@@ -28,8 +29,10 @@ class InputOutputPanel;
 class InputOuputControlDLG : public wxDialog,
                              public Tools::Observer,
                              public WidgetsBase::TimerObserver,
-                             public WidgetsBase::WindowResources {
+                             public WidgetsBase::WindowResources,
+                             public WidgetsBase::SingleDialog<InputOuputControlDLG> {
 public:
+    static constexpr char kClassName[] = "InputOuputControlDLG";
     static constexpr wxWindowID kDialogId = 10000;
     static constexpr wxWindowID kInputPanelId = 10001;
     static constexpr wxWindowID kOutputPanelId = 10002;
@@ -37,17 +40,11 @@ public:
     static constexpr wxWindowID kRefreshId = 10004;
     static constexpr wxWindowID kBoardChoiceId = 10005;
 
-    /// Makes the dialog under `parent` on first use, hidden. Throws Tools::Exception when there is
-    /// none yet and `parent` is null.
-    static InputOuputControlDLG* GetInstance(wxWindow* parent);
-    static bool IsDisplayed();
-    /// Hides the dialog and forgets it; it goes with its parent.
-    static void CloseInstance();
-
     InputOuputControlDLG() = default;
     ~InputOuputControlDLG() override;
 
     using Tools::Observer::Update;
+    using wxDialog::Update;
     /// Refreshes both panels while the dialog is shown. `source` is the control that made a change.
     void Update(Tools::Broadcaster* source) override;
     void OnTimer() override;
@@ -56,6 +53,8 @@ public:
     InputOutputPanel* GetOutputPanel() const { return outputPanel_; }
 
 private:
+    friend class WidgetsBase::SingleDialog<InputOuputControlDLG>;
+
     explicit InputOuputControlDLG(wxWindow* parent);
     bool Create(wxWindow* parent);
     void CreateControls();
@@ -76,8 +75,6 @@ private:
     InputOutputPanel* outputPanel_ = nullptr;
     std::unique_ptr<TqIOInfo> inputInfo_;
     std::unique_ptr<TqIOInfo> outputInfo_;
-
-    static inline InputOuputControlDLG* m_pInstance = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(InputOuputControlDLG);
     wxDECLARE_EVENT_TABLE();

@@ -55,6 +55,7 @@ public:
     void ReleaseModel();
 
     using Tools::Observer::Update;
+    using wxPanel::Update;
     /// Reads every line again, and the controls but `source`, the control that made a change (null
     /// for a plain refresh, which spares the control with the focus).
     void Update(Tools::Broadcaster* source) override;

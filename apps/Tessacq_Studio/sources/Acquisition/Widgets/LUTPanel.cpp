@@ -82,16 +82,18 @@ constexpr std::array<ComponentCurve, 4> kComponentCurves{{
 
 wxIMPLEMENT_CLASS(LUTPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(LUTPanel, wxPanel) EVT_RADIOBUTTON(LUTPanel::kResponseControlId, LUTPanel::OnMethod)
+wxBEGIN_EVENT_TABLE(LUTPanel, wxPanel)
+    EVT_RADIOBUTTON(LUTPanel::kResponseControlId, LUTPanel::OnMethod)
     EVT_RADIOBUTTON(LUTPanel::kEmphasisId, LUTPanel::OnMethod)
-        EVT_RADIOBUTTON(LUTPanel::kThresholdId, LUTPanel::OnMethod)
-            EVT_CHECKBOX(LUTPanel::kRedId, LUTPanel::OnDrawing)
-                EVT_CHECKBOX(LUTPanel::kGreenId, LUTPanel::OnDrawing)
-                    EVT_CHECKBOX(LUTPanel::kBlueId, LUTPanel::OnDrawing)
-                        EVT_CHECKBOX(LUTPanel::kLuminanceId, LUTPanel::OnDrawing)
-                            EVT_BUTTON(LUTPanel::kResetId, LUTPanel::OnReset) wxEND_EVENT_TABLE()
+    EVT_RADIOBUTTON(LUTPanel::kThresholdId, LUTPanel::OnMethod)
+    EVT_CHECKBOX(LUTPanel::kRedId, LUTPanel::OnDrawing)
+    EVT_CHECKBOX(LUTPanel::kGreenId, LUTPanel::OnDrawing)
+    EVT_CHECKBOX(LUTPanel::kBlueId, LUTPanel::OnDrawing)
+    EVT_CHECKBOX(LUTPanel::kLuminanceId, LUTPanel::OnDrawing)
+    EVT_BUTTON(LUTPanel::kResetId, LUTPanel::OnReset)
+wxEND_EVENT_TABLE()
 
-                                LUTPanel::LUTPanel() = default;
+LUTPanel::LUTPanel() = default;
 
 LUTPanel::LUTPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {

@@ -64,6 +64,7 @@ public:
     void CleanBroadcaster();
 
     using ParamPanelBase::Update;
+    using wxPanel::Update;
     void Update(Tools::Broadcaster* origin) override;
     void InitControls() override {}
 

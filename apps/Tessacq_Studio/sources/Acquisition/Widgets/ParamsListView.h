@@ -35,6 +35,7 @@ public:
 
     void InitControls() override;
     using ParamPanelBase::Update;
+    using wxPanel::Update;
     /// Shows every value again, and the editor's too unless it made the change.
     void Update(Tools::Broadcaster* origin) override;
     void HandlePendingModification() override;

@@ -63,10 +63,11 @@ wxIMPLEMENT_CLASS(SHCCalibrationPanel, wxPanel);
 
 wxBEGIN_EVENT_TABLE(SHCCalibrationPanel, wxPanel)
     EVT_BUTTON(SHCCalibrationPanel::kAcquireId, SHCCalibrationPanel::OnAcquire)
-        EVT_BUTTON(SHCCalibrationPanel::kResetId, SHCCalibrationPanel::OnReset) wxEND_EVENT_TABLE()
+    EVT_BUTTON(SHCCalibrationPanel::kResetId, SHCCalibrationPanel::OnReset)
+wxEND_EVENT_TABLE()
 
-            SHCCalibrationPanel::SHCCalibrationPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                                     const wxSize& size, long style)
+SHCCalibrationPanel::SHCCalibrationPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                         const wxSize& size, long style)
 {
     Create(parent, id, pos, size, style);
 }

@@ -38,14 +38,17 @@ constexpr char kUnsupportedFormat[] =
 
 wxIMPLEMENT_CLASS(SHCPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(SHCPanel, wxPanel) EVT_CHECKBOX(SHCPanel::kEnableId, SHCPanel::OnEnable)
-    EVT_UPDATE_UI(SHCPanel::kPlotId, SHCPanel::OnUpdateUI) EVT_UPDATE_UI(kLight0Id, SHCPanel::OnUpdateUI)
-        EVT_UPDATE_UI(kLight1Id, SHCPanel::OnUpdateUI) EVT_UPDATE_UI(kLight2Id, SHCPanel::OnUpdateUI)
-            EVT_UPDATE_UI(kDark0Id, SHCPanel::OnUpdateUI) EVT_UPDATE_UI(kDark1Id, SHCPanel::OnUpdateUI)
-                EVT_BUTTON(SHCPanel::kCalibrateId, SHCPanel::OnCalibrate) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SHCPanel, wxPanel)
+    EVT_CHECKBOX(SHCPanel::kEnableId, SHCPanel::OnEnable)
+    EVT_UPDATE_UI(SHCPanel::kPlotId, SHCPanel::OnUpdateUI)
+    EVT_UPDATE_UI(kLight0Id, SHCPanel::OnUpdateUI)
+    EVT_UPDATE_UI(kLight1Id, SHCPanel::OnUpdateUI)
+    EVT_UPDATE_UI(kLight2Id, SHCPanel::OnUpdateUI)
+    EVT_UPDATE_UI(kDark0Id, SHCPanel::OnUpdateUI)
+    EVT_UPDATE_UI(kDark1Id, SHCPanel::OnUpdateUI) EVT_BUTTON(SHCPanel::kCalibrateId, SHCPanel::OnCalibrate)
+wxEND_EVENT_TABLE()
 
-                    SHCPanel::SHCPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                       const wxSize& size, long style)
+SHCPanel::SHCPanel(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
     Create(parent, id, pos, size, style);
 }

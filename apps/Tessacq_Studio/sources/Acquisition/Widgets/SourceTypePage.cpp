@@ -16,7 +16,6 @@ namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
 wxIMPLEMENT_DYNAMIC_CLASS(SourceTypePage, wxWizardPage);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(SourceTypePage, wxWizardPage)
     EVT_WIZARD_HELP(wxID_ANY, SourceTypePage::OnWzpHelp)
     EVT_WIZARD_PAGE_CHANGED(wxID_ANY, SourceTypePage::OnWzpPageChanged)
@@ -24,10 +23,8 @@ wxBEGIN_EVENT_TABLE(SourceTypePage, wxWizardPage)
     EVT_RADIOBUTTON(SourceTypePage::kCameraLinkId, SourceTypePage::OnRbCameras)
     EVT_RADIOBUTTON(SourceTypePage::kStandardId, SourceTypePage::OnRbCameras)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    SourceTypePage::SourceTypePage(ChannelCreationWZ* wizard)
-    : wxWizardPage(wizard), m_wizard(wizard)
+SourceTypePage::SourceTypePage(ChannelCreationWZ* wizard) : wxWizardPage(wizard), m_wizard(wizard)
 {
     CreateControls();
 }

@@ -26,7 +26,6 @@ constexpr char kNtscFile[] = "NTSC.cam";
 
 wxIMPLEMENT_DYNAMIC_CLASS(StdCameraSelectionPage, wxWizardPageSimple);
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(StdCameraSelectionPage, wxWizardPageSimple)
     EVT_WIZARD_HELP(wxID_ANY, StdCameraSelectionPage::OnWzpHelp)
     EVT_BUTTON(StdCameraSelectionPage::kBrowseId, StdCameraSelectionPage::OnBuBrowseCamFile)
@@ -36,9 +35,8 @@ wxBEGIN_EVENT_TABLE(StdCameraSelectionPage, wxWizardPageSimple)
     EVT_WIZARD_PAGE_CHANGING(wxID_ANY, StdCameraSelectionPage::OnWzpPageChanging)
     EVT_WIZARD_PAGE_CHANGED(wxID_ANY, StdCameraSelectionPage::OnWzpPageChanged)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    StdCameraSelectionPage::StdCameraSelectionPage(ChannelCreationWZ* wizard)
+StdCameraSelectionPage::StdCameraSelectionPage(ChannelCreationWZ* wizard)
     : wxWizardPageSimple(wizard), m_wizard(wizard)
 {
     CreateControls();

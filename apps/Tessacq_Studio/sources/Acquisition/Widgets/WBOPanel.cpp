@@ -64,19 +64,20 @@ constexpr std::array<TqParamId, 4> kDefaultAreaIds{TQ_WindowOrgX_Px, TQ_WindowOr
 
 wxIMPLEMENT_DYNAMIC_CLASS(WBOPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(WBOPanel, wxPanel) EVT_RADIOBUTTON(WBOPanel::kOnceId, WBOPanel::OnMethod)
+wxBEGIN_EVENT_TABLE(WBOPanel, wxPanel)
+    EVT_RADIOBUTTON(WBOPanel::kOnceId, WBOPanel::OnMethod)
     EVT_RADIOBUTTON(WBOPanel::kContinuousId, WBOPanel::OnMethod)
-        EVT_RADIOBUTTON(WBOPanel::kManualId, WBOPanel::OnMethod)
-            EVT_RADIOBUTTON(WBOPanel::kNoneId, WBOPanel::OnMethod)
-                EVT_UPDATE_UI(WBOPanel::kOnceId, WBOPanel::OnModeUI)
-                    EVT_UPDATE_UI(WBOPanel::kContinuousId, WBOPanel::OnModeUI)
-                        EVT_UPDATE_UI(WBOPanel::kManualId, WBOPanel::OnModeUI)
-                            EVT_UPDATE_UI(WBOPanel::kNoneId, WBOPanel::OnModeUI)
-                                EVT_BUTTON(WBOPanel::kDefaultId, WBOPanel::OnDefault)
-                                    EVT_UPDATE_UI(WBOPanel::kDefaultId, WBOPanel::OnDefaultUI)
-                                        wxEND_EVENT_TABLE()
+    EVT_RADIOBUTTON(WBOPanel::kManualId, WBOPanel::OnMethod)
+    EVT_RADIOBUTTON(WBOPanel::kNoneId, WBOPanel::OnMethod)
+    EVT_UPDATE_UI(WBOPanel::kOnceId, WBOPanel::OnModeUI)
+    EVT_UPDATE_UI(WBOPanel::kContinuousId, WBOPanel::OnModeUI)
+    EVT_UPDATE_UI(WBOPanel::kManualId, WBOPanel::OnModeUI)
+    EVT_UPDATE_UI(WBOPanel::kNoneId, WBOPanel::OnModeUI)
+    EVT_BUTTON(WBOPanel::kDefaultId, WBOPanel::OnDefault)
+    EVT_UPDATE_UI(WBOPanel::kDefaultId, WBOPanel::OnDefaultUI)
+wxEND_EVENT_TABLE()
 
-                                            WBOPanel::WBOPanel()
+WBOPanel::WBOPanel()
 {
     Init();
 }

@@ -48,6 +48,7 @@ public:
     void CleanBroadcaster();
 
     using ParamPanelBase::Update;
+    using wxPanel::Update;
     void Update(Tools::Broadcaster* origin) override;
     void OnTimer() override;
     void InitControls() override {}

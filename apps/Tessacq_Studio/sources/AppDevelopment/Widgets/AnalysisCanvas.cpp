@@ -9,17 +9,21 @@
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
-wxBEGIN_EVENT_TABLE(AnalysisCanvas, wxScrolledWindow) EVT_CHAR(AnalysisCanvas::OnChar)
-    EVT_LEFT_DOWN(AnalysisCanvas::OnMouseDown) EVT_LEFT_UP(AnalysisCanvas::OnMouseUp)
-        EVT_RIGHT_DOWN(AnalysisCanvas::OnRightDown) EVT_MOTION(AnalysisCanvas::OnMouseMove)
-            EVT_MOUSEWHEEL(AnalysisCanvas::OnMouseWheel) EVT_ENTER_WINDOW(AnalysisCanvas::OnEnterWindow)
-                EVT_LEAVE_WINDOW(AnalysisCanvas::OnLeaveWindow) EVT_SIZE(AnalysisCanvas::OnSize)
-                    EVT_SCROLLWIN(AnalysisCanvas::OnScroll)
-                        EVT_MOUSE_CAPTURE_LOST(AnalysisCanvas::OnCaptureLost) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(AnalysisCanvas, wxScrolledWindow)
+    EVT_CHAR(AnalysisCanvas::OnChar)
+    EVT_LEFT_DOWN(AnalysisCanvas::OnMouseDown)
+    EVT_LEFT_UP(AnalysisCanvas::OnMouseUp)
+    EVT_RIGHT_DOWN(AnalysisCanvas::OnRightDown)
+    EVT_MOTION(AnalysisCanvas::OnMouseMove)
+    EVT_MOUSEWHEEL(AnalysisCanvas::OnMouseWheel)
+    EVT_ENTER_WINDOW(AnalysisCanvas::OnEnterWindow)
+    EVT_LEAVE_WINDOW(AnalysisCanvas::OnLeaveWindow)
+    EVT_SIZE(AnalysisCanvas::OnSize)
+    EVT_SCROLLWIN(AnalysisCanvas::OnScroll) EVT_MOUSE_CAPTURE_LOST(AnalysisCanvas::OnCaptureLost)
+wxEND_EVENT_TABLE()
 
-                            AnalysisCanvas::AnalysisCanvas(wxWindow* parent, AnalysisView* view,
-                                                           AnalysisWindow* window, const wxPoint& pos,
-                                                           const wxSize& size)
+AnalysisCanvas::AnalysisCanvas(wxWindow* parent, AnalysisView* view, AnalysisWindow* window,
+                               const wxPoint& pos, const wxSize& size)
     : wxScrolledWindow(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL | wxSUNKEN_BORDER),
       view_(view),
       window_(window)

@@ -58,20 +58,22 @@ wxString CompleteFileName(const wxString& path, int filterIndex)
 
 wxIMPLEMENT_DYNAMIC_CLASS(AnalysisDoc, wxDocument);
 
-wxBEGIN_EVENT_TABLE(AnalysisDoc, wxDocument) EVT_MENU(ID_Source_SaveImage, AnalysisDoc::OnSaveImage)
+wxBEGIN_EVENT_TABLE(AnalysisDoc, wxDocument)
+    EVT_MENU(ID_Source_SaveImage, AnalysisDoc::OnSaveImage)
     EVT_MENU(ID_Source_SaveAllImages, AnalysisDoc::OnSaveImage)
-        EVT_MENU(ID_Source_SetIdle, AnalysisDoc::OnSetIdle) EVT_MENU(ID_Source_SetActive, AnalysisDoc::OnLive)
-            EVT_MENU(ID_Source_Trigger, AnalysisDoc::OnTrigger)
-                EVT_MENU(ID_View_PropDialog, AnalysisDoc::OnPropertiesDialog)
-                    EVT_MENU(ID_View_PropSidebar, AnalysisDoc::OnPropertiesSidebar)
-                        EVT_MENU(ID_View_SplitVertical, AnalysisDoc::OnSplitOrientation)
-                            EVT_MENU(ID_View_SplitHorizontal, AnalysisDoc::OnSplitOrientation)
-                                EVT_UPDATE_UI(ID_View_SplitVertical, AnalysisDoc::OnSplitOrientationUI)
-                                    EVT_UPDATE_UI(ID_View_SplitHorizontal, AnalysisDoc::OnSplitOrientationUI)
-                                        EVT_UPDATE_UI(ID_Source_SaveAllImages, AnalysisDoc::OnSaveImageUI)
-                                            wxEND_EVENT_TABLE()
+    EVT_MENU(ID_Source_SetIdle, AnalysisDoc::OnSetIdle)
+    EVT_MENU(ID_Source_SetActive, AnalysisDoc::OnLive)
+    EVT_MENU(ID_Source_Trigger, AnalysisDoc::OnTrigger)
+    EVT_MENU(ID_View_PropDialog, AnalysisDoc::OnPropertiesDialog)
+    EVT_MENU(ID_View_PropSidebar, AnalysisDoc::OnPropertiesSidebar)
+    EVT_MENU(ID_View_SplitVertical, AnalysisDoc::OnSplitOrientation)
+    EVT_MENU(ID_View_SplitHorizontal, AnalysisDoc::OnSplitOrientation)
+    EVT_UPDATE_UI(ID_View_SplitVertical, AnalysisDoc::OnSplitOrientationUI)
+    EVT_UPDATE_UI(ID_View_SplitHorizontal, AnalysisDoc::OnSplitOrientationUI)
+    EVT_UPDATE_UI(ID_Source_SaveAllImages, AnalysisDoc::OnSaveImageUI)
+wxEND_EVENT_TABLE()
 
-                                                void CallbackTimer::Notify()
+void CallbackTimer::Notify()
 {
     document_->TakeUpdate();
 }

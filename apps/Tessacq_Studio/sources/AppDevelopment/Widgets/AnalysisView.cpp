@@ -46,15 +46,14 @@ wxDC& DC(DrawingInfo& info)
 
 wxIMPLEMENT_DYNAMIC_CLASS(AnalysisView, wxView);
 
-wxBEGIN_EVENT_TABLE(AnalysisView, wxView) EVT_MENU(ID_View_Zoom, AnalysisView::OnZoom)
+wxBEGIN_EVENT_TABLE(AnalysisView, wxView)
+    EVT_MENU(ID_View_Zoom, AnalysisView::OnZoom)
     EVT_MENU(ID_View_ActualSize, AnalysisView::OnUnzoom)
-        EVT_SPIN_UP(ID_View_ZoomSpin, AnalysisView::OnZoomSpin)
-            EVT_SPIN_DOWN(ID_View_ZoomSpin, AnalysisView::OnZoomSpin) wxEND_EVENT_TABLE()
+    EVT_SPIN_UP(ID_View_ZoomSpin, AnalysisView::OnZoomSpin)
+    EVT_SPIN_DOWN(ID_View_ZoomSpin, AnalysisView::OnZoomSpin)
+wxEND_EVENT_TABLE()
 
-                AnalysisView::AnalysisView()
-    : background_(std::make_unique<wxBitmap>(DrawBackgroundPicture()))
-{
-}
+AnalysisView::AnalysisView() : background_(std::make_unique<wxBitmap>(DrawBackgroundPicture())) {}
 
 AnalysisView::~AnalysisView()
 {

@@ -44,13 +44,14 @@ DisplayManager* DisplayOf(AnalysisDoc* document)
 
 wxIMPLEMENT_CLASS(AnalysisWindow, wcuDocChildFrame);
 
-wxBEGIN_EVENT_TABLE(AnalysisWindow, wcuDocChildFrame) EVT_SIZE(AnalysisWindow::OnSize)
+wxBEGIN_EVENT_TABLE(AnalysisWindow, wcuDocChildFrame)
+    EVT_SIZE(AnalysisWindow::OnSize)
     EVT_CONTEXT_MENU(AnalysisWindow::OnContextMenu)
-        EVT_COMMAND(wxID_ANY, KWT_EVT_UPDATE, AnalysisWindow::OnUpdate) wxEND_EVENT_TABLE()
+    EVT_COMMAND(wxID_ANY, KWT_EVT_UPDATE, AnalysisWindow::OnUpdate)
+wxEND_EVENT_TABLE()
 
-            AnalysisWindow::AnalysisWindow(AnalysisDoc* document, AnalysisView* view, wxFrame* parent,
-                                           wxWindowID id, const wxString& title, const wxPoint& pos,
-                                           const wxSize& size, long style)
+AnalysisWindow::AnalysisWindow(AnalysisDoc* document, AnalysisView* view, wxFrame* parent, wxWindowID id,
+                               const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wcuDocChildFrame(document, view, parent, id, title, pos, size, style, "frame"),
       document_(document),
       view_(view)
@@ -59,8 +60,7 @@ wxBEGIN_EVENT_TABLE(AnalysisWindow, wcuDocChildFrame) EVT_SIZE(AnalysisWindow::O
     CreateSidebarWindow();
     SetBackgroundColour(*wxWHITE);
     ClearBackground();
-    CreateStatusBar(static_cast<int>(std::size(kStatusWidths)),
-                    wxSTB_DEFAULT_STYLE | wxFULL_REPAINT_ON_RESIZE, 0, "status_line");
+    CreateStatusBar(static_cast<int>(std::size(kStatusWidths)), wxSTB_DEFAULT_STYLE, 0, "status_line");
     SetStatusWidths(static_cast<int>(std::size(kStatusWidths)), kStatusWidths);
     SetStatusBarPane(-1);
 }

@@ -57,13 +57,24 @@ public:
     wxPoint RetrieveMiddle() const;
     /// Every zone but `origin` scrolls to (x, y).
     void ScrollZones(int x, int y, AnalysisCanvas* origin);
+    /// Repaints every image zone. It hides the toolkit's Refresh on purpose: for this frame a repaint
+    /// always means its zones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void Refresh(bool erase);
+#pragma GCC diagnostic pop
     void ResetBackgroundFlag();
     void ResetDocView();
     void CleanImageZones();
     bool HasZone(const AnalysisCanvas* zone) const;
-    const std::map<Acquisition::DrawType::Type, AnalysisCanvas*>& GetZones() const { return zones_; }
-    SidebarPanel* GetSidebar() const { return sidebar_; }
+    const std::map<Acquisition::DrawType::Type, AnalysisCanvas*>& GetZones() const
+    {
+        return zones_;
+    }
+    SidebarPanel* GetSidebar() const
+    {
+        return sidebar_;
+    }
 
     bool Destroy() override;
     void DestroyWindow(Tools::Broadcaster* broadcaster);

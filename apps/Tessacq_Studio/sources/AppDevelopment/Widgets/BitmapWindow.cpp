@@ -7,10 +7,12 @@ namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
 wxIMPLEMENT_CLASS(wcuBitmapWindow, wxWindow);
 
-wxBEGIN_EVENT_TABLE(wcuBitmapWindow, wxWindow) EVT_PAINT(wcuBitmapWindow::OnPaint) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wcuBitmapWindow, wxWindow)
+    EVT_PAINT(wcuBitmapWindow::OnPaint)
+wxEND_EVENT_TABLE()
 
-    wcuBitmapWindow::wcuBitmapWindow(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap,
-                                     const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+wcuBitmapWindow::wcuBitmapWindow(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, pos, size, style | wxSUNKEN_BORDER, name)
 {
     if (bitmap.IsOk())

@@ -104,34 +104,33 @@ bool HasDocuments()
 
 wxIMPLEMENT_CLASS(MainFrame, wxDocParentFrame);
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame) EVT_CLOSE(MainFrame::OnCloseWindow) EVT_MENU(
-    ID_Source_New, MainFrame::OnNewSource) EVT_MENU(ID_Source_Recent, MainFrame::OnRecentSources)
-    EVT_MENU(ID_Source_AllActive, MainFrame::OnAllActive) EVT_MENU(ID_Source_AllIdle, MainFrame::OnAllActive)
-        EVT_MENU(ID_View_DisplayType, MainFrame::OnDisplayType) EVT_MENU(ID_Tools_BoardInfo,
-                                                                         MainFrame::OnBoardInfo)
-            EVT_MENU(ID_Tools_IOControl, MainFrame::OnIOControl) EVT_MENU(ID_Tools_UpdateCamFiles,
-                                                                          MainFrame::OnUpdateCamFiles)
-                EVT_MENU(ID_Window_Tile, MainFrame::OnTile) EVT_MENU(ID_Help_Help, MainFrame::OnHelp)
-                    EVT_MENU(ID_Help_AutoNavigation, MainFrame::OnAutoNavigation) EVT_MENU(ID_Help_About,
-                                                                                           MainFrame::OnAbout)
-                        EVT_UPDATE_UI(ID_Source_Recent, MainFrame::OnRecentSourcesUI) EVT_UPDATE_UI_RANGE(
-                            ID_Source_SetActive, ID_Source_SaveImage, MainFrame::OnSourceItemsUI)
-                            EVT_UPDATE_UI(ID_Window_Tile, MainFrame::OnSourceItemsUI)
-                                EVT_UPDATE_UI_RANGE(ID_View_PropDialog, ID_View_PropSidebar,
-                                                    MainFrame::OnPropertiesUI)
-                                    EVT_UPDATE_UI(ID_View_DisplayType, MainFrame::OnDisplayTypeUI)
-                                        EVT_UPDATE_UI_RANGE(ID_View_Zoom, ID_View_ZoomSpin,
-                                                            MainFrame::OnZoomUI)
-                                            EVT_UPDATE_UI(ID_Tools_BoardInfo, MainFrame::OnBoardInfoUI)
-                                                EVT_UPDATE_UI(ID_Tools_IOControl, MainFrame::OnIOControlUI)
-                                                    EVT_COMMAND(wxID_ANY, KWT_EVT_HELP_WINDOW_INITIALIZED,
-                                                                MainFrame::OnHelpWinInit) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(MainFrame, wxDocParentFrame)
+    EVT_CLOSE(MainFrame::OnCloseWindow)
+    EVT_MENU(ID_Source_New, MainFrame::OnNewSource)
+    EVT_MENU(ID_Source_Recent, MainFrame::OnRecentSources)
+    EVT_MENU(ID_Source_AllActive, MainFrame::OnAllActive)
+    EVT_MENU(ID_Source_AllIdle, MainFrame::OnAllActive)
+    EVT_MENU(ID_View_DisplayType, MainFrame::OnDisplayType)
+    EVT_MENU(ID_Tools_BoardInfo, MainFrame::OnBoardInfo)
+    EVT_MENU(ID_Tools_IOControl, MainFrame::OnIOControl)
+    EVT_MENU(ID_Tools_UpdateCamFiles, MainFrame::OnUpdateCamFiles)
+    EVT_MENU(ID_Window_Tile, MainFrame::OnTile)
+    EVT_MENU(ID_Help_Help, MainFrame::OnHelp)
+    EVT_MENU(ID_Help_AutoNavigation, MainFrame::OnAutoNavigation)
+    EVT_MENU(ID_Help_About, MainFrame::OnAbout)
+    EVT_UPDATE_UI(ID_Source_Recent, MainFrame::OnRecentSourcesUI)
+    EVT_UPDATE_UI_RANGE(ID_Source_SetActive, ID_Source_SaveImage, MainFrame::OnSourceItemsUI)
+    EVT_UPDATE_UI(ID_Window_Tile, MainFrame::OnSourceItemsUI)
+    EVT_UPDATE_UI_RANGE(ID_View_PropDialog, ID_View_PropSidebar, MainFrame::OnPropertiesUI)
+    EVT_UPDATE_UI(ID_View_DisplayType, MainFrame::OnDisplayTypeUI)
+    EVT_UPDATE_UI_RANGE(ID_View_Zoom, ID_View_ZoomSpin, MainFrame::OnZoomUI)
+    EVT_UPDATE_UI(ID_Tools_BoardInfo, MainFrame::OnBoardInfoUI)
+    EVT_UPDATE_UI(ID_Tools_IOControl, MainFrame::OnIOControlUI)
+    EVT_COMMAND(wxID_ANY, KWT_EVT_HELP_WINDOW_INITIALIZED, MainFrame::OnHelpWinInit)
+wxEND_EVENT_TABLE()
 
-                                                        MainFrame::MainFrame(wxDocManager* manager,
-                                                                             wxFrame* parent,
-                                                                             const wxString& title,
-                                                                             const wxPoint& pos,
-                                                                             const wxSize& size, long style)
+MainFrame::MainFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
     : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "frame")
 {
     DoCreate();

@@ -29,6 +29,7 @@ public:
     void DoLiveAll(bool live);
 
     using Tools::Observer::Update;
+    using wxDocParentFrame::Update;
     void Update(Tools::Broadcaster* origin) override { Update(origin, Tools::UpdateType::Refresh); }
     /// Passes the properties dialog's Refresh on to the current view.
     void Update(Tools::Broadcaster* origin, Tools::UpdateType::Type type) override;

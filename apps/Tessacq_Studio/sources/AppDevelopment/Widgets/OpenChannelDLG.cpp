@@ -32,15 +32,16 @@ wxIMPLEMENT_DYNAMIC_CLASS(OpenChannelDLG, wxDialog);
 
 wxBEGIN_EVENT_TABLE(OpenChannelDLG, wxDialog)
     EVT_LIST_END_LABEL_EDIT(ID_LvChannels, OpenChannelDLG::OnLvChannelsEndLabelEdit)
-        EVT_LIST_ITEM_ACTIVATED(ID_LvChannels, OpenChannelDLG::OnLvChannelsItemActivated)
-            EVT_BUTTON(wxID_OK, OpenChannelDLG::OnOK) EVT_BUTTON(wxID_HELP, OpenChannelDLG::OnHelp)
-                EVT_CONTEXT_MENU(OpenChannelDLG::OnContextMenu) EVT_MENU(ID_Recent_Open, OpenChannelDLG::OnOK)
-                    EVT_MENU(ID_Recent_Delete, OpenChannelDLG::OnDelete)
-                        EVT_MENU(ID_Recent_Rename, OpenChannelDLG::OnRename) wxEND_EVENT_TABLE()
+    EVT_LIST_ITEM_ACTIVATED(ID_LvChannels, OpenChannelDLG::OnLvChannelsItemActivated)
+    EVT_BUTTON(wxID_OK, OpenChannelDLG::OnOK)
+    EVT_BUTTON(wxID_HELP, OpenChannelDLG::OnHelp)
+    EVT_CONTEXT_MENU(OpenChannelDLG::OnContextMenu)
+    EVT_MENU(ID_Recent_Open, OpenChannelDLG::OnOK)
+    EVT_MENU(ID_Recent_Delete, OpenChannelDLG::OnDelete) EVT_MENU(ID_Recent_Rename, OpenChannelDLG::OnRename)
+wxEND_EVENT_TABLE()
 
-                            OpenChannelDLG::OpenChannelDLG(wxWindow* parent, wxWindowID id,
-                                                           const wxString& caption, const wxPoint& pos,
-                                                           const wxSize& size, long style)
+OpenChannelDLG::OpenChannelDLG(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                               const wxSize& size, long style)
 {
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, caption, pos, size, style, "dialog");

@@ -26,11 +26,13 @@ void Refuse(wxWindow* parent, const wxString& text)
 
 wxIMPLEMENT_CLASS(ProjectFilenameDLG, wxDialog);
 
-wxBEGIN_EVENT_TABLE(ProjectFilenameDLG, wxDialog) EVT_BUTTON(wxID_OK, ProjectFilenameDLG::OnOk)
-    EVT_BUTTON(ID_Browse, ProjectFilenameDLG::OnBrowse) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(ProjectFilenameDLG, wxDialog)
+    EVT_BUTTON(wxID_OK, ProjectFilenameDLG::OnOk)
+    EVT_BUTTON(ID_Browse, ProjectFilenameDLG::OnBrowse)
+wxEND_EVENT_TABLE()
 
-        ProjectFilenameDLG::ProjectFilenameDLG(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                               const wxPoint& pos, const wxSize& size, long style)
+ProjectFilenameDLG::ProjectFilenameDLG(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                       const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, caption, pos, size, style)
 {
     CreateControls();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -29,7 +30,7 @@ constexpr To Saturate(From value)
             return kHighest;
         if (value > static_cast<From>(kLowest))
             return static_cast<To>(value);
-        return value == value ? kLowest : To{};
+        return std::isnan(value) ? To{} : kLowest;
     }
 }
 

@@ -219,11 +219,11 @@ void Compute(ARITH_LOGIC_OPERATIONS code, const char* trace, Visit visit)
         ZRaiseError(Z_ERROR_INTERNAL, trace);
 }
 
-// The codes that each shape lets through to its engine; the others give 1003.
-constexpr CodeSet kNotLogical = CodeSet::Range(0, 15) | CodeSet::Range(19, 63);
+// The codes that each shape lets through to its engine, unknown ones included; the others give 1003.
+constexpr CodeSet kNotLogical = CodeSet::Range(0, 15) | CodeSet::From(19);
 constexpr CodeSet kConstantFirst =
-    CodeSet::Range(0, 6) | CodeSet::Range(9, 15) | CodeSet::Range(19, 20) | CodeSet::Range(23, 63);
-constexpr CodeSet kNoShift = CodeSet::Range(0, 6) | CodeSet::Range(9, 63);
+    CodeSet::Range(0, 6) | CodeSet::Range(9, 15) | CodeSet::Range(19, 20) | CodeSet::From(23);
+constexpr CodeSet kNoShift = CodeSet::Range(0, 6) | CodeSet::From(9);
 
 template <class T>
 void ImageAndConstant(ARITH_LOGIC_OPERATIONS code, const ZROI<T>* a, T b, ZROI<T>* destination,
@@ -421,7 +421,7 @@ void ImgOper(ARITH_LOGIC_OPERATIONS operation, const ZROI<ZBW8>* a, const ZROI<Z
              ZROI<ZBW8>* destination)
 {
     // The overlay of colour pixels has no meaning for gray levels.
-    constexpr CodeSet kOffered = CodeSet::Range(0, 6) | CodeSet::Range(9, 33) | CodeSet::Range(35, 63);
+    constexpr CodeSet kOffered = CodeSet::Range(0, 6) | CodeSet::Range(9, 33) | CodeSet::From(35);
     TwoImages(operation, kOffered, a, b, destination, "ImgOper ( BW8 Image, Image to Image)");
 }
 

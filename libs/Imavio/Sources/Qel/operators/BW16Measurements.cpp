@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 using namespace Zendrel::Imavio;
@@ -136,6 +137,25 @@ void HigherMoments(const ZROI<ZBW16>* roi, int order, float* results)
     });
 }
 
+/// The weighted moments of the orders 0 and 1, and into `outputs` those of the orders 2 to 3 or 4, as
+/// many as it holds, in the order of HigherMoments.
+void WeightedHigherMoments(const ZROI<ZBW16>* roi, const char* trace, float& m0, float& mx, float& my,
+                           std::initializer_list<float*> outputs)
+{
+    if (!HasMemory(roi, trace))
+        return;
+    const MomentSums sums = RowMoments(roi, false, ByValue);
+    constexpr size_t kThirdOrderCount = 7;
+    float higher[12] = {};
+    HigherMoments(roi, outputs.size() == kThirdOrderCount ? 3 : 4, higher);
+    m0 = sums.m0;
+    mx = sums.mx;
+    my = sums.my;
+    const float* value = higher;
+    for (float* output : outputs)
+        *output = *value++;
+}
+
 } // namespace
 
 void ImgBinaryMoments(const ZROI<ZBW16>* roi, unsigned int threshold, float& m0, float& mx, float& my)
@@ -189,34 +209,17 @@ void ImgWeightedMoments(const ZROI<ZBW16>* roi, float& m0, float& mx, float& my,
 void ImgWeightedMoments(const ZROI<ZBW16>* roi, float& m0, float& mx, float& my, float& mxx, float& mxy,
                         float& myy, float& mxxx, float& mxxy, float& mxyy, float& myyy)
 {
-    if (!HasMemory(roi, "ImgWeightedMoments (third order)(BW16)"))
-        return;
-    const MomentSums sums = RowMoments(roi, false, ByValue);
-    float higher[7] = {};
-    HigherMoments(roi, 3, higher);
-    m0 = sums.m0;
-    mx = sums.mx;
-    my = sums.my;
-    float* outputs[] = {&mxx, &mxy, &myy, &mxxx, &mxxy, &mxyy, &myyy};
-    for (int i = 0; i < 7; ++i)
-        *outputs[i] = higher[i];
+    WeightedHigherMoments(roi, "ImgWeightedMoments (third order)(BW16)", m0, mx, my,
+                          {&mxx, &mxy, &myy, &mxxx, &mxxy, &mxyy, &myyy});
 }
 
 void ImgWeightedMoments(const ZROI<ZBW16>* roi, float& m0, float& mx, float& my, float& mxx, float& mxy,
                         float& myy, float& mxxx, float& mxxy, float& mxyy, float& myyy, float& mxxxx,
                         float& mxxxy, float& mxxyy, float& mxyyy, float& myyyy)
 {
-    if (!HasMemory(roi, "ImgWeightedMoments (fourth order)(BW16)"))
-        return;
-    const MomentSums sums = RowMoments(roi, false, ByValue);
-    float higher[12] = {};
-    HigherMoments(roi, 4, higher);
-    m0 = sums.m0;
-    mx = sums.mx;
-    my = sums.my;
-    float* outputs[] = {&mxx, &mxy, &myy, &mxxx, &mxxy, &mxyy, &myyy, &mxxxx, &mxxxy, &mxxyy, &mxyyy, &myyyy};
-    for (int i = 0; i < 12; ++i)
-        *outputs[i] = higher[i];
+    WeightedHigherMoments(
+        roi, "ImgWeightedMoments (fourth order)(BW16)", m0, mx, my,
+        {&mxx, &mxy, &myy, &mxxx, &mxxy, &mxyy, &myyy, &mxxxx, &mxxxy, &mxxyy, &mxyyy, &myyyy});
 }
 
 void ImgWeighedMoments(const ZROI<ZBW16>* roi, float& m0, float& mx, float& my)

@@ -25,6 +25,7 @@
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/wizard.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +36,8 @@
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 namespace {
 
-class SimulatedBoardsTest : public Testing::GuiTest {
+/// The real driver over a simulated machine with `boards`.
+class SimulatedMachineTest : public Testing::GuiTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -43,7 +45,7 @@ protected:
             FAIL() << "cannot start again: " << std::strerror(error);
     }
 
-    SimulatedBoardsTest()
+    explicit SimulatedMachineTest(std::vector<std::string> boards) : system_(std::move(boards))
     {
         try {
             SystemConfig::GetInstance()->MakeConfig();
@@ -51,11 +53,16 @@ protected:
             throw std::runtime_error(error.What());
         }
     }
-    ~SimulatedBoardsTest() override
-    {
-        source_.reset();
-        SystemConfig::DeleteInstance();
-    }
+    ~SimulatedMachineTest() override { SystemConfig::DeleteInstance(); }
+
+    Testing::SimulatedSystem system_;
+    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
+};
+
+class SimulatedBoardsTest : public SimulatedMachineTest {
+protected:
+    SimulatedBoardsTest() : SimulatedMachineTest({"wardel"}) {}
+    ~SimulatedBoardsTest() override { source_.reset(); }
 
     void TearDown() override
     {
@@ -88,8 +95,6 @@ protected:
         return info;
     }
 
-    Testing::SimulatedSystem system_{{"wardel"}};
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
     Portability::CriticalSection lock_;
     std::unique_ptr<CameraSource> source_;
 };
@@ -140,6 +145,47 @@ TEST_F(SimulatedBoardsTest, WizardCreatesASourceThatTheControlsDrive)
     }
     Show(Frame());
     Screenshot(panel, "simulated-board-controls");
+}
+
+/// A board with two topologies.
+class SimulatedPrellTest : public SimulatedMachineTest {
+protected:
+    SimulatedPrellTest() : SimulatedMachineTest({"prell"}) {}
+};
+
+TEST_F(SimulatedPrellTest, BoardPageAppliesATopologyAndOffersTheConnectorsAgain)
+{
+    auto* wizard = new ChannelCreationWZ(Frame(), wxID_ANY, wxDefaultPosition);
+    wizard->SetCompositePages(BoardFamily::Vantor);
+    wizard->UpdateCompatibleBoards();
+    BoardSelectionPage* page = wizard->m_boardSelectionPage;
+    wxWizardEvent entered(wxEVT_WIZARD_PAGE_CHANGED, wizard->GetId(), true, page);
+    page->HandleWindowEvent(entered);
+
+    TqComboBox* topology = page->GetTopologyCombo();
+    TqComboBox* connector = page->GetConnectorCombo();
+    ASSERT_TRUE(topology->IsShown());
+    EXPECT_TRUE(topology->IsEnabled());
+    ASSERT_EQ(topology->GetCount(), 2u);
+    EXPECT_EQ(topology->GetStringSelection(), "UNIFORM");
+    EXPECT_EQ(connector->GetCount(), 2u);
+    connector->SetStringSelection("Y");
+    wxCommandEvent chosenConnector(wxEVT_COMBOBOX, connector->GetId());
+    connector->HandleWindowEvent(chosenConnector);
+    EXPECT_EQ(wizard->m_creationInfo.connector_, "Y");
+
+    // The topology goes to the board at once, and the connector list starts again at its first.
+    topology->SetStringSelection("SINGLE");
+    wxCommandEvent chosenTopology(wxEVT_COMBOBOX, topology->GetId());
+    topology->HandleWindowEvent(chosenTopology);
+    const ObjectHandler& board = SystemConfig::GetInstance()->boardHandlers_.at(0);
+    EXPECT_EQ(board.Get<std::string>(TQ_BoardTopology), "SINGLE");
+    EXPECT_EQ(connector->GetCount(), 2u);
+    EXPECT_EQ(connector->GetStringSelection(), "X");
+    EXPECT_EQ(wizard->m_creationInfo.connector_, "X");
+    EXPECT_FALSE(wizard->m_finished) << "the topology stays on the board whatever the wizard's end";
+    board.SetParam(TQ_BoardTopology, std::string("UNIFORM"));
+    wizard->Destroy();
 }
 
 } // namespace

@@ -416,7 +416,7 @@ TEST_F(WizardTest, ShortRunnerFillsTheRecordOnlyWhenFinished)
 {
     SourceCreationInfo info;
     info.type_ = SourceType::FileSet;
-    OperateDialog([this](wxDialog& dialog) {
+    OperateDialog([](wxDialog& dialog) {
         Pump();
         Click(Find<wxButton>(&dialog, wxID_CANCEL));
     });

@@ -2,6 +2,7 @@
 #include "protocol/FilterRequests.h"
 #include "sim/MachineRoot.h"
 #include "support/BuildPaths.h"
+#include "support/Wait.h"
 #include "support/driver/RecordingHost.h"
 #include "support/system/RecordingChannel.h"
 
@@ -369,6 +370,36 @@ TEST_F(PellianRequests, ForceATriggerOnlyWhileAcquiring)
     ASSERT_EQ(channel.Activate(), TQ_OK);
     EXPECT_EQ(channel.TrySet("ForceTrig", 1), TQ_OK);
     EXPECT_EQ(host.Requests(IOCTL_TQ_FILTER_UPDATE_CHANNEL).size(), 1u);
+}
+
+TEST_F(PellianRequests, CountOverrunsAndEndTheSequenceWithTheFrameUnderWay)
+{
+    Open();
+    ASSERT_EQ(status, TQ_OK);
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    channel.Set("AcqTimeout_ms", 5);
+    channel.Set("SurfaceCount", 2);
+    channel.Set("GrabCount", 5);
+    ASSERT_EQ(channel.Activate(), TQ_OK);
+    // The kinds of kernel event that a Pellian channel reads.
+    constexpr uint32_t kEventSurfaceFilled = 1, kEventLastFrame = 2, kEventOverrun = 4;
+    const int32_t overruns = channel.Int("OverrunCount");
+    host.PostToAllLists({kEventOverrun, 0, 0});
+    host.PostToAllLists({kEventOverrun, 0, 0});
+    EXPECT_TRUE(WaitUntil([&] { return channel.Int("OverrunCount") == overruns + 2; }));
+
+    // The start names the kernel slots of the surfaces, which the host fills.
+    const std::vector<uint32_t> start = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).back().InputWords();
+    ASSERT_EQ(start.at(4), 0u);
+    host.SetCluster({start.begin() + 25, start.begin() + 25 + start.at(24)});
+    host.PostToAllLists({kEventSurfaceFilled, static_cast<uint32_t>(host.FillSurface()), 0});
+    ASSERT_TRUE(WaitUntil([&] { return channel.Count(TQ_SIG_SURFACE_PROCESSING) == 1; }));
+    EXPECT_EQ(channel.Int("RemainingGrab"), 4);
+    // The frame under way is the last: the surface it fills ends the count.
+    host.PostToAllLists({kEventLastFrame, 0, 0});
+    host.PostToAllLists({kEventSurfaceFilled, static_cast<uint32_t>(host.FillSurface()), 0});
+    ASSERT_TRUE(WaitUntil([&] { return channel.Count(TQ_SIG_SURFACE_PROCESSING) == 2; }));
+    EXPECT_EQ(channel.Int("RemainingGrab"), 0);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST(PellianChannels, GetIdsThatNoOtherProcessHas)
     const std::filesystem::path done = system.Root().Path() / "done";
     ChildProcess other({(BuildDirectory() / "bin/tessacq-sim").string(), "--root",
                         system.Root().Path().string(), "--boards", "quelt2",
-                        (BuildDirectory() / "bin/pellian_channel_id").string(), done.string()});
+                        (BuildDirectory() / "tests/bin/pellian_channel_id").string(), done.string()});
     ASSERT_TRUE(WaitUntil([&] { return !other.Output().empty() || !other.IsRunning(); })) << other.Errors();
     const int32_t otherId = std::stoi(other.Output());
     RecordingChannel second(0, "VID2", "PAL.cam");

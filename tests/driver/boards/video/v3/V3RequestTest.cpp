@@ -248,6 +248,54 @@ TEST_F(V3Requests, FillsTheSelectedLookupTableFromASurface)
     EXPECT_EQ(TqDelete(wide), TQ_OK);
 }
 
+TEST_F(V3Requests, StoresATableSurfaceAndCopiesComputedTablesIntoTheDataSurface)
+{
+    RecordingChannel channel(0, "B", "FreeRun640.cam");
+    const auto handle = [](TqHandle surface) { return static_cast<int32_t>(surface); };
+    // One 32-bit entry for each 8-bit input value, of which the low byte counts.
+    std::vector<uint8_t> table(1024);
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t entry = 0x100 | (255 - i);
+        std::memcpy(&table[i * 4], &entry, sizeof entry);
+    }
+    const TqHandle source = TableSurface(table, 0);
+    host.ForgetRequests();
+
+    channel.Set("LUT_Method", "TABLE");
+    channel.Set("LUT_Table", handle(source));
+    channel.Set("LUT_StoreIndex", 1);
+    ASSERT_EQ(LutWrites().size(), 1u);
+    std::vector<uint16_t> board = BoardEntries(LutWrites()[0]);
+    EXPECT_EQ(board[0], 255u << 6);
+    EXPECT_EQ(board[255], 0u);
+    ApiObject(source).Set("SurfaceSize", 1020);
+    EXPECT_EQ(channel.TrySet("LUT_StoreIndex", 1), TQ_BAD_PARAMETER) << "one entry short";
+    EXPECT_EQ(LutWrites().size(), 1u);
+
+    // A computed table also goes into the data surface, when that can hold one entry per input value.
+    std::vector<uint8_t> data(1024, 0xAB);
+    const TqHandle copy = TableSurface(data, 0);
+    channel.Set("LUT_Method", "RESPONSE_CONTROL");
+    channel.Set("LUT_Negative:3", "TRUE");
+    channel.Set("LUT__Data", handle(copy));
+    channel.Set("LUT_StoreIndex", 2);
+    ASSERT_EQ(LutWrites().size(), 2u);
+    board = BoardEntries(LutWrites()[1]);
+    std::vector<uint32_t> entries(256);
+    std::memcpy(entries.data(), data.data(), data.size());
+    EXPECT_EQ(entries[0], 255u) << "negative";
+    for (uint32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(board[i], entries[i] << 6) << i;
+
+    ApiObject(copy).Set("SurfaceSize", 1020);
+    std::ranges::fill(data, 0xAB);
+    channel.Set("LUT_StoreIndex", 2);
+    EXPECT_EQ(LutWrites().size(), 3u);
+    EXPECT_EQ(std::ranges::count(data, 0xAB), 1024) << "a surface too small is left alone";
+    EXPECT_EQ(TqDelete(source), TQ_OK);
+    EXPECT_EQ(TqDelete(copy), TQ_OK);
+}
+
 TEST_F(V3Requests, DescribesEachSurfaceToTheCore)
 {
     RecordingChannel channel(0, "B", "FreeRun640.cam");

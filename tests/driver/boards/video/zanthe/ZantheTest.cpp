@@ -109,6 +109,19 @@ TEST(ZantheChannels, TakeAGrabberFromAnIdleChannelButNotFromAnActiveOne)
     EXPECT_EQ(first.Text("ChannelState"), "ACTIVE");
 }
 
+/// A one-plane surface over memory that the caller keeps.
+TqHandle TableSurface(void* memory, int32_t sizeBytes, int32_t colourFormat)
+{
+    TqHandle surface = 0;
+    Require(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), "TqCreate");
+    Require(TqSetParamPtr(surface, TQ_SurfaceAddr, memory), "SurfaceAddr");
+    const ApiObject object(surface);
+    object.Set("SurfaceSize", sizeBytes);
+    object.Set("PlaneCount", 1);
+    object.Set("SurfaceColorFormat", colourFormat);
+    return surface;
+}
+
 TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
 {
     OpenSystem system({"ebon"});
@@ -116,12 +129,7 @@ TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
     std::vector<uint8_t> table(256);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<uint8_t>(255 - i);
-    TqHandle surface = 0;
-    ASSERT_EQ(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), TQ_OK);
-    ASSERT_EQ(TqSetParamPtr(surface, TQ_SurfaceAddr, table.data()), TQ_OK);
-    ApiObject(surface).Set("SurfaceSize", 256);
-    ApiObject(surface).Set("PlaneCount", 1);
-    ApiObject(surface).Set("SurfaceColorFormat", 0);
+    const TqHandle surface = TableSurface(table.data(), 256, 0);
 
     EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER)
         << "no slot chosen";
@@ -143,6 +151,31 @@ TEST(ZantheChannels, FillLookupTableSlotsFromSurfaces)
     channel.Set("LUTIndex", 3);
     EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER);
     EXPECT_EQ(channel.TrySet("InputLUT", 0x40000000 | 999), TQ_INVALID_HANDLE);
+    EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
+TEST(ZantheChannels, NarrowTablesOfOneWordPerEntry)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    // 1024 words hold the largest table; the surface's size says how many of them count.
+    std::vector<uint32_t> words(1024);
+    for (uint32_t i = 0; i < words.size(); ++i)
+        words[i] = 0x1200 | (255 - i % 256);
+    const TqHandle surface = TableSurface(words.data(), 1024, 68);
+
+    channel.Set("LUTIndex", 1);
+    channel.Set("InputLUT", static_cast<int32_t>(surface));
+    for (const uint32_t entry : {0u, 1u, 255u}) {
+        const uint32_t word = Hardware(system)->Memory().ReadWord(kLutMemory + entry / 2 * 4);
+        EXPECT_EQ(word >> (entry % 2 * 16) & 0xFFFF, 255 - entry) << "entry " << entry;
+    }
+
+    // 1024 entries make a table that this board cannot take.
+    ApiObject(surface).Set("SurfaceSize", 4096);
+    EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(surface)), TQ_BAD_PARAMETER);
+    channel.Set("LUTIndex", 1);
+    EXPECT_EQ(channel.Int("InputLUT"), 0) << "the slot is left empty";
     EXPECT_EQ(TqDelete(surface), TQ_OK);
 }
 

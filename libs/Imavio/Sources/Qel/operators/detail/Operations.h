@@ -195,16 +195,25 @@ public:
             set.bits_ |= std::uint64_t{1} << code;
         return set;
     }
+    /// Every code from `first` on, also those beyond the mask and, read unsigned, the negative ones.
+    static constexpr CodeSet From(int first)
+    {
+        CodeSet set = Range(first, 63);
+        set.hasRest_ = true;
+        return set;
+    }
     constexpr CodeSet operator|(CodeSet other) const
     {
         CodeSet set{};
         set.bits_ = bits_ | other.bits_;
+        set.hasRest_ = hasRest_ || other.hasRest_;
         return set;
     }
-    constexpr bool Has(std::uint32_t code) const { return code < 64 && (bits_ >> code & 1); }
+    constexpr bool Has(std::uint32_t code) const { return code < 64 ? (bits_ >> code & 1) != 0 : hasRest_; }
 
 private:
     std::uint64_t bits_ = 0;
+    bool hasRest_ = false; ///< Whether the codes from 64 on belong to the set.
 };
 
 } // namespace Zendrel::Imavio::Operations
