@@ -5,12 +5,22 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(ZantheBoard, ShowsItselfInProc)
 {
     Testing::SimulatedMachine machine({"wenn"});
     EXPECT_EQ(machine.ReadProc("wenn"),
               "Zendrel VANTOR Wenn Version 4.6.0.17\n\nFound 1 KorvCard: \n #00 Type: VANTOR Wenn\n");
+}
+
+TEST(ZantheBoard, SaysThatItHasNoSerialPorts)
+{
+    Testing::SimulatedMachine machine({"ebon"});
+    EXPECT_EQ(machine.Core("ebon").Open(3).status, -22);
+    EXPECT_THAT(machine.KernelLog(), Not(HasSubstr("COM PORT")));
+    EXPECT_EQ(machine.Core("ebon").Open(200).status, -22);
+    EXPECT_THAT(machine.KernelLog(), HasSubstr("VANTOR COM PORT: NOT IMPLEMENTED\n"));
 }
 
 TEST(ZantheBoard, TellsTheSecondModelOfTheEbonByItsIds)
