@@ -160,6 +160,20 @@ TEST(ZantheAcquisition, PassesOnTheBoardsStatusToTheGrabberOfEachConnector)
     EXPECT_EQ(rig.Control(Stop()), 0);
 }
 
+TEST(ZantheAcquisition, AWaitForTheConnectorEndsWhenItReportsOrAfterASecond)
+{
+    ZantheRig rig;
+    ASSERT_EQ(rig.Connect(0, 0), 0);
+    AcquisitionControlRequest wait{};
+    wait.operation = AcquisitionOperation::WaitForGrabber;
+    const Sim::Time before = rig.machine.GetClock().Now();
+    EXPECT_NE(rig.Control(wait), 0);
+    EXPECT_GE(rig.machine.GetClock().Now() - before, 1s);
+
+    rig.Board()->Registers()[0x1C000] |= 0x10000;
+    EXPECT_EQ(rig.Control(wait), 0);
+}
+
 TEST(ZantheAcquisition, AStopInMidFrameFreesTheSurfaceAndCopiesNothing)
 {
     ZantheRig rig;
