@@ -71,8 +71,10 @@ TEST(V3Transfers, EndsEachLineInTheHeaderAndSizesTheStatusByItsKind)
         uint32_t statusLength;
     };
     for (const Case& test : {Case{2, 0x09000030}, Case{4, 0x09000020}, Case{6, 0x09000030}}) {
+        // Within one page, so that each line is one piece.
+        AlignedMemory memory(kPageBytes);
         V3Rig rig("prell");
-        const uint32_t buffer = rig.client.LockBuffer(rig.memory.emplace_back(64 * 2));
+        const uint32_t buffer = rig.client.LockBuffer({memory.bytes, 64 * 2});
         TransferRequest request = V3Rig::ImageTransfer(0, buffer, 64, 2);
         request.firstLineOffset = 0;
         request.headerBytes = 32;
