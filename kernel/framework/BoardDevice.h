@@ -57,7 +57,10 @@ public:
     int32_t IoctlNotImplemented(const IoRequest&) { return kNotImplemented; }
 
 protected:
-    explicit CBoardDevice(uint32_t eventListCapacity = 65) : eventLists_(eventListCapacity) {}
+    explicit CBoardDevice(uint32_t eventListCapacity = 65, int32_t eventListOutOfMemory = kRefused)
+        : eventLists_(eventListCapacity, eventListOutOfMemory)
+    {
+    }
 
     /// Stops the acquisitions of a file that is being closed, and frees its transfers.
     virtual void ReleaseOwner(uint32_t ownerKey) = 0;

@@ -8,7 +8,9 @@ int32_t CEventListTable::CreateList(const IoRequest& request)
     if (!request.Read(kind) || !request.HasRoomFor<uint32_t>())
         return kRefused;
     const auto list = CRef<CEventList>::Adopt(new (NonPagedPool) CEventList(request.OwnerKey()));
-    const int32_t index = list ? AddEntry(list.Get()) : -1;
+    if (!list)
+        return outOfMemory_;
+    const int32_t index = AddEntry(list.Get());
     return index < 0 ? kRefused : request.Reply(index);
 }
 

@@ -9,7 +9,11 @@ namespace Framework {
 /// The event lists of one board, and the requests that manage them. Posting works in any context.
 class CEventListTable : public CListObject<CEventList, 257> {
 public:
-    using CListObject::CListObject;
+    /// `outOfMemory` is what a create request answers when the list cannot be allocated.
+    explicit CEventListTable(uint32_t capacity = 257, int32_t outOfMemory = kRefused)
+        : CListObject(capacity), outOfMemory_(outOfMemory)
+    {
+    }
 
     int32_t CreateList(const IoRequest& request);
     int32_t DeleteList(const IoRequest& request);
@@ -27,6 +31,7 @@ public:
 private:
     void PostToAllFrom(uint32_t first, const KernelEvent& event);
 
+    int32_t outOfMemory_;
     CAtomic<uint32_t> nextFirst_;
 };
 

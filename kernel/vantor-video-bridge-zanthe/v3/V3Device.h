@@ -124,6 +124,7 @@ private:
     // V3Requests.cpp; the request handlers, public for the request table
 public:
     int32_t IoctlLockBuffer(const IoRequest& request) { return IoctlLockUserBuffer(request); }
+    int32_t IoctlCreateList(const IoRequest& request);
     int32_t IoctlDeleteList(const IoRequest& request);
     int32_t IoctlBoardStatus(const IoRequest& request);
     int32_t IoctlReadNv(const IoRequest& request) { return eeprom_.Read(request); }

@@ -19,7 +19,7 @@ int32_t CV3Device::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* reque
     static constexpr IoctlEntry<Self> kRows[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockBuffer},
         {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
+        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateList},
         {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteList},
         {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
         {IOCTL_TQ_BUFFER_STATE, &Self::IoctlBufferState},
@@ -60,6 +60,12 @@ int32_t CV3Device::IoctlBoardStatus(const IoRequest& request)
 }
 
 // ---- Event lists ----
+
+/// These cores want the whole record, although they read only its kind.
+int32_t CV3Device::IoctlCreateList(const IoRequest& request)
+{
+    return request.inputSize >= sizeof(CreateEventListRequest) ? IoctlCreateEventList(request) : kRefused;
+}
 
 int32_t CV3Device::IoctlDeleteList(const IoRequest& request)
 {

@@ -19,7 +19,7 @@ constexpr char kMessagePrefix[] = "WARDEL.SYS";
 /// sends the firmware.
 class CVideoBridgeDevice final : public CBoardDevice {
 public:
-    CVideoBridgeDevice() : CBoardDevice(kClusterCount) {}
+    CVideoBridgeDevice() : CBoardDevice(kClusterCount, kNoMemory) {}
 
     // VideoBridgeDevice.cpp
     int32_t Init(t_DeviceInfo* info) override;

@@ -19,6 +19,8 @@ struct Build {
     bool readsVariant;
 };
 
+constexpr uint32_t kEventListCount = 65;
+
 /// Each build defines this once.
 extern const Build kBuild;
 
@@ -26,7 +28,7 @@ extern const Build kBuild;
 /// the bitstream, which the device keeps while the board is open.
 class CZantheDevice final : public CBoardDevice, IGrabberDevice {
 public:
-    CZantheDevice() = default;
+    CZantheDevice() : CBoardDevice(kEventListCount, kNoMemory) {}
 
     // ZantheDevice.cpp
     int32_t Init(t_DeviceInfo* info) override;

@@ -43,6 +43,8 @@ constexpr uint32_t kDisconnectCode = 0x28;
 constexpr uint32_t kConnectorInterrupt[] = {0x11, 0x22, 0x44};
 constexpr uint32_t kSerialInterrupt = 0x400000;
 constexpr uint32_t kWriterInterrupt = 0x1000;
+constexpr uint32_t kStatusInterrupt = 0x2000000;
+constexpr uint32_t kStatusEnable = 1; ///< the rest of the status register is write-one-to-clear
 
 constexpr uint32_t kTrigger = 1u << 2;
 constexpr uint32_t kStartOfFrame = 1u << 3;
@@ -104,7 +106,7 @@ ZantheBoard::ZantheBoard(const BoardSlot& slot, uint16_t deviceId)
     registers_.Add(kSecondControl);
     registers_.Add(kInterruptStatus).ReadOnly().OnRead([this] { return InterruptStatus(); });
     registers_.Add(kDescriptorStart);
-    registers_.Add(kStatus);
+    registers_.Add(kStatus).WriteOneToClear(~kStatusEnable);
     registers_.Add(kCodeWindow).OnWrite([this](uint32_t word) { codes_.Feed(word); });
     for (const uint32_t offset : kConnectorStatus)
         registers_.Add(offset).WriteOneToClear();
@@ -146,6 +148,8 @@ uint32_t ZantheBoard::InterruptStatus()
         status |= isWriterArmed_ && (registers_[kWriterControl] & 1) ? kWriterInterrupt : 0;
         status |= isSerialArmed_ ? kSerialInterrupt : 0;
     }
+    const uint32_t reported = registers_[kStatus];
+    status |= (reported & kStatusEnable) && (reported & ~kStatusEnable) ? kStatusInterrupt : 0;
     return status;
 }
 
@@ -302,6 +306,11 @@ void ZantheBoard::EndSequence(uint32_t camera)
     frameTimers_[camera].Stop();
     frameEnds_[camera].Stop();
     RaiseConnector(camera, kEndOfAcquisition);
+}
+
+void ZantheBoard::RaiseStatus(uint32_t bits)
+{
+    registers_[kStatus] |= bits & ~kStatusEnable;
 }
 
 void ZantheBoard::RaiseConnector(uint32_t camera, uint32_t bits)

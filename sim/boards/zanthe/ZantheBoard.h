@@ -34,6 +34,9 @@ public:
     const Fpga& Logic() const { return fpga_; }
     uint32_t FramesCopied(uint32_t grabber) const { return framesCopied_[grabber]; }
     bool IsInFrame(uint32_t camera) const { return cameras_[camera].isInFrame; }
+    /// Sets bits of the status register, as the board does when a connector's timing goes wrong
+    /// (bits 12-14) or it stops a grabber itself (bits 16-18). Nothing here raises them otherwise.
+    void RaiseStatus(uint32_t bits);
 
 private:
     static constexpr uint32_t kCameraCount = 3;

@@ -43,4 +43,24 @@ TEST(V3Acquisition, FillsThreeSurfacesOfFour)
               0u);
 }
 
+TEST(V3Acquisition, ReportsAFrameThatDoesNotComeWithinTheTimeout)
+{
+    V3Rig rig("prell");
+    rig.Configure(0, 1);
+    rig.AddSurfaces(1);
+    rig.Board()->Faults().noVideo = true;
+    ASSERT_EQ(rig.Start(0), 0);
+    rig.Go(0);
+    // Without a picture the board reports only starts of acquisition. The first arms the timer,
+    // and the later ones leave it running, so that it expires.
+    const std::vector<uint32_t> signals = rig.client.SignalsUntil(rig.list, 10);
+    ASSERT_GE(signals.size(), 4u);
+    EXPECT_THAT(std::vector(signals.begin(), signals.begin() + 2), ElementsAre(8, 16));
+    EXPECT_THAT(std::vector(signals.begin() + 2, signals.end() - 1), testing::Each(8));
+    EXPECT_EQ(signals.back(), 10u);
+    EXPECT_EQ(rig.Stop(0), 0);
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::GetState, 0, 0, 0}),
+              0u);
+}
+
 } // namespace

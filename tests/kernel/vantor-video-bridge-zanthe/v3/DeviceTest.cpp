@@ -33,6 +33,17 @@ TEST(V3Device, AnswersOnlyTheFunctionsOfItsTables)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_BOARD_STATUS, {}, uint16_t{0}), -22);
 }
 
+TEST(V3Device, CreatesAnEventListOnlyFromTheWholeRecord)
+{
+    V3Rig rig("prell");
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_EVENT_LIST, uint32_t{0}, uint32_t{0}), -1);
+    rig.machine.Faults().allocationsUntilFailure = 1;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_EVENT_LIST, CreateEventListRequest{}, uint32_t{0}), -1);
+    EXPECT_EQ(rig.machine.Faults().allocationsUntilFailure.exchange(0), 0);
+    uint32_t index = 0;
+    rig.client.Require(IOCTL_TQ_CREATE_EVENT_LIST, CreateEventListRequest{}, index);
+}
+
 TEST(V3Device, ReadsTheNvMemoryWithinItsBounds)
 {
     V3Rig rig("prell");
@@ -50,6 +61,8 @@ TEST(V3Device, ReachesItsWindowsWordByWord)
     // A write goes to the one address, word after word.
     rig.client.Require(IOCTL_TQ_WRITE_BOARD_MEMORY, uint32_t{0x17000}, Words{0x11, 0x22});
     EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_BOARD_MEMORY, uint32_t{0x17000}), 0x22u);
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_REGISTER, uint32_t{0x17000}), 0x22u);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x80000}, uint32_t{0}), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_BOARD_MEMORY, uint32_t{0x3FFFC}, Words(2)), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_BOARD_MEMORY, uint32_t{0x40040000}, Words(1)), -1);
 }

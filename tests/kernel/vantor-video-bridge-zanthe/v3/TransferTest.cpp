@@ -64,6 +64,38 @@ TEST(V3Transfers, BuildsAChainOfOnePieceALineUnlessALineCrossesAPage)
     rig.client.Close();
 }
 
+TEST(V3Transfers, EndsEachLineInTheHeaderAndSizesTheStatusByItsKind)
+{
+    struct Case {
+        uint32_t kind;
+        uint32_t statusLength;
+    };
+    for (const Case& test : {Case{2, 0x09000030}, Case{4, 0x09000020}, Case{6, 0x09000030}}) {
+        // Within one page, so that each line is one piece.
+        AlignedMemory memory(kPageBytes);
+        V3Rig rig("prell");
+        const uint32_t buffer = rig.client.LockBuffer({memory.bytes, 64 * 2});
+        TransferRequest request = V3Rig::ImageTransfer(0, buffer, 64, 2);
+        request.firstLineOffset = 0;
+        request.headerBytes = 32;
+        request.statusKind = test.kind;
+        rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, request)};
+        ASSERT_EQ(rig.Start(0), 0);
+        const uint32_t first = 0x40000000 + rig.Board()->Registers()[0x4000];
+
+        for (uint32_t line = 0; line < 2; ++line) {
+            const Descriptor piece = ReadDescriptor(rig, 0, first + 16 * line);
+            EXPECT_EQ(piece[2], 64u) << "a line before a header carries no end flag";
+            const Descriptor header = ReadDescriptor(rig, 0, piece[3] & ~0xFu);
+            EXPECT_EQ(header[1], 0x40000000u);
+            EXPECT_EQ(header[2], 0x0C000020u);
+            EXPECT_EQ(header[3], 0x40000008u);
+        }
+        EXPECT_EQ(ReadDescriptor(rig, 0, first + 16 * 2)[2], test.statusLength) << test.kind;
+        rig.client.Close();
+    }
+}
+
 TEST(V3Transfers, AlignsLinesByBoard)
 {
     struct Case {

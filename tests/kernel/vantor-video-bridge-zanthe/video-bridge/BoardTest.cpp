@@ -1,5 +1,6 @@
 #include "Rig.h"
 #include "firmware/FirmwareImages.h"
+#include "sim/boards/BoardTable.h"
 
 namespace {
 
@@ -31,6 +32,28 @@ TEST(WardelBoard, AFailedBringUpLeavesNothingBehind)
     EXPECT_THAT(machine.Boot(), ElementsAre(-1));
     EXPECT_THAT(machine.KernelLog(),
                 HasSubstr("WARDEL.SYS: PCI Configuration error: device cannot act as a bus"));
+}
+
+TEST(WardelBoard, NamesEveryModelByItsDeviceId)
+{
+    Testing::SimulatedMachine machine;
+    for (const uint16_t deviceId : {0x203, 0x204, 0x205, 0x206, 0x207}) {
+        machine.Plug(Sim::BoardType{"bridge", "a video-bridge board", "wardel",
+                                    Sim::MakeBoard<Sim::VideoBridge::VideoBridgeBoard>(deviceId)});
+    }
+    machine.Boot();
+    EXPECT_EQ(machine.ReadProc("wardel"),
+              "Zendrel PELLIAN Wardel driver version 4.6.0.17\n\nFound 5 KorvCards: \n"
+              " #00 Type: Unknown\n #01 Type: PELLIAN Wardel-RC\n #02 Type: PELLIAN Wardel PCIe\n"
+              " #03 Type: PELLIAN Talvo Plus PCIe\n #04 Type: PELLIAN Wardel-RC PCIe\n");
+}
+
+TEST(WardelBoard, AnEventListThatCannotBeAllocatedIsReportedAsNoMemory)
+{
+    Rig rig;
+    rig.machine.Faults().allocationsUntilFailure = 1;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_EVENT_LIST, CreateEventListRequest{}, uint32_t{0}), -12);
+    EXPECT_EQ(rig.machine.Faults().allocationsUntilFailure.exchange(0), 0);
 }
 
 TEST(WardelBoard, LoadsFirmwareOnceForAsLongAsAFileIsOpen)

@@ -141,6 +141,39 @@ TEST(ZantheAcquisition, EndsTheSequenceOnTheBoardsWord)
     EXPECT_EQ(rig.Control(Stop()), 0);
 }
 
+TEST(ZantheAcquisition, PassesOnTheBoardsStatusToTheGrabberOfEachConnector)
+{
+    ZantheRig rig;
+    rig.AddSurfaces(2);
+    rig.SetPicture(0);
+    ASSERT_EQ(rig.Connect(0, 0), 0);
+    ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
+
+    // Connector 1 has no grabber, so only connector 0's timing report arrives.
+    rig.Board()->RaiseStatus(1u << 13 | 1u << 12);
+    EXPECT_EQ(rig.client.NextEvent(rig.list).signal, 7u);
+    rig.Board()->RaiseStatus(1u << 16);
+    EXPECT_EQ(rig.client.NextEvent(rig.list).signal, 14u);
+    EXPECT_EQ(rig.Board()->Registers()[0x1A000], 1u);
+    // The board has stopped the grabber, so it may be started again.
+    EXPECT_EQ(rig.Control(rig.StartRequest()), 0);
+    EXPECT_EQ(rig.Control(Stop()), 0);
+}
+
+TEST(ZantheAcquisition, AWaitForTheConnectorEndsWhenItReportsOrAfterASecond)
+{
+    ZantheRig rig;
+    ASSERT_EQ(rig.Connect(0, 0), 0);
+    AcquisitionControlRequest wait{};
+    wait.operation = AcquisitionOperation::WaitForGrabber;
+    const Sim::Time before = rig.machine.GetClock().Now();
+    EXPECT_NE(rig.Control(wait), 0);
+    EXPECT_GE(rig.machine.GetClock().Now() - before, 1s);
+
+    rig.Board()->Registers()[0x1C000] |= 0x10000;
+    EXPECT_EQ(rig.Control(wait), 0);
+}
+
 TEST(ZantheAcquisition, AStopInMidFrameFreesTheSurfaceAndCopiesNothing)
 {
     ZantheRig rig;

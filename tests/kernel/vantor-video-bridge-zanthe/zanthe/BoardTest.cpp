@@ -5,12 +5,22 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(ZantheBoard, ShowsItselfInProc)
 {
     Testing::SimulatedMachine machine({"wenn"});
     EXPECT_EQ(machine.ReadProc("wenn"),
               "Zendrel VANTOR Wenn Version 4.6.0.17\n\nFound 1 KorvCard: \n #00 Type: VANTOR Wenn\n");
+}
+
+TEST(ZantheBoard, SaysThatItHasNoSerialPorts)
+{
+    Testing::SimulatedMachine machine({"ebon"});
+    EXPECT_EQ(machine.Core("ebon").Open(3).status, -22);
+    EXPECT_THAT(machine.KernelLog(), Not(HasSubstr("COM PORT")));
+    EXPECT_EQ(machine.Core("ebon").Open(200).status, -22);
+    EXPECT_THAT(machine.KernelLog(), HasSubstr("VANTOR COM PORT: NOT IMPLEMENTED\n"));
 }
 
 TEST(ZantheBoard, TellsTheSecondModelOfTheEbonByItsIds)
@@ -83,6 +93,14 @@ TEST(ZantheBoard, ReconfiguresTheFpgaAfterAnEepromAccess)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{4}, words), 0);
     EXPECT_TRUE(rig.Board()->Logic().IsConfigured());
     EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 2u);
+    const Bytes written{0x12, 0x34, 0x56, 0x78};
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_NVMEMORY, uint32_t{252}, written), 0);
+    EXPECT_EQ(rig.Board()->Logic().ConfigurationCount(), 3u);
+    Bytes read(4);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{252}, read), 0);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_NVMEMORY, uint32_t{254}, written), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_NVMEMORY, uint32_t{4}, Bytes(3)), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{3}, words), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{250}, words), -1);
 
@@ -90,6 +108,14 @@ TEST(ZantheBoard, ReconfiguresTheFpgaAfterAnEepromAccess)
     rig.AddSurfaces(1);
     rig.Run(0xFFFFFFFF);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_NVMEMORY, uint32_t{0}, words), -1);
+}
+
+TEST(ZantheBoard, AnEventListThatCannotBeAllocatedIsReportedAsNoMemory)
+{
+    ZantheRig rig;
+    rig.machine.Faults().allocationsUntilFailure = 1;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_EVENT_LIST, CreateEventListRequest{}, uint32_t{0}), -12);
+    EXPECT_EQ(rig.machine.Faults().allocationsUntilFailure.exchange(0), 0);
 }
 
 TEST(ZantheBoard, RefusesWhatItDoesNotServe)
@@ -123,6 +149,14 @@ TEST(ZantheBoard, WritesLookupTablesIntoOnBoardMemory)
     ASSERT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{5 << 9}, table), 0);
     EXPECT_EQ(rig.Board()->Memory().ReadWord(0x40000000 + (5 << 9) + 4 * 299), 299u * 3);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0}, Bytes(6)), -1);
+
+    // A long table goes in pieces of 65532 bytes, of which only the last is waited for.
+    Words large(16400);
+    for (uint32_t i = 0; i < large.size(); ++i)
+        large[i] = ~i;
+    ASSERT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0x10000}, large), 0);
+    for (const uint32_t i : {0u, 16382u, 16383u, 16399u})
+        EXPECT_EQ(rig.Board()->Memory().ReadWord(0x40010000 + 4 * i), ~i) << i;
 }
 
 } // namespace
