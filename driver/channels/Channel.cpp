@@ -203,10 +203,12 @@ uint32_t CChannel::WaitTimeoutMs() const
                                              : static_cast<uint32_t>(acqTimeoutMs_.Value());
 }
 
-bool CChannel::WaitForEndOfActivity()
+bool CChannel::WaitForEndOfActivity(EndWait wait)
 {
     if (acquisitionState_ == AcquisitionState::Idle)
         return true;
+    if (wait == EndWait::Again)
+        hasWaitTimedOut_ = false;
     // The count changes only under both locks, so either is enough for reading it.
     const uint64_t countBefore = endedCount_;
     const auto hasEnded = [&] { return endedCount_ != countBefore; };

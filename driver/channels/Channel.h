@@ -79,9 +79,11 @@ protected:
     void BeginActivity();
     /// Enters the state Idle, makes an ACTIVE channel IDLE, ends waits and raises signal 12.
     void EndChannelActivity() override;
+    enum class EndWait { Once, Again };
     /// Steps out of the channel's lock until the current activity has ended, for at most WaitTimeoutMs.
-    /// After a time-out, later waits for the same activity fail at once.
-    bool WaitForEndOfActivity();
+    /// After a time-out, later waits for the same activity fail at once, unless asked to wait `Again`
+    /// because something was done to end it.
+    bool WaitForEndOfActivity(EndWait wait = EndWait::Once);
     /// AcqTimeout_ms, or ten seconds when that is unlimited.
     uint32_t WaitTimeoutMs() const;
 

@@ -196,12 +196,7 @@ void CChannel::StopAndWait()
 void CChannel::Abort()
 {
     Locked([this] {
-        if (acquiring_) {
-            sequencesRemaining_ = 1;
-            EndSequence();
-        } else if (armed_) {
-            Disarm();
-        }
+        EndAtOnce();
         return 0;
     });
 }
@@ -210,9 +205,21 @@ void CChannel::Abort()
 
 void CChannel::RequestStop()
 {
-    if (acquiring_) {
+    if (acquiring_ && !isStopping_) {
+        isStopping_ = true;
         sequencesRemaining_ = 1;
         FinishSequence();
+    } else {
+        // A second stop does not wait any longer for a job whose end the grabber never reported.
+        EndAtOnce();
+    }
+}
+
+void CChannel::EndAtOnce()
+{
+    if (acquiring_) {
+        sequencesRemaining_ = 1;
+        EndSequence();
     } else if (armed_) {
         Disarm();
     }
@@ -223,6 +230,7 @@ void CChannel::StartSequence()
     framesRemaining_ = framesPerSequence_;
     pendingTriggers_ = 0;
     accumulatedErrors_ = 0;
+    isStopping_ = false;
     acquiring_ = true;
     Post(kSequenceStarted);
     StartPhaseTrigger();

@@ -46,7 +46,8 @@ public:
 
     /// Arms the channel; -1 when it is armed already. `transfers` holds an index for each position.
     int32_t Setup(const ScheduleRequest& schedule, COwnedArray<uint32_t>& transfers);
-    /// Lets the jobs that were asked for end, and then disarms the channel.
+    /// Lets the jobs that were asked for end, and then disarms the channel. A second stop of the same
+    /// sequence ends it at once.
     int32_t Stop();
     int32_t SetFrameCount(uint32_t frameCount);
     int32_t SetTriggers(const ScheduleRequest& schedule);
@@ -81,6 +82,7 @@ private:
 
     // All below need the DPC lock, but for the two timer routines, which take it.
     void RequestStop();
+    void EndAtOnce();
     void StartSequence();
     void FinishSequence();
     void EndSequence();
@@ -109,8 +111,9 @@ private:
     SurfaceRing surfaces_;
 
     uint32_t eventList_ = kUnused;
-    bool armed_ = false;     ///< a schedule is set up and not finished
-    bool acquiring_ = false; ///< a sequence is running
+    bool armed_ = false;      ///< a schedule is set up and not finished
+    bool acquiring_ = false;  ///< a sequence is running
+    bool isStopping_ = false; ///< the running sequence was asked to stop
     CNotificationEvent disarmed_;
     uint32_t sequencesRemaining_ = 0;
     uint32_t framesPerSequence_ = 0;

@@ -21,7 +21,9 @@ struct Family {
     bool survivesLostInterrupts;
 };
 
-// Not yet whole after lost interrupts: a Pellian channel's stop returns without the end of its activity.
+// Not yet whole after lost interrupts: on a Quelt the first frame after them is now and then torn. Its chip
+// also captures on through them, and under the sanitizers the simulated capture costs this process more CPU
+// time than the silence allows.
 constexpr Family kFamilies[] = {
     {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, false},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},

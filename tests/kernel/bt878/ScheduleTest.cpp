@@ -8,6 +8,8 @@ using Protocol::BufferState;
 using Protocol::ClusterFetchReply;
 using Protocol::ClusterOperation;
 using Protocol::ClusterRequest;
+using ::testing::Contains;
+using ::testing::Not;
 
 constexpr uint32_t kStartPin = 1 << 12;
 constexpr uint32_t kEndPin = 1 << 13;
@@ -178,6 +180,26 @@ TEST_F(Bt878Schedule, StopLetsTheRequestedFramesEnd)
     ASSERT_EQ(channel.Start(kEndless, kOverwriteOldest), 0);
     ASSERT_EQ(channel.Stop(), 0);
     EXPECT_THAT(channel.PendingSignals(), ElementsAre(16, 15, 12));
+}
+
+TEST_F(Bt878Schedule, ASecondStopEndsAtOnceTheJobWhoseEndWasLost)
+{
+    ASSERT_EQ(channel.Start(kEndless, kOverwriteOldest), 0);
+    channel.NextFilled();
+    board.Faults().interruptsLost = true;
+    machine.GetClock().Advance(200ms);
+    ASSERT_EQ(channel.Stop(), 0);
+    machine.GetClock().Advance(200ms);
+    EXPECT_THAT(channel.PendingSignals(), Not(Contains(kChannelFinished)));
+
+    ASSERT_EQ(channel.Stop(), 0);
+    EXPECT_EQ(channel.SignalsUntil(kChannelFinished).back(), kChannelFinished);
+    EXPECT_FALSE(Locked(board)->Chip().IsDmaEnabled());
+
+    board.Faults().interruptsLost = false;
+    ASSERT_EQ(channel.Start(1), 0);
+    channel.NextFilled();
+    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(15, 12));
 }
 
 TEST_F(Bt878Schedule, LoweringTheFrameCountWithdrawsTheJobThatWaits)

@@ -96,7 +96,14 @@ TqStatus CChannelPellian::Stop()
     }
     if (!isSent && acquisitionState_ == AcquisitionState::Idle)
         return TQ_OK;
-    WaitForEndOfActivity();
+    if (WaitForEndOfActivity())
+        return TQ_OK;
+    // The end of the last job never came, as when the board's interrupts were lost: a second stop makes
+    // the core end the run at once, and the end of activity follows. Without it, the channel ends itself.
+    if (board && CancelAcquisition() == TQ_OK && WaitForEndOfActivity(EndWait::Again))
+        return TQ_OK;
+    if (acquisitionState_ != AcquisitionState::Idle)
+        EndChannelActivity();
     return TQ_OK;
 }
 

@@ -287,13 +287,20 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
 
     host.ForgetRequests();
     channel.Set("ChannelState", "IDLE");
+    // This host never ends the activity, so the first stop times out and a second one follows, which
+    // the core obeys at once.
     const auto stops = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION);
-    ASSERT_EQ(stops.size(), 1u);
+    ASSERT_EQ(stops.size(), 2u);
     const std::vector<uint32_t> stop = stops[0].InputWords();
     ASSERT_EQ(stop.size(), 26u);
     EXPECT_THAT(
         std::vector(stop.begin(), stop.begin() + 13),
         ElementsAre(id, 0, 0, 2, uint32_t(ScheduleOperation::SetFrameCount), id, _, 0, 0, 8, 0x32, 0, 0));
+    const std::vector<uint32_t> secondStop = stops[1].InputWords();
+    ASSERT_EQ(secondStop.size(), 26u);
+    EXPECT_THAT(std::vector(secondStop.begin(), secondStop.begin() + 6),
+                ElementsAre(id, 0, 0, 2, uint32_t(ScheduleOperation::Stop), id));
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
 }
 
 TEST_F(PellianRequests, SendTheChipsCodesNumberedFromOneAndTheTimingCode)
