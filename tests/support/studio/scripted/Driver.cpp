@@ -32,7 +32,9 @@ constexpr TqParamId kInheritedFromBoard[] = {TQ_PciPosition, TQ_BoardName, TQ_Bo
                                              TQ_BoardType,   TQ_Connector, TQ_CategoryList};
 
 /// True on the callback thread and inside a hook, where waiting for callbacks could deadlock.
-thread_local bool calledBack = false;
+// In static TLS: the studio opens and closes this library, and the leak check at exit keeps a record of a
+// closed library's dynamic TLS block that now and then makes it crash (1 exit in 30 under load).
+[[gnu::tls_model("initial-exec")]] thread_local bool calledBack = false;
 
 bool IsA(TqHandle handle, TqHandle model)
 {

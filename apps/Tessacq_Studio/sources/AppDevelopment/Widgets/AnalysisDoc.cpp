@@ -135,11 +135,11 @@ bool AnalysisDoc::Initialize()
     } catch (const Zendrel::Exception&) {
         // A source whose channel cannot be listed has no sidebar.
     }
-    std::vector<Acquisition::Tessacq_Parameter> whiteBalance;
+    whiteBalance_.clear();
     if (source->CheckForAvailability(TQ_WBO_Mode))
         for (const TqParamId id : {TQ_WBO_Mode, TQ_WBO_GainR, TQ_WBO_GainG, TQ_WBO_GainB})
-            whiteBalance.emplace_back(&source->channel_, id, true, "");
-    view->Initialize(primary, whiteBalance.empty() ? nullptr : &whiteBalance, false);
+            whiteBalance_.emplace_back(&source->channel_, id, true, "");
+    view->Initialize(primary, whiteBalance_.empty() ? nullptr : &whiteBalance_, false);
     return true;
 }
 

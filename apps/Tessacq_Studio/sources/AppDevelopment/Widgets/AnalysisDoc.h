@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Acquisition/Tessacq_Parameter.h"
 #include "Tools/ObserverDP.h"
 #include "portability/CriticalSection.h"
 
@@ -8,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 class CameraSource;
@@ -114,6 +116,8 @@ private:
 
     std::unique_ptr<Acquisition::SourceManager> sourceManager_;
     std::string name_;
+    /// The white-balance controls of the sidebar, which keeps a pointer to this list.
+    std::vector<Acquisition::Tessacq_Parameter> whiteBalance_;
     RestartTimer restartTimer_;
     bool updateFlag_ = false;
     Portability::CriticalSection lock_;
