@@ -14,8 +14,10 @@ TqStatus Send(const CQPXWords& block, const CParameterManager& parameters, QelCa
 {
     if (block.words.empty())
         return TQ_OK;
-    // Codes are also sent between frames, where nothing should be allocated.
-    thread_local std::vector<uint32_t> buffer;
+    // Codes are also sent between frames, where nothing should be allocated. Static TLS: the studio
+    // loads this library at run time and unloads it at exit, which the leak check's reading of dynamic
+    // TLS blocks does not survive.
+    [[gnu::tls_model("initial-exec")]] thread_local std::vector<uint32_t> buffer;
     buffer.resize(block.GetWordCount());
     TQ_TRY(block.Expand(buffer, parameters));
     return (board.*write)(buffer);
