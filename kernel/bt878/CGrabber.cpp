@@ -140,8 +140,11 @@ void CGrabber::DoStartAcquisition()
     status_ = 0;
     state_ = State::Armed;
 
-    Window().Write(kInterruptStatus, kIrqGpio);
-    video_->EnableInterrupts(kIrqVsync | kIrqI2CDone | kIrqRisc | kIrqErrors);
+    // What the chip latched while nobody served it, as through lost interrupts, belongs to the last job:
+    // a stale VSYNC would start this one in mid-field, with the parity of a field that it does not catch.
+    constexpr uint32_t kJobInterrupts = kIrqVsync | kIrqRisc | kIrqErrors;
+    Window().Write(kInterruptStatus, kIrqGpio | kJobInterrupts);
+    video_->EnableInterrupts(kIrqI2CDone | kJobInterrupts);
     Notify(JobEvent::Started, 0);
 }
 

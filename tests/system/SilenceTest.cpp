@@ -21,11 +21,16 @@ struct Family {
     bool survivesLostInterrupts;
 };
 
-// Not yet whole after lost interrupts: on a Quelt the first frame after them is now and then torn. Its chip
-// also captures on through them, and under the sanitizers the simulated capture costs this process more CPU
-// time than the silence allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kIsSanitized = true;
+#else
+constexpr bool kIsSanitized = false;
+#endif
+
+// A Quelt's chip captures on through lost interrupts, and under the sanitizers the simulated capture costs
+// this process more CPU time than the silence allows.
 constexpr Family kFamilies[] = {
-    {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, false},
+    {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, !kIsSanitized},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},
     {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
     {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
