@@ -203,7 +203,7 @@ TEST_F(PellianRequests, ReadTheQuelt3IsInputsWhereModule12PutsThem)
     EXPECT_THAT(reads[0].InputWords(), ElementsAre(kAny, 0, 0, kAny, 0x0F000024));
 }
 
-TEST_F(PellianRequests, ArmTheJasksTriggerInputForALineTrigger)
+TEST_F(PellianRequests, ArmTheJasksTriggerInputsForTheStartAndTheEndOfASequence)
 {
     Open({uint32_t(CardType::Jask)});
     ASSERT_EQ(status, TQ_OK);
@@ -212,18 +212,28 @@ TEST_F(PellianRequests, ArmTheJasksTriggerInputForALineTrigger)
     channel.Set("TrigLine", 2);
     channel.Set("TrigFilter", "STRONG");
     channel.Set("TrigCtl", 3);
+    channel.Set("EndTrigMode", "HARD");
+    channel.Set("EndTrigLine", 3);
+    channel.Set("EndTrigEdge", "FALLING");
+    channel.Set("EndTrigFilter", "MEDIUM");
+    channel.Set("EndTrigCtl", 2);
     host.ForgetRequests();
     channel.Set("SeqTrigMode", "HARD");
     channel.Set("SeqLength_Fr", 1);
     ASSERT_EQ(channel.Activate(), TQ_OK);
 
+    // The board tells an input that ends sequences by its style, four above that of a starting one.
     const ApiObject board = OpenSystem::Board();
     EXPECT_EQ(board.Text("InputConfig:2"), "SOFT");
     EXPECT_EQ(board.Int("InputStyle:2"), 3);
     EXPECT_EQ(board.Int("InputFilter:2"), 7);
+    EXPECT_EQ(board.Text("InputConfig:3"), "SOFT");
+    EXPECT_EQ(board.Int("InputStyle:3"), 6);
+    EXPECT_EQ(board.Int("InputFilter:3"), 6);
     const std::vector<uint32_t> triggers = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).at(0).InputWords();
-    EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 20),
-                ElementsAre(2, 1, 1, 0x0F021060, 0x38, uint32_t(EdgeMode::Rising)));
+    EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 23),
+                ElementsAre(2, 1, 2, 0x0F021060, 0x38, uint32_t(EdgeMode::Rising), 0x0F021060, 0x700,
+                            uint32_t(EdgeMode::Falling)));
     EXPECT_EQ(channel.Int("ActivityLength"), 1);
 }
 
