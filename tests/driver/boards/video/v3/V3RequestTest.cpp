@@ -1,6 +1,7 @@
 // The bytes that the V3 boards and channels send, against a recording host.
 #include "protocol/V3Requests.h"
 #include "sim/MachineRoot.h"
+#include "support/BuildPaths.h"
 #include "support/driver/RecordingHost.h"
 #include "support/system/RecordingChannel.h"
 
@@ -148,6 +149,19 @@ TEST_F(CorrinRequests, PointsLutNbrAtTheNewBankWhenTheTableInUseIsStoredAgain)
     first.Set("LUT_Method", "TABLE");
     EXPECT_EQ(TqSetParamNmInt(first.Handle(), "LUT_StoreIndex", 1), TQ_INVALID_HANDLE);
     EXPECT_EQ(first.Int("LUT_nbr"), 0) << "the bank it named is gone";
+}
+
+TEST_F(CorrinRequests, RefusesToPrepareAChannelWhoseModelChoosesNoTable)
+{
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-v3-models");
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    std::filesystem::current_path(BuildDirectory());
+    host.ForgetRequests();
+    EXPECT_EQ(channel.Activate(), TQ_INTERNAL_ERROR);
+    EXPECT_TRUE(LutWrites().empty());
+    for (const RecordedRequest& request : host.Requests(IOCTL_TQ_ACQUISITION_CONTROL))
+        EXPECT_NE(request.InputWords().at(0), 0u) << "no start";
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
 }
 
 /// A one-plane surface over memory that the caller keeps.
