@@ -259,7 +259,7 @@ TEST_F(PellianRequests, WriteTheNvMemoryOnlyWhereItChangesAndRetryARefusedWrite)
     EXPECT_EQ(board.Text("NameBoard"), "CAM TWO");
 }
 
-TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
+TEST_F(PellianRequests, ScheduleTheSlotsOfTheSurfacesAndDeleteTheTransfersThatTheCoreAnswered)
 {
     Open();
     ASSERT_EQ(status, TQ_OK);
@@ -268,6 +268,13 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     channel.Set("SurfaceCount", 2);
     channel.Set("SeqLength_Fr", 3);
     host.ForgetRequests();
+    // The core numbers the transfers of a channel in its own way, apart from the surfaces' slots.
+    auto transferCount = std::make_shared<uint32_t>(0);
+    host.On(IOCTL_TQ_CREATE_TRANSFER, [transferCount](const RecordedRequest&, std::span<uint8_t> output) {
+        const uint32_t transfer = 40 + (*transferCount)++;
+        std::memcpy(output.data(), &transfer, sizeof transfer);
+        return std::optional<int>(0);
+    });
     ASSERT_EQ(channel.Activate(), TQ_OK);
 
     const uint32_t id = uint32_t(channel.Int("ChannelIndex"));
@@ -291,7 +298,9 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 17), ElementsAre(1, 1, 1));
     EXPECT_THAT(std::vector(triggers.begin() + 17, triggers.begin() + 23), ElementsAre(0, 0, 0, 0, 0, 0));
     EXPECT_EQ(triggers[23], 40004u);
-    // The host numbers transfers from 0, so the second surface has transfer 1.
+    // The surfaces have the board's first two slots.
+    EXPECT_EQ(transfers[0].InputWords().at(24), 0u);
+    EXPECT_EQ(transfers[1].InputWords().at(24), 1u);
     EXPECT_THAT(schedules[1].InputWords(), ElementsAre(id, 0, 0, 2, 0, id, _, 0, 0xFFFF, 8, 0x32, 5, 3, 1, _,
                                                        _, _, _, _, _, _, _, _, _, 2, 0, 1));
 
@@ -311,6 +320,14 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     EXPECT_THAT(std::vector(secondStop.begin(), secondStop.begin() + 6),
                 ElementsAre(id, 0, 0, 2, uint32_t(ScheduleOperation::Stop), id));
     EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+
+    host.ForgetRequests();
+    channel.Set("SurfaceCount", 1);
+    channel.Set("ChannelState", "READY");
+    const auto deletions = host.Requests(IOCTL_TQ_DELETE_CHANNEL_ENTRY);
+    ASSERT_EQ(deletions.size(), 2u);
+    EXPECT_THAT(deletions[0].InputWords(), ElementsAre(id, 0, 0, 2, 40));
+    EXPECT_THAT(deletions[1].InputWords(), ElementsAre(id, 0, 0, 2, 41));
 }
 
 TEST_F(PellianRequests, SendTheChipsCodesNumberedFromOneAndTheTimingCode)
