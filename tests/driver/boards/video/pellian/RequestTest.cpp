@@ -406,6 +406,30 @@ TEST_F(PellianRequests, ForceATriggerOnlyWhileAcquiring)
     EXPECT_EQ(host.Requests(IOCTL_TQ_FILTER_UPDATE_CHANNEL).size(), 1u);
 }
 
+TEST_F(PellianRequests, HandOutNoSurfaceThatTheCoreReportsAfterTheEndOfTheActivity)
+{
+    Open();
+    ASSERT_EQ(status, TQ_OK);
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    channel.Set("AcqTimeout_ms", 5);
+    channel.Set("SurfaceCount", 2);
+    channel.Set("SeqLength_Fr", -1);
+    ASSERT_EQ(channel.Activate(), TQ_OK);
+    constexpr uint32_t kEventSurfaceFilled = 1, kEventOverrun = 4, kEventEndOfActivity = 12;
+    const std::vector<uint32_t> start = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).back().InputWords();
+    host.SetCluster({start.begin() + 25, start.begin() + 25 + start.at(24)});
+
+    host.PostToAllLists({kEventEndOfActivity, 0, 0});
+    ASSERT_TRUE(channel.WaitFor(TQ_SIG_END_CHANNEL_ACTIVITY));
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    const int32_t overruns = channel.Int("OverrunCount");
+    host.PostToAllLists({kEventSurfaceFilled, static_cast<uint32_t>(host.FillSurface()), 0});
+    // Overruns are counted in any state, so this one shows that the surface before it was read.
+    host.PostToAllLists({kEventOverrun, 0, 0});
+    ASSERT_TRUE(WaitUntil([&] { return channel.Int("OverrunCount") == overruns + 1; }));
+    EXPECT_EQ(channel.Count(TQ_SIG_SURFACE_PROCESSING), 0u);
+}
+
 TEST_F(PellianRequests, CountOverrunsAndEndTheSequenceWithTheFrameUnderWay)
 {
     Open();
