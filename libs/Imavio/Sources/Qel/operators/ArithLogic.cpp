@@ -258,15 +258,47 @@ bool CheckTwoImages(const ZROI<A>* a, const ZROI<B>* b, ZROI<D>* destination, co
                                  SameSize(b, destination)});
 }
 
+template <class Op>
+constexpr bool kIsLogical = false;
+template <Wide Top>
+constexpr bool kIsLogical<Operations::LogicalAnd<Top>> = true;
+template <Wide Top>
+constexpr bool kIsLogical<Operations::LogicalOr<Top>> = true;
+template <Wide Top>
+constexpr bool kIsLogical<Operations::LogicalXor<Top>> = true;
+
+/// The complement of what `Op` gives.
+template <Wide Top, class Op>
+struct Complement {
+    constexpr Wide operator()(Wide a, Wide b, Wide d) const { return Top - Op{}(a, b, d); }
+};
+
+/// With a gray and a colour operand the logical codes give the complements of their results: the logical
+/// AND, for one, gives 0 where both values are non-zero and 255 elsewhere.
+template <Wide Top, class Op>
+auto MixedForm(Op op)
+{
+    if constexpr (kIsLogical<Op>)
+        return Complement<Top, Op>{};
+    else
+        return op;
+}
+
 template <class A, class B, class D>
 void TwoImages(ARITH_LOGIC_OPERATIONS code, CodeSet offered, const ZROI<A>* a, const ZROI<B>* b,
                ZROI<D>* destination, const char* trace)
 {
     using Sample = typename Layout<D>::Sample;
+    constexpr Wide kTop = kTopOf<Sample>;
     ZOk();
     if (!Offers(offered, code, trace) || !CheckTwoImages(a, b, destination, trace))
         return;
-    Compute<kTopOf<Sample>>(code, trace, [&](auto op) { CombineImages(op, a, b, destination); });
+    Compute<kTop>(code, trace, [&](auto op) {
+        if constexpr (std::is_same_v<A, B>)
+            CombineImages(op, a, b, destination);
+        else
+            CombineImages(MixedForm<kTop>(op), a, b, destination);
+    });
 }
 
 template <class T>
