@@ -360,6 +360,8 @@ TEST(ArithLogicTest, OlderFormsHaveTheirOwnRules)
     SetPixels(out, {1, 2, 3, 4});
     EXPECT_EQ(ImgOper1c2_Lut(ARITH_LOGIC_DIVIDE, &levels, 0, &out), Z_ERROR_NULL_CONSTANT);
     EXPECT_EQ(ImgOper1c2_Lut(ARITH_LOGIC_GREATER, &levels, 1, &out), Z_ERROR_INVALID_OPERATION);
+    // The table's vector, which clears the code as it goes, does not hide the failure.
+    EXPECT_EQ(ZGetError(), Z_ERROR_INVALID_OPERATION);
     EXPECT_THAT(PixelsOf(out), testing::ElementsAre(1, 2, 3, 4));
 }
 

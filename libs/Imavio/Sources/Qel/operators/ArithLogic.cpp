@@ -580,6 +580,23 @@ bool LutEntry(int code, unsigned int c, unsigned int p, std::uint8_t& entry)
     }
 }
 
+/// Builds the table of `code` in a lookup vector and maps the source through it. The vector clears the
+/// thread's error code when it goes, so the outcome is answered instead.
+Z_ERRORS ApplyTable(int code, unsigned int c, const ZROI<ZBW8>* source, ZROI<ZBW8>* destination,
+                    const char* trace)
+{
+    ZVector table;
+    table.SetType(ZVector::kLookupTable, 0, 0);
+    auto* entries = static_cast<std::uint8_t*>(table.GetDataPtr());
+    if (!entries)
+        return ZRaiseError(Z_ERROR_NO_VECTOR_MEMORY, trace);
+    for (unsigned int p = 0; p < 256; ++p) {
+        if (!LutEntry(code, c, p, entries[p]))
+            return ZRaiseError(Z_ERROR_INVALID_OPERATION, trace);
+    }
+    return static_cast<Z_ERRORS>(ImgLut(source, destination, &table));
+}
+
 } // namespace
 
 short ImgOper1c2_Lut(short operation, const ZROI<ZBW8>* source, unsigned char constant,
@@ -599,17 +616,9 @@ short ImgOper1c2_Lut(short operation, const ZROI<ZBW8>* source, unsigned char co
     }
     if ((code == ARITH_LOGIC_DIVIDE || code == ARITH_LOGIC_MODULO) && c == 0)
         return static_cast<short>(ZRaiseError(Z_ERROR_NULL_CONSTANT, kTrace));
-
-    ZVector table;
-    table.SetType(ZVector::kLookupTable, 0, 0);
-    auto* entries = static_cast<std::uint8_t*>(table.GetDataPtr());
-    if (!entries)
-        return static_cast<short>(ZRaiseError(Z_ERROR_NO_VECTOR_MEMORY, kTrace));
-    for (unsigned int p = 0; p < 256; ++p) {
-        if (!LutEntry(code, c, p, entries[p]))
-            return static_cast<short>(ZRaiseError(Z_ERROR_INVALID_OPERATION, kTrace));
-    }
-    return ImgLut(source, destination, &table);
+    const Z_ERRORS outcome = ApplyTable(code, c, source, destination, kTrace);
+    ZSetError(outcome);
+    return static_cast<short>(outcome);
 }
 
 void ImgSetOverlayColor(ZC24 color)
