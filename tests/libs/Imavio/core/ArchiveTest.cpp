@@ -229,11 +229,14 @@ TEST(Archive, AHugeImageIsRefusedBeforeItsBufferIsHad)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);
     // The small archive, announcing 60000 x 60000 pixels: with its own short rows, or with rows of the
-    // announced length that the stream cannot hold.
-    for (const auto& [bitsPerRow, code] : {std::pair{192, 1105}, {60000 * 8, 1103}}) {
-        SCOPED_TRACE(bitsPerRow);
+    // announced length that the stream cannot hold. A size that no buffer takes is refused as such.
+    const struct {
+        int side, bitsPerRow, code;
+    } cases[] = {{60000, 192, 1105}, {60000, 60000 * 8, 1103}, {70000, 192, 1422}};
+    for (const auto& [side, bitsPerRow, code] : cases) {
+        SCOPED_TRACE(code);
         Bytes archive = SmallArchive();
-        const int fields[] = {60000, 60000};
+        const int fields[] = {side, side};
         std::memcpy(&archive[48], fields, sizeof fields);
         std::memcpy(&archive[76], &bitsPerRow, sizeof bitsPerRow);
         ASSERT_EQ(archive.size(), 184u);
