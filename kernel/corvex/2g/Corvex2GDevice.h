@@ -11,7 +11,7 @@ class CCorvex2GDevice : public CCorvexBoardDevice {
 public:
     static constexpr uint32_t kLineCount = 4;
 
-    CCorvex2GDevice() : CCorvexBoardDevice({false, true, false, kFormat2G, true}) {}
+    CCorvex2GDevice() : CCorvexBoardDevice({false, true, true, false, kFormat2G, true}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
@@ -22,7 +22,7 @@ public:
 protected:
     /// For the boards with a PCI Express bridge.
     explicit CCorvex2GDevice(bool hasPcieBridge)
-        : CCorvexBoardDevice({hasPcieBridge, true, false, kFormat2G, true})
+        : CCorvexBoardDevice({hasPcieBridge, true, true, false, kFormat2G, true})
     {
     }
 
