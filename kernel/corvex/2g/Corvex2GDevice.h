@@ -91,6 +91,9 @@ protected:
     virtual int32_t StartFailure() const { return kNoMemory; }
     /// Whether status bit 7 also ends the grabber's time-out.
     virtual bool IsTimeoutEndedByBit7() const { return false; }
+    /// Whether a grabber goes on with its default transfer once the last frame has come; else it
+    /// stops as soon as no other completion is pending.
+    virtual bool KeepsDefaultAfterLastFrame() const { return false; }
     void Abort(uint32_t grabber);
     void DisconnectLine(uint32_t line);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
