@@ -33,6 +33,20 @@ TEST(V3Device, AnswersOnlyTheFunctionsOfItsTables)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_BOARD_STATUS, {}, uint16_t{0}), -22);
 }
 
+TEST(V3Device, WritesFourIdentityWordsAndLeavesTheFifth)
+{
+    for (const char* board : {"prell", "corrin", "orvane"}) {
+        V3Rig rig(board);
+        uint32_t ids[5] = {0, 0, 0, 0, 0xABCD};
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_PCI_IDS, {}, Testing::Buffer(ids, 16)), -1) << board;
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_PCI_IDS, {}, Testing::Buffer(ids, sizeof ids)), 0) << board;
+        EXPECT_EQ(ids[0], kVendorId) << board;
+        EXPECT_EQ(ids[2], kVendorId) << board;
+        EXPECT_NE(ids[1], 0u) << board;
+        EXPECT_EQ(ids[4], 0xABCDu) << board << ": the fifth word stays as it was";
+    }
+}
+
 TEST(V3Device, CreatesAnEventListOnlyFromTheWholeRecord)
 {
     V3Rig rig("prell");
