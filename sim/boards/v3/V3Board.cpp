@@ -256,7 +256,8 @@ uint32_t V3Board::InterruptStatus(uint32_t engine)
         if (engine * 2 + side < uarts_.size() && uarts_[engine * 2 + side]->IsInterrupting())
             status |= kSerialInterrupt[side];
     }
-    if (engine == 0 && commandInterruptEnabled_ && registers_[kCommandStatus] & kCommandEvent)
+    if (engine == 0 && commandInterruptEnabled_ && registers_[kCommandStatus] & kCommandEvent &&
+        !Faults().stuckReadyBit)
         status |= kCommandInterrupt;
     return status;
 }

@@ -89,6 +89,18 @@ TEST(V3Device, SendsBoardCommandsAndAnswersThem)
     rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Words{kBoardCommandList, 0x11, 0x22});
 }
 
+TEST(V3Device, RefusesCommandsAndCodeThatTheBoardNeverTakes)
+{
+    V3Rig rig("corrin");
+    const Words code{kCodeWriterIds[0], 0x09000000, 3};
+    rig.Board()->Faults().stuckReadyBit = true;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0xF1001234}, uint32_t{0}), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_REGISTER_LIST, {}, code), -1);
+    rig.Board()->Faults().stuckReadyBit = false;
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_REGISTER, uint32_t{0xF1001234}), 0x1234u);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_REGISTER_LIST, {}, code), 0);
+}
+
 TEST(V3Device, HandsCodeOnlyToTheWritersItHas)
 {
     V3Rig prell("prell");
