@@ -43,7 +43,7 @@ int32_t SetUpSchedule(CChannel& channel, SurfaceTable& surfaces, const ScheduleR
         return kRefused;
     }
     uint32_t* const positions = transfers.Get();
-    OsMemCopy(positions, SkipInput(request, offsetof(ScheduleRequest, firstTransfer)).input,
+    OsMemCopy(positions, SkipInput(request, offsetof(ScheduleRequest, firstSlot)).input,
               transfers.Count() * sizeof(uint32_t));
     for (size_t position = 0; position < transfers.Count(); ++position) {
         const uint32_t key = SurfaceKey(schedule.header.card, positions[position] & kSlotMask);

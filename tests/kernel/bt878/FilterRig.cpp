@@ -157,7 +157,7 @@ ScheduleRequest Channel::Record(ScheduleOperation operation) const
 
 int32_t Channel::Send(const ScheduleRequest& request)
 {
-    const Words words = Concatenate(request, slots, offsetof(ScheduleRequest, firstTransfer));
+    const Words words = Concatenate(request, slots, offsetof(ScheduleRequest, firstSlot));
     return process_.Settled(process_.Request(IOCTL_TQ_SCHEDULE_ACQUISITION, words));
 }
 

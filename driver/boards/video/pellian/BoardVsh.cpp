@@ -159,7 +159,7 @@ TqStatus CBoardVsh::CreateTransfer(const TransferDescription& description, int s
 TqStatus CBoardVsh::Schedule(const ScheduleRequest& request, std::span<const uint32_t> slots)
 {
     constexpr size_t kFixedWords = sizeof(ScheduleRequest) / sizeof(uint32_t);
-    constexpr size_t kFirstSlotWord = offsetof(ScheduleRequest, firstTransfer) / sizeof(uint32_t);
+    constexpr size_t kFirstSlotWord = offsetof(ScheduleRequest, firstSlot) / sizeof(uint32_t);
     std::vector<uint32_t> words(std::max(kFixedWords, kFirstSlotWord + slots.size()));
     std::memcpy(words.data(), &request, sizeof request);
     std::ranges::transform(slots, words.begin() + kFirstSlotWord,
