@@ -347,17 +347,21 @@ void L2fCoupler::Kick()
 void L2fCoupler::OnInterrupt()
 {
     controller_.MaskInterrupt();
-    if (current_ && state_ != kIdle && dpc_)
+    // The deferred routine looks at the command in hand, under the lock that requesters take.
+    if (dpc_)
         dpc_->Queue(0);
 }
 
 void L2fCoupler::OnDpc(unsigned)
 {
-    if (!current_)
-        return;
-    if (state_ == kIssued) {
+    State state;
+    {
+        CSpinLockGuard guard(lock_);
+        state = current_ ? state_ : kIdle;
+    }
+    if (state == kIssued) {
         ExecuteCurrent();
-    } else if (state_ == kWritten) {
+    } else if (state == kWritten) {
         // A written command stays in hand until here: Recall only detaches its waiter.
         current_->Complete();
         {
