@@ -114,6 +114,7 @@ int32_t CCorvexDevice::Cleanup()
             OsFreeAtomic(current);
         }
     }
+    ReleaseRetiredStarts();
     EventLists().FreeAll();
     Buffers().FreeAll();
     ResetGrabbers();
@@ -131,6 +132,7 @@ void CCorvexDevice::StopDeferredWork()
 
 void CCorvexDevice::OnLastRelease()
 {
+    ReleaseRetiredStarts();
     isFirmwareLoaded_ = false;
     image_.Free();
 }
@@ -382,9 +384,29 @@ void CCorvexDevice::FinishHostStart(HostStartRecord* record)
         currentStart_ = nullptr;
         __atomic_store_n(&isHostStartActive_, false, __ATOMIC_RELEASE);
     }
-    record->transfer->Release();
-    OsFreeAtomic(record);
+    if (record->transfer->ReleaseUnlessLast()) {
+        OsFreeAtomic(record);
+    } else {
+        CDpcSpinLockGuard guard(queueLock_);
+        record->next = retired_;
+        __atomic_store_n(&retired_, record, __ATOMIC_RELEASE);
+    }
     QueueHostStart(nullptr);
+}
+
+void CCorvexDevice::ReleaseRetiredStarts()
+{
+    if (!__atomic_load_n(&retired_, __ATOMIC_ACQUIRE))
+        return;
+    HostStartRecord* record;
+    {
+        CSpinLockGuard guard(queueLock_);
+        record = __atomic_exchange_n(&retired_, nullptr, __ATOMIC_ACQ_REL);
+    }
+    while (record) {
+        record->transfer->Release();
+        OsFreeAtomic(Exchange(record, record->next));
+    }
 }
 
 void CCorvexDevice::ServeWrite()

@@ -76,6 +76,8 @@ private:
     void QueueHostStart(HostStartRecord* record);
     void FinishHostStart(HostStartRecord* record);
     bool WithdrawHostStart(HostStartRecord* record);
+    /// Lets go of the transfers whose last reference a finished start kept. Process context.
+    void ReleaseRetiredStarts();
 
     // Deferred routines.
     void OnBoardMemory(unsigned);
@@ -145,6 +147,9 @@ private:
     HostStartRecord* currentStart_ = nullptr;
     HostStartRecord* queueHead_ = nullptr;
     HostStartRecord* queueTail_ = nullptr;
+    /// Finished records that hold the last reference to their transfer, whose destruction frees pages and
+    /// so waits for process context; linked by `next`.
+    HostStartRecord* retired_ = nullptr;
     bool isHostStartActive_ = false; ///< the current record copies descriptors; read without the lock
     bool hasHostStartTimedOut_ =
         false; ///< of the last start that waited; under the transfer routine's caller
