@@ -104,15 +104,11 @@ int32_t CCorvexDevice::Cleanup()
     }
     {
         CSpinLockGuard guard(queueLock_);
-        for (HostStartRecord* record = Exchange(queueHead_, nullptr); record;) {
-            record->transfer->Release();
-            OsFreeAtomic(Exchange(record, record->next));
-        }
+        for (HostStartRecord* record = Exchange(queueHead_, nullptr); record;)
+            RetireStart(Exchange(record, record->next));
         queueTail_ = nullptr;
-        if (HostStartRecord* current = Exchange(currentStart_, nullptr)) {
-            current->transfer->Release();
-            OsFreeAtomic(current);
-        }
+        if (HostStartRecord* current = Exchange(currentStart_, nullptr))
+            RetireStart(current);
     }
     ReleaseRetiredStarts();
     EventLists().FreeAll();
@@ -388,10 +384,15 @@ void CCorvexDevice::FinishHostStart(HostStartRecord* record)
         OsFreeAtomic(record);
     } else {
         CDpcSpinLockGuard guard(queueLock_);
-        record->next = retired_;
-        __atomic_store_n(&retired_, record, __ATOMIC_RELEASE);
+        RetireStart(record);
     }
     QueueHostStart(nullptr);
+}
+
+void CCorvexDevice::RetireStart(HostStartRecord* record)
+{
+    record->next = retired_;
+    __atomic_store_n(&retired_, record, __ATOMIC_RELEASE);
 }
 
 void CCorvexDevice::ReleaseRetiredStarts()
@@ -488,8 +489,7 @@ bool CCorvexDevice::WithdrawHostStart(HostStartRecord* record)
                 for (HostStartRecord* r = queueHead_; r; r = r->next)
                     queueTail_ = r;
             }
-            record->transfer->Release();
-            OsFreeAtomic(record);
+            RetireStart(record);
             return true;
         }
     }

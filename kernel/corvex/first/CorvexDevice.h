@@ -77,7 +77,11 @@ private:
     void QueueHostStart(HostStartRecord* record);
     void FinishHostStart(HostStartRecord* record);
     bool WithdrawHostStart(HostStartRecord* record);
-    /// Lets go of the transfers whose last reference a finished start kept. Process context.
+    /// Keeps a record that is done with, and its reference, for ReleaseRetiredStarts: destroying a
+    /// transfer frees pages, which is done neither in a deferred routine nor under a spin lock. Call with
+    /// the queue lock held.
+    void RetireStart(HostStartRecord* record);
+    /// Lets go of the retired records' transfers. Process context, without spin locks.
     void ReleaseRetiredStarts();
 
     // Deferred routines.
@@ -148,8 +152,7 @@ private:
     HostStartRecord* currentStart_ = nullptr;
     HostStartRecord* queueHead_ = nullptr;
     HostStartRecord* queueTail_ = nullptr;
-    /// Finished records that hold the last reference to their transfer, whose destruction frees pages and
-    /// so waits for process context; linked by `next`.
+    /// Records done with that still hold a reference to their transfer; linked by `next`.
     HostStartRecord* retired_ = nullptr;
     bool isHostStartActive_ = false; ///< the current record copies descriptors; read without the lock
     bool hasHostStartTimedOut_ =
