@@ -11,6 +11,9 @@ using namespace Testing;
 
 namespace {
 
+/// What a port on a MAX3100 UART answers to IOCTL_TQ_COM_IDENTIFY.
+constexpr uint32_t kMax3100Signature = 31;
+
 struct Descriptor {
     uint32_t busAddress, localAddress, count, link;
 };
@@ -245,6 +248,41 @@ TEST(FirstCorvexHostRoutine, QueuesTheStartsOfBothGrabbers)
         const Bytes frame = Sim::Corvex::FirstCorvexBoard::CameraFrame(board->Unit(g), g, 1);
         EXPECT_TRUE(std::equal(frame.begin(), frame.end(), rig.memory[2 * g + 1].Image().begin())) << g;
     }
+}
+
+TEST(FirstCorvexHostRoutine, FreesATransferThatItsCopyHeldLastInProcessContext)
+{
+    // The copy of the second surface waits for the write engine while its process closes the board,
+    // which frees the transfers: the copy then holds the last reference to its transfer.
+    constexpr uint32_t kLineBytes = 256, kLines = 8;
+    FirstCorvexRig rig("tarn");
+    rig.UseHostRoutine(true);
+    rig.SetCamera(0, kLineBytes, kLines, 1, 3);
+    const size_t commonBuffers = rig.machine.Resources().Count("common buffer");
+    Words transfers;
+    for (uint32_t surface = 0; surface < 2; ++surface) {
+        GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+        ImageProgramRequest request = Progressive(
+            kLines, 0, kLines, kLineBytes, rig.client.LockBuffer(Buffer(memory.Data(), memory.Size())));
+        request.bufferState = static_cast<int32_t>(surface);
+        rig.InitialiseState(surface);
+        transfers.push_back(rig.RequireTransfer(request));
+    }
+    ASSERT_EQ(rig.Start(0, transfers), 0);
+    rig.Board()->Faults().stuckReadyBit = true;
+    rig.Go(0);
+    ASSERT_THAT(rig.EventsUntil(1), testing::Contains(testing::Field(&KernelEvent::signal, 1u)));
+    rig.Reopen();
+    ASSERT_GT(rig.machine.Resources().Count("common buffer"), commonBuffers);
+
+    rig.Board()->Faults().stuckReadyBit = false;
+    // The copy completes in a deferred routine; the transfer's pages go back by the next request at the
+    // latest.
+    EXPECT_TRUE(rig.machine.GetClock().AdvanceUntil([&] {
+        rig.client.Query(IOCTL_TQ_GET_BOARD_VARIANT);
+        return rig.machine.Resources().Count("common buffer") == commonBuffers;
+    }));
+    EXPECT_THAT(rig.machine.TakeFailures(), testing::IsEmpty());
 }
 
 TEST(TintaraProgram, NeverEndsWithADiscard)
@@ -563,6 +601,7 @@ TEST(FirstCorvexSerial, ConfiguresTheUartAndChangesItsRate)
     EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_BAUD_RATE, Buffer("\x00\xE1\x00", 3)), -1);
     EXPECT_EQ(rig.Board()->Uart(0).Configuration(), 0xCC02u);
     EXPECT_EQ(port.Request(Protocol::SerialCode(29)), -38) << "the properties";
+    EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), kMax3100Signature);
     EXPECT_EQ(rig.machine.Core("cxtarn").Open(129).status, -22);
 }
 
@@ -570,6 +609,7 @@ TEST(FirstCorvexSerial, ServesACharacterThatCameWhileTheEngineWasBusy)
 {
     FirstCorvexRig rig("tintara");
     DeviceClient port(rig.machine, "cxtntra", 128);
+    EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), kMax3100Signature);
     {
         auto board = rig.Board();
         board->Uart(0).HoldEngine(true);
@@ -610,6 +650,7 @@ TEST(FirstCorvexSerial, SendsAndReceivesOnBothPortsOfTheDravo)
     for (const int32_t minor : {128, 129}) {
         DeviceClient port(rig.machine, "cxdravo", minor);
         const uint32_t index = static_cast<uint32_t>(minor - 128);
+        EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), kMax3100Signature);
         const uint8_t text[] = {'a', 'b', 'c'};
         EXPECT_EQ(port.File().Write(text, sizeof text), 3);
         {
