@@ -8,7 +8,10 @@ namespace Sim {
 
 namespace fs = std::filesystem;
 
-fs::path LibraryDirectory()
+namespace {
+
+/// The folder of this library, lib/tessacq.
+fs::path PrivateDirectory()
 {
     static const fs::path directory = [] {
         static const char anchor = 0;
@@ -17,6 +20,13 @@ fs::path LibraryDirectory()
         return fs::canonical(library.dli_fname).parent_path();
     }();
     return directory;
+}
+
+} // namespace
+
+fs::path LibraryDirectory()
+{
+    return PrivateDirectory().parent_path();
 }
 
 fs::path DataDirectory()

@@ -8,6 +8,7 @@
 
 namespace Sim {
 
+/// The folder of libTessacq. The simulator's own library lies in its private folder, tessacq/.
 std::filesystem::path LibraryDirectory();
 /// share/tessacq, with hard/, cameras/, www/ and eeprom/.
 std::filesystem::path DataDirectory();
