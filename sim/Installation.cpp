@@ -37,6 +37,13 @@ fs::path DataDirectory()
     return !fs::exists(prefix / "share/tessacq") && fs::exists(deeper) ? deeper : prefix / "share/tessacq";
 }
 
+fs::path CamerasDirectory()
+{
+    // Installed, the camera files lie in the local state folder, which users may update.
+    const fs::path installed = PrivateDirectory() / TESSACQ_CAMERAS_FROM_PRIVATE_LIBRARIES;
+    return fs::exists(installed) ? installed.lexically_normal() : DataDirectory() / "cameras";
+}
+
 fs::path CorePath(const std::string& driverName)
 {
     return LibraryDirectory() / "tessacq/cores" / (driverName + ".so");
