@@ -104,8 +104,11 @@ build_and_run() {
 
     # The image library's own headers are reached from Imavio.h, never through a part's name on the
     # include path, where another library's headers of that name may come first.
-    local folder part
-    for folder in $(PKG_CONFIG_PATH=$pkgconfig pkg-config --cflags-only-I imavio | sed 's/-I//g'); do
+    local folder part includes
+    eval "includes=($(PKG_CONFIG_PATH=$pkgconfig pkg-config --cflags-only-I imavio))"
+    ((${#includes[@]})) || fail "imavio.pc names no include folder"
+    for folder in "${includes[@]#-I}"; do
+        [[ -f $folder/Imavio.h ]] || fail "imavio.pc names $folder, which has no Imavio.h"
         for part in "${parts[@]}"; do
             [[ ! -e $folder/$part ]] || fail "imavio.pc puts $folder, with $part/ in it, on the include path"
         done
