@@ -5,6 +5,7 @@
 #include "Acquisition/DownloadAndInstallCamFilesThread.h"
 #include "Acquisition/DownloadFolder.h"
 #include "Acquisition/DownloadStatus.h"
+#include "Environment/Configuration.h"
 #include "Tools/ThreadDeleter.h"
 #include "Tools/Utilities.h"
 #include "support/Wait.h"
@@ -308,6 +309,25 @@ TEST_F(CamFilesUpdateTest, MarkerIsComparedWithTheDescription)
     EXPECT_EQ(second.GetLastInstalledUpdateStatus(), "Last installed CamFiles update: 2010/10/15");
     second.UpdateData(archive_);
     EXPECT_EQ(second.GetUpdateDesc().location, "");
+}
+
+TEST_F(CamFilesUpdateTest, AnInstalledUpdateStaysInstalledAfterARestart)
+{
+    // Bytes that are not UTF-8 are read as Latin-1, as the store reads them back after the restart.
+    const fs::path description = root_.Path() / "info.xml";
+    for (const char* declaration : {"", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"}) {
+        Testing::WriteFile(description, std::string(declaration) +
+                                            "<CamFileArchive><Location>u</Location><Date>2010/10/15 \xe9\xff"
+                                            "</Date><Size>1.5</Size></CamFileArchive>");
+        CamFilesUpdateInfo installed;
+        installed.UpdateData(description);
+        installed.StoreUpdateDate();
+        Environment::Configuration::DeleteInstances();
+
+        CamFilesUpdateInfo next;
+        next.UpdateData(description);
+        EXPECT_TRUE(next.IsLastUpdateInstalled()) << next.GetLastInstalledDate();
+    }
 }
 
 TEST_F(CamFilesUpdateTest, DownloadsGoToAPrivateFolder)
