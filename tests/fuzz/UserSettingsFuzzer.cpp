@@ -99,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fs::remove(copy);
     const std::vector<std::string> second = StartAndEnd(settings);
-    if (fs::exists(copy))
-        Fail("the studio could not read the file that it wrote");
+    if (fs::exists(copy)) {
+        std::fwrite(saved.data(), 1, saved.size(), stderr);
+        Fail("\nthe studio could not read the file that it wrote");
+    }
     if (second != first)
         Fail("the entries changed on the way through the file");
     if (ReadAll(path) != saved) {
