@@ -5,21 +5,22 @@
 namespace Bt878 {
 namespace {
 
-bool StallUntilPllLocks(CMemoryResource& window)
+/// The try, from 1, on which the PLL was seen locked; 0 when it never was.
+uint32_t StallUntilPllLocks(CMemoryResource& window)
 {
     constexpr uint32_t kTries = 51;
     constexpr uint32_t kSettleUs = 20000;
 
     uint32_t status = 0;
-    for (uint32_t attempt = 0; attempt < kTries; ++attempt) {
+    for (uint32_t attempt = 1; attempt <= kTries; ++attempt) {
         window.Write(kDeviceStatus, status & ~kPllLockLost);
         OsStallProcessor(kSettleUs);
         status = window.Read(kDeviceStatus);
         if ((status & kPllLockLost) == 0) {
-            return true;
+            return attempt;
         }
     }
-    return false;
+    return 0;
 }
 
 } // namespace
@@ -53,8 +54,13 @@ void C878Config::WriteRegister(uint32_t offset, uint32_t value, CMemoryResource&
     }
     window.Write(Register{offset}, value);
     At(offset) = {value, true};
-    if (offset == kPllInteger.offset && value != 0 && StallUntilPllLocks(window)) {
-        window.Modify(kTimingControl, 0, kTimingClockFromPll);
+    if (offset == kPllInteger.offset && value != 0) {
+        // A lock that comes only on the last tries is not trusted to clock the timing generator.
+        constexpr uint32_t kLastTrustedTry = 49;
+        const uint32_t lockedOnTry = StallUntilPllLocks(window);
+        if (lockedOnTry != 0 && lockedOnTry <= kLastTrustedTry) {
+            window.Modify(kTimingControl, 0, kTimingClockFromPll);
+        }
     }
 }
 

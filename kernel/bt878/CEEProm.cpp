@@ -62,8 +62,12 @@ void CEEProm::Read(uint32_t offset, void* bytes, uint32_t count)
 
 uint32_t CEEProm::Word32At(uint32_t offset)
 {
+    constexpr uint32_t kLastWordOffset = kNvSizeBytes - sizeof(uint32_t);
+
     uint32_t word = 0xFFFFFFFF;
-    Read(offset & ~3u, &word, sizeof word);
+    if (offset <= kLastWordOffset) {
+        Read(offset & ~3u, &word, sizeof word);
+    }
     return word;
 }
 

@@ -16,6 +16,7 @@ public:
 
     /// Does nothing for a range that leaves the part.
     void Read(uint32_t offset, void* bytes, uint32_t count);
+    /// The aligned word that holds `offset`; all ones past the offset of the last word.
     uint32_t Word32At(uint32_t offset);
 
     /// Writes below the checksum word, and then that word; 20 ms for each byte. Answers -22 for any other

@@ -106,6 +106,8 @@ void CGrabber::SwitchProgram()
     }
     switchPending_ = false;
     if (pendingProgram_ == nullptr) {
+        // The transfer of the job was deleted while the job waited: it ends as it starts.
+        OsPrintk("CGrabber::DoStartAcquisition() FATAL ERROR riscprog == NULL\n");
         Notify(JobEvent::Started, 0);
         Notify(JobEvent::Ended, 0);
         return;

@@ -167,7 +167,7 @@ int32_t CComPortDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* 
     case IOCTL_SERIAL_SET_TIMEOUTS: return SetTimeouts(request);
     case IOCTL_SERIAL_PURGE: return Purge(request);
     case IOCTL_SERIAL_GET_COMMSTATUS: return GetCommStatus(request);
-    case IOCTL_TQ_COM_IDENTIFY: return request.Reply(kSerialPortSignature);
+    case IOCTL_TQ_COM_IDENTIFY: return request.Reply(SerialAdapterSignature());
     default: return kNotImplemented;
     }
 }

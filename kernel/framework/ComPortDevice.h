@@ -39,6 +39,8 @@ protected:
     CComPortDevice(CBaseDevice& board, uint32_t portNumber) : board_(board), portNumber_(portNumber) {}
 
     virtual int32_t SerialAdapterInitialize() = 0;
+    /// What IOCTL_TQ_COM_IDENTIFY answers.
+    virtual uint32_t SerialAdapterSignature() const { return Protocol::kSerialPortSignature; }
     virtual int32_t SerialAdapterSetBaudRate(const IoRequest& request) = 0;
     virtual int32_t SerialAdapterSetLineControl(const IoRequest&) { return kNotImplemented; }
     /// Notes a setting that the UART's service is to apply between characters. Under the port's lock.

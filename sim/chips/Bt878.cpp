@@ -153,7 +153,10 @@ void Bt878::DeclareDecoderRegisters()
         registers_.Add(entry.offset + kFirstFieldBank).ResetValue(entry.value);
     }
     for (const uint32_t offset : kPllRegisters) {
-        registers_.Add(offset).OnWrite([this](uint32_t) { registers_[kDeviceStatus] |= kPllLockLost; });
+        registers_.Add(offset).OnWrite([this](uint32_t) {
+            registers_[kDeviceStatus] |= kPllLockLost;
+            unlockedReadsLeft_ = pllLockReads;
+        });
     }
     registers_.Add(kDeviceStatus).OnRead([this] { return ReadDeviceStatus(); });
     registers_.Add(kSoftReset).OnWrite([this](uint32_t) { Reset(); });
@@ -183,6 +186,10 @@ void Bt878::Reset()
 
 uint32_t Bt878::ReadDeviceStatus()
 {
+    if (unlockedReadsLeft_ > 0) {
+        --unlockedReadsLeft_;
+        registers_[kDeviceStatus] |= kPllLockLost;
+    }
     const bool lockLost = (registers_[kDeviceStatus] & kPllLockLost) != 0 || board_.Faults().stuckReadyBit;
     return (lockLost ? kPllLockLost : 0) | (LiveConnector() ? kVideoPresent : 0);
 }

@@ -47,6 +47,8 @@ public:
     bool IsDmaEnabled() const { return isDmaEnabled_; }
     /// Sets bits of the interrupt status, as a fault would.
     void RaiseStatus(uint32_t bits) { status_.value |= bits; }
+    /// How many reads of the device status still find the PLL unlocked after a PLL register changes.
+    uint32_t pllLockReads = 0;
 
 private:
     void DeclareDecoderRegisters();
@@ -82,6 +84,7 @@ private:
     bool isDmaEnabled_ = false;
     uint64_t firstDmaField_ = 0; ///< the first field that the running program can catch
     bool i2cAcknowledged_ = false;
+    uint32_t unlockedReadsLeft_ = 0;
 
     Duration followedPeriod_{};
     BoardTimer vsyncTimer_;

@@ -258,11 +258,12 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
 void CCorvex2GDevice::StartNextTransfer(uint32_t g)
 {
     GrabberRecord& grabber = grabbers_[g];
-    if (grabber.isLastFrame && grabber.pendingCompletions.Load() <= 1) {
+    const bool takesDefault = grabber.isLastFrame && KeepsDefaultAfterLastFrame();
+    if (grabber.isLastFrame && !takesDefault && grabber.pendingCompletions.Load() <= 1) {
         grabber.currentPosition = -1;
         return;
     }
-    int32_t position = SelectNextSurface(grabber);
+    int32_t position = takesDefault ? -1 : SelectNextSurface(grabber);
     CTransfer* transfer = TransferAt(grabber, position);
     if (!transfer) {
         position = -1;

@@ -11,7 +11,7 @@ class CCorvex2GDevice : public CCorvexBoardDevice {
 public:
     static constexpr uint32_t kLineCount = 4;
 
-    CCorvex2GDevice() : CCorvexBoardDevice({false, true, false, kFormat2G, true}) {}
+    CCorvex2GDevice() : CCorvexBoardDevice({false, true, true, false, kFormat2G, true}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
@@ -22,7 +22,7 @@ public:
 protected:
     /// For the boards with a PCI Express bridge.
     explicit CCorvex2GDevice(bool hasPcieBridge)
-        : CCorvexBoardDevice({hasPcieBridge, true, false, kFormat2G, true})
+        : CCorvexBoardDevice({hasPcieBridge, true, true, false, kFormat2G, true})
     {
     }
 
@@ -91,6 +91,9 @@ protected:
     virtual int32_t StartFailure() const { return kNoMemory; }
     /// Whether status bit 7 also ends the grabber's time-out.
     virtual bool IsTimeoutEndedByBit7() const { return false; }
+    /// Whether a grabber goes on with its default transfer once the last frame has come; else it
+    /// stops as soon as no other completion is pending.
+    virtual bool KeepsDefaultAfterLastFrame() const { return false; }
     void Abort(uint32_t grabber);
     void DisconnectLine(uint32_t line);
     void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);

@@ -11,7 +11,7 @@ class CCorvex3GDevice : public CCorvexBoardDevice {
 public:
     static constexpr int32_t kMaxQueueDepth = 512;
 
-    CCorvex3GDevice() : CCorvexBoardDevice({true, false, true, kFormat3G, false}) {}
+    CCorvex3GDevice() : CCorvexBoardDevice({true, false, true, true, kFormat3G, false}) {}
 
     int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;

@@ -54,7 +54,8 @@ int32_t CCorvexBoardDevice::Init(t_DeviceInfo* info)
 
     if (const int32_t result = ConnectInterrupt(kBuild.driverName); result != kOk)
         return result;
-    if (!CreateDmaObject(generation_.allowsAbove4Gb) || !scratch_.Allocate(DmaObject(), kScratchBytes) ||
+    if (!CreateDmaObject(generation_.allowsAbove4Gb, generation_.announcesAbove4Gb) ||
+        !scratch_.Allocate(DmaObject(), kScratchBytes) ||
         !boardCommon_.Allocate(DmaObject(), kBuild.commonBufferBytes))
         return kRefused;
 

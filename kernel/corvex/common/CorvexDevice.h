@@ -23,6 +23,7 @@ struct Generation {
     bool hasPcieBridge;     ///< an EPEC 4816; else a PLX 9656
     bool usesDma0Interrupt; ///< the 2G engine learns of finished transfers from DMA channel 0
     bool allowsAbove4Gb;    ///< of user pages
+    bool announcesAbove4Gb; ///< tells the OS layer that the board reaches above 4 GB
     DescriptorFormat format;
     bool refusesReleaseOutsideList; ///< cluster sub-request 5 for a position beyond the list answers -1
 };

@@ -29,6 +29,9 @@ struct Max3100BaudRate {
 /// port's deferred routine closes it when the engine is idle and starts the next.
 class CComPortMax3100Device final : public CComPortDevice {
 public:
+    /// What IOCTL_TQ_COM_IDENTIFY answers on these ports, in place of kSerialPortSignature.
+    static constexpr uint32_t kSignature = 31;
+
     /// `board` and `registers` must outlive the port.
     CComPortMax3100Device(CBaseDevice& board, uint32_t portNumber, const CMemoryResource& registers,
                           const Max3100Registers& engine);
@@ -50,6 +53,7 @@ private:
     static constexpr uint32_t kExchangeNone = 0, kReadData = 1, kWriteData = 2, kWriteConfiguration = 3;
 
     int32_t SerialAdapterInitialize() override;
+    uint32_t SerialAdapterSignature() const override { return kSignature; }
     int32_t SerialAdapterSetBaudRate(const IoRequest& request) override;
     void SerialAdapterSetPending(uint32_t value) override;
     void SerialAdapterWakeUpTx() override;

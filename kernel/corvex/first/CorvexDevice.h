@@ -69,6 +69,7 @@ private:
     void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines) override;
     uint32_t ReadGrabberCounter(uint32_t grabber) override;
     bool IsTimeoutEndedByBit7() const override { return true; }
+    bool KeepsDefaultAfterLastFrame() const override { return true; }
     int32_t StartFailure() const override
     {
         return __atomic_load_n(&hasHostStartTimedOut_, __ATOMIC_RELAXED) ? kRefused : kNoMemory;

@@ -47,6 +47,14 @@ void CSurfaceRing::AbandonFilling(int32_t position)
         surface->state = BufferState::Free;
 }
 
+void CSurfaceRing::SkipFilling(int32_t position)
+{
+    if (SurfaceSlot* surface = SurfaceAt(position)) {
+        MarkFilled(*surface);
+        surface->state = BufferState::Free;
+    }
+}
+
 bool CSurfaceRing::TakeDeleted(TransferRef& transfer)
 {
     for (uint32_t position = 0; set_ && position <= Count(); ++position) {

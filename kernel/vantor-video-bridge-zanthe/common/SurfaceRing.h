@@ -25,6 +25,8 @@ public:
     /// Syncs the planes and marks the surface filled. Both do nothing for kNoPosition.
     void FinishFilling(int32_t position);
     void AbandonFilling(int32_t position);
+    /// Frees the surface of a frame that is thrown away, which still takes its number.
+    void SkipFilling(int32_t position);
 
     /// Takes out one transfer that has been deleted; false when there is none. Call it only while no
     /// grabber runs with the ring, and let go of the reference outside the lock.

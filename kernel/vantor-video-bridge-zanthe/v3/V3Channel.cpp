@@ -135,7 +135,7 @@ void DmaChannel::FinishTransfer()
     const bool dropped = skip_ && (ring_.Flags() & kDropSkippedFrames);
     if (completed != kNoPosition) {
         if (dropped)
-            ring_.AbandonFilling(completed);
+            ring_.SkipFilling(completed);
         else
             ring_.FinishFilling(completed);
     }

@@ -127,6 +127,8 @@ public:
     int32_t IoctlCreateList(const IoRequest& request);
     int32_t IoctlDeleteList(const IoRequest& request);
     int32_t IoctlBoardStatus(const IoRequest& request);
+    /// The four identity words, into room for five: the fifth, the revision, is left as it was.
+    int32_t IoctlPciIds(const IoRequest& request);
     int32_t IoctlReadNv(const IoRequest& request) { return eeprom_.Read(request); }
     int32_t IoctlWriteNv(const IoRequest& request) { return eeprom_.Write(request); }
     int32_t IoctlReadRegister(const IoRequest& request);

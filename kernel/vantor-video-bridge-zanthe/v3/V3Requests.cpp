@@ -31,7 +31,7 @@ int32_t CV3Device::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* reque
         {IOCTL_TQ_LOAD_FIRMWARE, &Self::IoctlLoadFirmware},
         {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
         {IOCTL_TQ_CONFIGURE_FPGA, &Self::IoctlConfigureFpga},
-        {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
+        {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlPciIds},
         {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
         {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
         {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlBoardStatus, kInvalid},
@@ -57,6 +57,15 @@ int32_t CV3Device::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* reque
 int32_t CV3Device::IoctlBoardStatus(const IoRequest& request)
 {
     return request.HasRoomFor<uint32_t>() ? IoctlGetBoardStatus(request) : kInvalid;
+}
+
+int32_t CV3Device::IoctlPciIds(const IoRequest& request)
+{
+    if (!request.HasRoomFor<Protocol::PciIds>())
+        return kRefused;
+    const uint32_t ids[] = {Info().vendorId, Info().deviceId, Info().subsystemVendorId, Info().subsystemId};
+    OsMemCopy(request.output, ids, sizeof ids);
+    return kOk;
 }
 
 // ---- Event lists ----

@@ -2,8 +2,9 @@
 
 namespace VideoBridge {
 
-bool CAcquisition::CreateChannels()
+bool CAcquisition::CreateChannels(bool hasBridge)
 {
+    hasBridge_ = hasBridge;
     for (uint32_t index = 0; index < kChannelCount; ++index) {
         const uint32_t grabber =
             index < kImageGrabberCount ? index : GrabberOfLane(index - kImageGrabberCount);
@@ -18,7 +19,9 @@ VideoBridgeChannel* CAcquisition::FindChannel(uint32_t grabber) const
 {
     if (grabber < kImageGrabberCount)
         return channels_[grabber].Get();
-    return IsBridgeGrabber(grabber) ? channels_[kImageGrabberCount + LaneOfGrabber(grabber)].Get() : nullptr;
+    return hasBridge_ && IsBridgeGrabber(grabber)
+               ? channels_[kImageGrabberCount + LaneOfGrabber(grabber)].Get()
+               : nullptr;
 }
 
 // ---- Requests ----

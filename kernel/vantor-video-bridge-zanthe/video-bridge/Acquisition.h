@@ -15,7 +15,8 @@ public:
     {
     }
 
-    [[nodiscard]] bool CreateChannels();
+    /// The grabbers of the bridge's lanes answer only on a board that has the bridge.
+    [[nodiscard]] bool CreateChannels(bool hasBridge);
 
     Surfaces::CTransferTable& Transfers() { return transfers_; }
     Surfaces::SurfaceSlot* FindSurface(int32_t slot) { return surfaces_.Find(slot); }
@@ -56,6 +57,7 @@ private:
     Surfaces::TransferRef TakeDeletedTransfer();
 
     ChannelContext context_;
+    bool hasBridge_ = false;
     uint32_t stopLines_ = 0;
     uint32_t violations_ = 0;
     Surfaces::CSurfaceTable surfaces_;

@@ -79,6 +79,7 @@ void CVideoBridgeDevice::ResetBoard()
         bridge_.ReloadConfiguration();
     });
     acquisition_.ForgetLatched();
+    AtomicFetchAndClear(&auxiliaryEvents_);
     isDescriptorDmaStarted_ = false;
 }
 

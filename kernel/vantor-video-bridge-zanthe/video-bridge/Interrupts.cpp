@@ -9,6 +9,7 @@ CVideoBridgeDevice::DeferredCalls::DeferredCalls(Self* device)
       writer(device, &Self::OnWriter),
       localBus(device, &Self::OnLocalBus),
       violations(device, &Self::OnViolations),
+      auxiliary(device, &Self::OnAuxiliary),
       ioLines(device, &Self::OnIoLines),
       stopLines(device, &Self::OnStopLines),
       lineSent(device, &Self::OnLineSent)
@@ -42,8 +43,10 @@ void CVideoBridgeDevice::ServiceFpga(uint32_t status)
         acquisition_.LatchViolations(Acknowledge(kViolationsPending));
         deferred_->violations.Queue();
     }
-    if (status & kAuxiliaryInterrupt)
-        Acknowledge(kAuxiliaryPending);
+    if (status & kAuxiliaryInterrupt) {
+        AtomicOr(&auxiliaryEvents_, Acknowledge(kAuxiliaryPending));
+        deferred_->auxiliary.Queue();
+    }
     for (uint32_t bus = kDecoderBus; bus <= kPsocBus; ++bus) {
         if (status & kLocalBusInterrupt[bus]) {
             registers_.Write(kPeripheralControl, kStopInterrupting << kLocalBusShift[bus]);

@@ -6,6 +6,11 @@
 namespace VideoBridge {
 namespace {
 
+bool HasBridge(uint16_t deviceId)
+{
+    return deviceId == kTalvo || deviceId == kTalvoPlusPcie;
+}
+
 const char* TypeName(uint16_t deviceId)
 {
     switch (deviceId) {
@@ -35,7 +40,7 @@ int32_t CVideoBridgeDevice::Init(t_DeviceInfo* info)
 
     // The line may be shared, so the interrupt routine can run as soon as it is connected.
     deferred_.Reset(new (NonPagedPool) DeferredCalls(this));
-    if (!deferred_ || !descriptorSlots_.IsValid() || !acquisition_.CreateChannels())
+    if (!deferred_ || !descriptorSlots_.IsValid() || !acquisition_.CreateChannels(HasBridge(info->deviceId)))
         return kRefused;
     if (const int32_t result = ConnectInterrupt(kDriverName); result != kOk)
         return result;

@@ -37,7 +37,8 @@ private:
 
     struct DeferredCalls {
         explicit DeferredCalls(Self* device);
-        CDeferredProcedureCall<Self> endOfFrame, writer, localBus, violations, ioLines, stopLines, lineSent;
+        CDeferredProcedureCall<Self> endOfFrame, writer, localBus, violations, auxiliary, ioLines, stopLines,
+            lineSent;
     };
 
     // VideoBridgeDevice.cpp
@@ -53,6 +54,8 @@ private:
     void OnWriter(unsigned) { writer_.Advance(); }
     void OnLocalBus(unsigned) { localBus_.Advance(); }
     void OnViolations(unsigned) { acquisition_.ServiceViolations(); }
+    /// No event of the second status register means anything to a process; its bits are only let go of.
+    void OnAuxiliary(unsigned) { AtomicFetchAndClear(&auxiliaryEvents_); }
     void OnIoLines(unsigned) { ioMonitor_.PostEvents(); }
     void OnStopLines(unsigned) { acquisition_.ServiceStopLines(); }
     void OnLineSent(unsigned) { encoderPort_.OnLineSent(); }
@@ -111,6 +114,7 @@ private:
     CLocalMemoryPool descriptorSlots_{kDescriptorSlots};
     CAcquisition acquisition_{registers_, EventLists()}; ///< its transfers go before their pool does
     COwned<DeferredCalls> deferred_;
+    uint32_t auxiliaryEvents_ = 0; ///< filled by the interrupt routine, emptied by its deferred routine
 
     // Guarded by the device semaphore.
     bool isFirmwareLoaded_ = false;

@@ -63,6 +63,7 @@ constexpr uint32_t kFrameStart = 0x4;
 constexpr uint32_t kSequenceStart = 0x8;
 constexpr uint32_t kAcquisitionStart = 0x20;
 constexpr uint32_t kNotice = 0x40;
+constexpr uint32_t kSkipMark = 0x100;
 constexpr uint32_t kLastFrame = 0x8000;
 
 constexpr CslUart::Offsets kUartOffsets[] = {
@@ -255,7 +256,8 @@ uint32_t V3Board::InterruptStatus(uint32_t engine)
         if (engine * 2 + side < uarts_.size() && uarts_[engine * 2 + side]->IsInterrupting())
             status |= kSerialInterrupt[side];
     }
-    if (engine == 0 && commandInterruptEnabled_ && registers_[kCommandStatus] & kCommandEvent)
+    if (engine == 0 && commandInterruptEnabled_ && registers_[kCommandStatus] & kCommandEvent &&
+        !Faults().stuckReadyBit)
         status |= kCommandInterrupt;
     return status;
 }
@@ -353,12 +355,13 @@ void V3Board::EndFrame(Channel& channel)
 {
     channel.inFrame = false;
     Deliver(channel);
+    const bool skipped = skipMarkedFrames[channel.number].contains(channel.frame);
     ++channel.frame;
     ++channel.delivered;
     const bool last =
         channel.lastRequested || (channel.framesLeft != Protocol::kEndlessCount && --channel.framesLeft == 0);
     uint32_t& events = registers_[ChannelReg(kChannelEvents, channel.number)];
-    events |= kEndOfFrame | (last ? kLastFrame : 0);
+    events |= kEndOfFrame | (last ? kLastFrame : 0) | (skipped ? kSkipMark : 0);
     if (last)
         EndSequence(channel);
     const uint32_t engine = channel.number / 2;

@@ -36,6 +36,8 @@ public:
     /// engine. A reset forgets them with the memory, so that a board opened again and again keeps a bounded
     /// log.
     std::vector<std::pair<uint32_t, uint32_t>> blocks[2];
+    /// The camera frames of each channel whose end of frame carries the skip mark.
+    std::set<uint32_t> skipMarkedFrames[4];
 
 private:
     struct Channel {

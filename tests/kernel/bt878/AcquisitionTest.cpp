@@ -299,3 +299,28 @@ TEST(Bt878Acquisition, EndsTheSequenceWhenTheCodesAreUnusable)
 
 } // namespace
 } // namespace Testing
+
+namespace Testing {
+namespace {
+
+TEST(Bt878Acquisition, ClocksTheTimingGeneratorFromThePllOnlyAfterAnEarlyLock)
+{
+    constexpr uint32_t kTimingControl = 0x084;
+    constexpr uint32_t kClockFromPll = 0x08;
+    // The reads that still find the PLL unlocked; the lock comes on the try after them.
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, kClockFromPll}, {48, kClockFromPll}, {49, 0}, {50, 0}, {51, 0}};
+    for (const auto& [unlockedReads, clock] : cases) {
+        SimulatedMachine machine({"quelt2"});
+        Process process(machine);
+        auto& board = machine.ModelAt<Sim::PellianBoard>(0);
+        Locked(board)->Chip().pllLockReads = unlockedReads;
+        Channel channel(process, {0, 0, 0, 0});
+        ASSERT_EQ(channel.Start(1), 0);
+        channel.SignalsUntil(kChannelFinished);
+        EXPECT_EQ(process.ReadRegister(kTimingControl) & 0x18, clock) << unlockedReads << " unlocked reads";
+    }
+}
+
+} // namespace
+} // namespace Testing

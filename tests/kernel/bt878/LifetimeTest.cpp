@@ -32,6 +32,8 @@ TEST_F(Bt878Lifetime, DeletedTransfersEndTheirJobsWithoutASurface)
     ASSERT_EQ(DeleteTransfer(channel.transfers[1]), 0);
     EXPECT_EQ(channel.NextFilled(), kNoPosition);
     EXPECT_EQ(channel.NextFilled(), kNoPosition);
+    EXPECT_THAT(machine.KernelLog(),
+                testing::HasSubstr("CGrabber::DoStartAcquisition() FATAL ERROR riscprog == NULL\n"));
     EXPECT_EQ(channel.State(1), Protocol::BufferState::Free);
     ASSERT_EQ(channel.NextFilled(), 3u);
     channel.ExpectPicture(3, 0);

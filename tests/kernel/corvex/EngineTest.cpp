@@ -229,11 +229,12 @@ TEST(Corvex2GChain, StartsTheSecondFieldOnItsOwnChain)
     }
 }
 
-TEST(Corvex3GChain, ReachesUserPagesAbove4Gb)
+TEST(CorvexChain, ReachesUserPagesAbove4Gb)
 {
     constexpr uint32_t kLineBytes = 256;
     constexpr uint32_t kLines = 8;
-    for (const auto& [board, reaches] : {std::pair{"fenn", true}, {"cfa", false}}) {
+    // The descriptors of both generations carry the upper half of a bus address.
+    for (const char* board : {"fenn", "cfa", "quillo"}) {
         CorvexRig rig(board);
         rig.machine.Faults().userPagesAbove4Gb = true;
         rig.SetCamera(0, kLineBytes, kLines);
@@ -241,11 +242,8 @@ TEST(Corvex3GChain, ReachesUserPagesAbove4Gb)
         const uint32_t buffer = rig.client.LockBuffer(Buffer(memory.Data(), memory.Size()));
         rig.InitialiseState(0);
         uint32_t transfer = 0;
-        const int32_t created =
-            rig.CreateTransfer(CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer}), transfer);
-        ASSERT_EQ(created, reaches ? 0 : -1) << board;
-        if (!reaches)
-            continue;
+        ASSERT_EQ(rig.CreateTransfer(CorvexRig::WholeImage(0, 0, kLineBytes, kLines, {buffer}), transfer), 0)
+            << board;
         ASSERT_EQ(rig.Start(0, {transfer}), 0);
         rig.Go(0);
         EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kLines}));

@@ -182,6 +182,42 @@ TEST_P(FirstAcquisitionTest, FramesArriveByteForByte)
     }
 }
 
+TEST(FirstCorvexLastFrame, RestartsTheGrabberOnItsDefaultTransfer)
+{
+    for (const std::string board : {"tarn", "dravo", "tintara"}) {
+        const bool isStream = board == "tintara";
+        const Program& program = isStream ? kStreamPrograms[0] : kLinePrograms[0];
+        FirstCorvexRig rig(board);
+        rig.SetCamera(0, program.boardPitch, program.boardLines, program.planes, 1);
+        Words buffers;
+        for (uint32_t surface = 0; surface < 2; ++surface) {
+            GuardedMemory& memory =
+                rig.memory.emplace_back(size_t{program.widthBytes} * BufferLines(program));
+            buffers.push_back(rig.client.LockBuffer(Buffer(memory.Data(), memory.Size())));
+            rig.InitialiseState(surface);
+        }
+        const uint32_t listed = rig.RequireTransfer(RequestFor(program, isStream, {buffers[0]}));
+        ImageProgramRequest spare = RequestFor(program, isStream, {buffers[1]});
+        spare.bufferState = 1;
+        const uint32_t fallback = rig.RequireTransfer(spare);
+        ASSERT_EQ(rig.Start(0, {listed}, static_cast<int32_t>(fallback)), 0) << board;
+        rig.Go(0);
+        const std::vector<KernelEvent> events = rig.EventsUntil(1);
+        ASSERT_GE(events.size(), 2u) << board;
+        EXPECT_EQ(events.end()[-2], (KernelEvent{2, 0, 0})) << board;
+        EXPECT_EQ(events.back().value, 0u) << board;
+
+        // The sequence had one frame; the next that the camera sends lands in the default transfer.
+        rig.Go(0);
+        EXPECT_EQ(rig.EventsUntil(1).back().value, static_cast<uint32_t>(-1)) << board;
+        EXPECT_EQ(rig.Board()->FramesDelivered(0), 2u) << board;
+        const GuardedMemory& second = rig.memory[1];
+        EXPECT_EQ(Bytes(second.Image().begin(), second.Image().end()),
+                  ExpectedPlane(rig.Frame(0, 1), program, 0))
+            << board;
+    }
+}
+
 std::string NameOf(const testing::TestParamInfo<FirstAcquisitionTest::ParamType>& info)
 {
     return std::get<0>(info.param) + std::get<1>(info.param).name +

@@ -11,6 +11,9 @@ using namespace Testing;
 
 namespace {
 
+/// What a port on a MAX3100 UART answers to IOCTL_TQ_COM_IDENTIFY.
+constexpr uint32_t kMax3100Signature = 31;
+
 struct Descriptor {
     uint32_t busAddress, localAddress, count, link;
 };
@@ -563,6 +566,7 @@ TEST(FirstCorvexSerial, ConfiguresTheUartAndChangesItsRate)
     EXPECT_EQ(port.Request(IOCTL_SERIAL_SET_BAUD_RATE, Buffer("\x00\xE1\x00", 3)), -1);
     EXPECT_EQ(rig.Board()->Uart(0).Configuration(), 0xCC02u);
     EXPECT_EQ(port.Request(Protocol::SerialCode(29)), -38) << "the properties";
+    EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), kMax3100Signature);
     EXPECT_EQ(rig.machine.Core("cxtarn").Open(129).status, -22);
 }
 
@@ -570,6 +574,7 @@ TEST(FirstCorvexSerial, ServesACharacterThatCameWhileTheEngineWasBusy)
 {
     FirstCorvexRig rig("tintara");
     DeviceClient port(rig.machine, "cxtntra", 128);
+    EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), kMax3100Signature);
     {
         auto board = rig.Board();
         board->Uart(0).HoldEngine(true);
@@ -610,6 +615,7 @@ TEST(FirstCorvexSerial, SendsAndReceivesOnBothPortsOfTheDravo)
     for (const int32_t minor : {128, 129}) {
         DeviceClient port(rig.machine, "cxdravo", minor);
         const uint32_t index = static_cast<uint32_t>(minor - 128);
+        EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), kMax3100Signature);
         const uint8_t text[] = {'a', 'b', 'c'};
         EXPECT_EQ(port.File().Write(text, sizeof text), 3);
         {

@@ -14,6 +14,7 @@ TEST(CorvexSerial, StartsAtNineThousandSixHundredBaudForOneFile)
 {
     CorvexRig rig("cfa");
     DeviceClient port(rig.machine, "cxcfae", 128);
+    EXPECT_EQ(port.Query(IOCTL_TQ_COM_IDENTIFY), Protocol::kSerialPortSignature);
     EXPECT_EQ(rig.Board()->Uart(0).Divisor(), 649u);
     EXPECT_THROW(DeviceClient(rig.machine, "cxcfae", 128), std::runtime_error);
     EXPECT_EQ(rig.machine.Core("cxcfae").Open(128).status, -13);

@@ -48,6 +48,27 @@ TEST(V3Cluster, SendsFramesWithoutAFreeSurfaceToTheFallback)
         EXPECT_EQ(rig.FrameIn(surface), surface);
 }
 
+TEST(V3Cluster, DropsASkipMarkedFrameOnlyWhenAskedAndStillCountsIt)
+{
+    constexpr uint32_t kDropSkipped = 0x40;
+    for (const uint32_t flags : {0u, kDropSkipped}) {
+        SmallRig rig(4);
+        rig.Board()->skipMarkedFrames[0] = {1};
+        const std::vector<uint32_t> positions = rig.RunAndCollect(flags);
+        if (flags == 0) {
+            EXPECT_THAT(positions, ElementsAre(0, 1, 2, 3));
+            continue;
+        }
+        EXPECT_THAT(positions, ElementsAre(0, 2, 3));
+        EXPECT_EQ(
+            rig.client.Query(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::GetState, 1, 0, 0}),
+            0u);
+        // The numbers go on with the camera's.
+        EXPECT_EQ(rig.FrameIn(2), 2u);
+        EXPECT_EQ(rig.FrameIn(3), 3u);
+    }
+}
+
 TEST(V3Cluster, OverwritesTheOldestWhenAsked)
 {
     SmallRig rig(6);

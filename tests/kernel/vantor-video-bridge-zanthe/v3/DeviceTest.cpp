@@ -33,6 +33,20 @@ TEST(V3Device, AnswersOnlyTheFunctionsOfItsTables)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_BOARD_STATUS, {}, uint16_t{0}), -22);
 }
 
+TEST(V3Device, WritesFourIdentityWordsAndLeavesTheFifth)
+{
+    for (const char* board : {"prell", "corrin", "orvane"}) {
+        V3Rig rig(board);
+        uint32_t ids[5] = {0, 0, 0, 0, 0xABCD};
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_PCI_IDS, {}, Testing::Buffer(ids, 16)), -1) << board;
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_GET_PCI_IDS, {}, Testing::Buffer(ids, sizeof ids)), 0) << board;
+        EXPECT_EQ(ids[0], kVendorId) << board;
+        EXPECT_EQ(ids[2], kVendorId) << board;
+        EXPECT_NE(ids[1], 0u) << board;
+        EXPECT_EQ(ids[4], 0xABCDu) << board << ": the fifth word stays as it was";
+    }
+}
+
 TEST(V3Device, CreatesAnEventListOnlyFromTheWholeRecord)
 {
     V3Rig rig("prell");
@@ -73,6 +87,18 @@ TEST(V3Device, SendsBoardCommandsAndAnswersThem)
     // The simulated board answers the low half of a word's upper three bytes.
     EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_REGISTER, uint32_t{0xF1001234}), 0x1234u);
     rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Words{kBoardCommandList, 0x11, 0x22});
+}
+
+TEST(V3Device, RefusesCommandsAndCodeThatTheBoardNeverTakes)
+{
+    V3Rig rig("corrin");
+    const Words code{kCodeWriterIds[0], 0x09000000, 3};
+    rig.Board()->Faults().stuckReadyBit = true;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0xF1001234}, uint32_t{0}), -1);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_REGISTER_LIST, {}, code), -1);
+    rig.Board()->Faults().stuckReadyBit = false;
+    EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_REGISTER, uint32_t{0xF1001234}), 0x1234u);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_REGISTER_LIST, {}, code), 0);
 }
 
 TEST(V3Device, HandsCodeOnlyToTheWritersItHas)

@@ -176,6 +176,7 @@ TEST(WardelAcquisition, RefusesBadStarts)
     // clang-format off
     const std::pair<const char*, void (*)(ControlRequest&)> cases[] = {
         {"grabber 33", [](ControlRequest& r) { r.grabber = 33; }},
+        {"a bridge grabber on a board without the bridge", [](ControlRequest& r) { r.grabber = 32; }},
         {"grabber 48", [](ControlRequest& r) { r.grabber = 48; }},
         {"no surfaces", [](ControlRequest& r) { r.transferCount = 0; }},
         {"a count that wraps the size", [](ControlRequest& r) { r.transferCount = 0x40000001; }},
@@ -246,7 +247,7 @@ TEST(WardelAcquisition, ClosingAFileEndsItsDmaEvenWithoutInterrupts)
 
 TEST(WardelAcquisition, AChangeOfAnInputReachesAllItsGrabbers)
 {
-    Rig rig;
+    Rig rig("talvo");
     std::map<uint32_t, uint32_t> listOf;
     for (const uint32_t grabber : {0, 16, 32, 1}) {
         ControlRequest attach{};

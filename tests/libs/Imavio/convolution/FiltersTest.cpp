@@ -107,6 +107,27 @@ TEST(Filters, RefuseBadOperandsUnderTheirOwnName)
     }
 }
 
+TEST(Filters, GradientYReportsASeparateDestinationUnderItsPublicNameToo)
+{
+    ZImage<ZBW16> empty;
+    GuardedRoi<ZBW16> small(1, 1, {7});
+    GuardedRoi<ZBW16> large(2, 1, {8, 9});
+    const auto traced = [](const char* name, int code) {
+        return std::string("Function: ") + name + " (BW16)\n" + ZGetErrorText(static_cast<Z_ERRORS>(code)) +
+               "\n";
+    };
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
+    EXPECT_EQ(TracesOf([&] { ImgConvolGradientY(&large, &small); }),
+              traced("ImgConvolGradientY", 1403) + traced("ConvolGradientY", 1403));
+    EXPECT_EQ(TracesOf([&] { ImgConvolGradientY(&large, &empty); }),
+              traced("ImgConvolGradientY", 1400) + traced("ConvolGradientY", 1400));
+    EXPECT_EQ(ZGetError(), 1400);
+    // The source is the entry's own test, made before a form is chosen.
+    EXPECT_EQ(TracesOf([&] { ImgConvolGradientY(&empty, &large); }), traced("ConvolGradientY", 1400));
+    EXPECT_EQ(TracesOf([&] { ImgConvolGradientY(&empty, nullptr); }), traced("ConvolGradientY", 1400));
+    EXPECT_THAT(PixelsOf(large), ElementsAre(8, 9));
+}
+
 TEST(Filters, GiveTheKnownAnswers)
 {
     ZImage<ZBW16> source(3, 3);

@@ -225,6 +225,29 @@ TEST(Archive, BadFieldsGiveTheirCodes)
     EXPECT_EQ(image.GetFirstSubROI()->GetExtent(), (Extent{0, 1, 1, 1}));
 }
 
+TEST(Archive, AHugeImageIsRefusedBeforeItsBufferIsHad)
+{
+    ZSetTraceMode(Z_TRACE_MODE_SILENT);
+    // The small archive, announcing 60000 x 60000 pixels: with its own short rows, or with rows of the
+    // announced length that the stream cannot hold. A size that no buffer takes is refused as such.
+    const struct {
+        int side, bitsPerRow, code;
+    } cases[] = {{60000, 192, 1105}, {60000, 60000 * 8, 1103}, {70000, 192, 1422}};
+    for (const auto& [side, bitsPerRow, code] : cases) {
+        SCOPED_TRACE(code);
+        Bytes archive = SmallArchive();
+        const int fields[] = {side, side};
+        std::memcpy(&archive[48], fields, sizeof fields);
+        std::memcpy(&archive[76], &bitsPerRow, sizeof bitsPerRow);
+        ASSERT_EQ(archive.size(), 184u);
+        ZImage<ZBW8> image(2, 2);
+        EXPECT_EQ(LoadFrom(archive, image), code);
+        EXPECT_EQ(image.GetExtent(), (Extent{}));
+        EXPECT_EQ(image.GetImagePtr(), nullptr);
+    }
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
+}
+
 TEST(Archive, NestingIsLimited)
 {
     Bytes nested;

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace Testing {
 namespace {
 
@@ -194,6 +196,11 @@ TEST_F(SaveImageTest, ARefusalLeavesAnExistingFileAsItWas)
             expect(*subject.image, name, 12, 1109);
         expect(*subject.image, "out", 13, 1007);
         expect(*subject.image, "out", -1, 1007);
+    }
+    // Nor does a refused type make an empty file.
+    for (const int type : {5, 9}) {
+        EXPECT_EQ(Save(*FileSubject(Z_PIXEL_TYPE_C24).image, "fresh", type), 1007);
+        EXPECT_FALSE(std::filesystem::exists(Path("fresh"))) << type;
     }
     expect(*FileSubject(Z_PIXEL_TYPE_FLOAT32).image, "a.tif", 12, 1418);
     expect(ZImage<ZBW8>(), "a.tif", 12, 1400);

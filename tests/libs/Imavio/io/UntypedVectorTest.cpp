@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -84,14 +85,9 @@ TEST(UntypedVectorTest, ItemsMoveOnlyUnderTheirOwnType)
                 testing::StartsWith("Function: ZVector::GetData UINT16\n"));
 }
 
-TEST(UntypedVectorTest, ImpossibleSizesFailAndTheFailureStaysVisible)
+TEST(UntypedVectorTest, ImpossibleSizesFailAndKeepTheMaximumOfGroups)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);
-    {
-        const ZVector negative(-1);
-    }
-    EXPECT_EQ(ZGetError(), 1303);
-
     ZVector vector;
     vector.SetType(1);
     EXPECT_EQ(vector.Reallocate(-4), 1303);
@@ -99,8 +95,35 @@ TEST(UntypedVectorTest, ImpossibleSizesFailAndTheFailureStaysVisible)
     for (const int count : {-2, 1 << 15, INT_MAX}) {
         EXPECT_EQ(vector.SetType(1, count, count), 1303);
         EXPECT_EQ(vector.GetDataPtr(), nullptr);
-        EXPECT_EQ(vector.GetNbMaxGroup(), 0);
+        EXPECT_EQ(vector.GetAllocatedSize(), 0);
+        EXPECT_EQ(vector.GetNbMaxGroup(), 2000);
     }
+    // Without a block, the count stands until a block is had.
+    vector.SetStructure(ZVector::k32Bits, 1, 3, ZVector::kSigned);
+    EXPECT_EQ(vector.SetAllocatedSize(24), 0);
+    EXPECT_EQ(vector.GetNbMaxGroup(), 2);
+    EXPECT_EQ(vector.SetItemsAllocatedSize(0), 0);
+    EXPECT_EQ(vector.GetNbMaxGroup(), 2);
+    EXPECT_EQ(vector.Reallocate(0), 0);
+    EXPECT_EQ(vector.GetNbMaxGroup(), 2);
+    EXPECT_EQ(vector.Reallocate(36), 0);
+    EXPECT_EQ(vector.GetNbMaxGroup(), 3);
+}
+
+TEST(UntypedVectorTest, MakingAndDestroyingAVectorClearTheErrorCode)
+{
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
+    testing::internal::CaptureStdout();
+    const auto negative = std::make_unique<ZVector>(-1);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::StartsWith("Function: ZVector::SetItemsAllocatedSize\n"));
+    EXPECT_EQ(ZGetError(), 0);
+    EXPECT_EQ(negative->GetDataPtr(), nullptr);
+
+    auto vector = std::make_unique<ZVector>(3);
+    ZSetError(Z_ERROR_NO_MEMORY);
+    vector.reset();
+    EXPECT_EQ(ZGetError(), 0);
 }
 
 } // namespace

@@ -172,7 +172,11 @@ TEST(ArithLogicTest, ColourAndMixedShapesWorkComponentByComponent)
                                       : shape == kColorConstant ? component(constant, k)
                                                                 : component(colorB.GetPixel(x, y), k);
                         const int d = component(old, k);
-                        const int expected = ZGetError() == Z_OK ? Expected(code, a, b, d, 255) : d;
+                        // With one gray operand, the logical codes give the complements of the table.
+                        const bool mixed = shape == kGrayColor || shape == kColorGray;
+                        const bool logical = code >= 16 && code <= 18;
+                        const int table = Expected(code, a, b, d, 255);
+                        const int expected = ZGetError() != Z_OK ? d : mixed && logical ? 255 - table : table;
                         ASSERT_EQ(component(destination.GetPixel(x, y), k), expected) << x << ", " << y;
                     }
                 }
@@ -356,6 +360,8 @@ TEST(ArithLogicTest, OlderFormsHaveTheirOwnRules)
     SetPixels(out, {1, 2, 3, 4});
     EXPECT_EQ(ImgOper1c2_Lut(ARITH_LOGIC_DIVIDE, &levels, 0, &out), Z_ERROR_NULL_CONSTANT);
     EXPECT_EQ(ImgOper1c2_Lut(ARITH_LOGIC_GREATER, &levels, 1, &out), Z_ERROR_INVALID_OPERATION);
+    // The table's vector, which clears the code as it goes, does not hide the failure.
+    EXPECT_EQ(ZGetError(), Z_ERROR_INVALID_OPERATION);
     EXPECT_THAT(PixelsOf(out), testing::ElementsAre(1, 2, 3, 4));
 }
 

@@ -190,6 +190,10 @@ TEST(HistogramTest, UntypedVectorForms)
     EXPECT_FLOAT_EQ(average, (15 * 3 + 5 * 200) / 20.0f);
     EXPECT_EQ(ImgAnalyseHistogram(&histogram, 0, 255, IMG_HISTOGRAM_FEATURE_AVERAGE_PIXEL_VALUE, count),
               1007);
+    EXPECT_EQ(ImgAnalyseHistogram(&histogram, 0, 255, IMG_HISTOGRAM_FEATURE_PIXEL_COUNT, average), 1007);
+    EXPECT_EQ(ImgAnalyseHistogram(&histogram, 0, 255, 9, count), 1007);
+    EXPECT_EQ(ImgAnalyseHistogram(&histogram, 0, 255, 9, average), 1007);
+    EXPECT_FLOAT_EQ(average, (15 * 3 + 5 * 200) / 20.0f);
     EXPECT_EQ(ImgAnalyseHistogram(&histogram, -1, 255, IMG_HISTOGRAM_FEATURE_PIXEL_COUNT, count), 1013);
     EXPECT_EQ(ImgAnalyseHistogram(&histogram, 0, 300, IMG_HISTOGRAM_FEATURE_PIXEL_COUNT, count), 1014);
     EXPECT_EQ(count, 20);

@@ -171,7 +171,16 @@ void ImgConvolGradientX(ZROI<ZBW16>* source, ZROI<ZBW16>* destination)
 
 void ImgConvolGradientY(ZROI<ZBW16>* source, ZROI<ZBW16>* destination)
 {
-    Filter(source, destination, {kGradientY}, Border::Repeated, "ConvolGradientY (BW16)");
+    constexpr char kTrace[] = "ConvolGradientY (BW16)";
+    // A refused separate destination is traced under both of the filter's texts, the full name first.
+    const bool apart = destination && destination != source;
+    if (apart && RunChecks({HasPixels(source)}) == Z_OK &&
+        RunChecks({HasPixels(destination), SameSize(destination, source)}) != Z_OK) {
+        ZTraceError("ImgConvolGradientY (BW16)");
+        ZTraceError(kTrace);
+        return;
+    }
+    Filter(source, destination, {kGradientY}, Border::Repeated, kTrace);
 }
 
 void ImgConvolGradient(ZROI<ZBW16>* source, ZROI<ZBW16>* destination)

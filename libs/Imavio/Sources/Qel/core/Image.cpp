@@ -238,6 +238,8 @@ void ZImage<T>::Serialize(ZSerializer* serializer, unsigned int version)
     const int rowBytes = TransferPixelFormat(serializer, *this, buffer_);
     if (reading) {
         RequireNotNegative({size.Width, size.Height});
+        // A few bytes may announce gigabytes of pixels: they are measured before the buffer is had.
+        RequirePixelBlock(serializer, *this, size, rowBytes);
         if (const Z_ERRORS failure = Reallocate(size.Width, size.Height, true))
             throw Exception(failure);
     }

@@ -74,11 +74,13 @@ std::string ItemName()
 ZVector::ZVector(int items)
 {
     SetItemsAllocatedSize(items);
+    ZOk();
 }
 
 ZVector::~ZVector()
 {
-    FreeBlock();
+    std::free(m_pData);
+    ZOk();
 }
 
 short ZVector::SetType(int vectType, int groups, int groupLength)
@@ -238,12 +240,12 @@ int ZVector::ItemBytes() const
     return m_n32DataSize == k32Bits ? 4 : m_n32DataSize == k16Bits ? 2 : 1;
 }
 
+/// The maximum of groups stays as it was until a new block is had.
 void ZVector::FreeBlock()
 {
     std::free(m_pData);
     m_pData = nullptr;
     m_n32AllocatedSize = 0;
-    m_n32NbMaxGroup = 0;
 }
 
 short ZVector::AllocateItems(std::int64_t items)

@@ -22,8 +22,10 @@ public:
         kSingleFloat = 7,
     };
 
-    /// A free layout with room for `items` zeroed unsigned 32-bit items; 1303 when there is none.
+    /// A free layout with room for `items` zeroed unsigned 32-bit items. A failed allocation is traced but
+    /// leaves the error code clear, and the vector without a block: test GetDataPtr.
     explicit ZVector(int items = 0);
+    /// Clears the calling thread's error code: read a code before a vector that is in scope goes.
     virtual ~ZVector();
     ZVector(const ZVector&) = delete;
     ZVector& operator=(const ZVector&) = delete;
@@ -54,10 +56,11 @@ public:
     int GetUse() const;
     int GetAllocatedSize() const;
 
-    // These replace the block by a zeroed one. After 1303 the vector has no block.
+    // These replace the block by a zeroed one. After 1303 the vector has no block. Without a block (also
+    // for a size of 0) the maximum of groups keeps its last value.
     short SetItemsAllocatedSize(int items);
     short SetAllocatedSize(int bytes);
-    /// Resizes the block and keeps its contents. After 1303 the vector is as it was.
+    /// Resizes the block and keeps its contents; 0 frees it. After 1303 the vector is as it was.
     short Reallocate(int bytes);
     /// Recomputes how many groups fit in the block.
     void SetNbMaxGroup();

@@ -258,15 +258,47 @@ bool CheckTwoImages(const ZROI<A>* a, const ZROI<B>* b, ZROI<D>* destination, co
                                  SameSize(b, destination)});
 }
 
+template <class Op>
+constexpr bool kIsLogical = false;
+template <Wide Top>
+constexpr bool kIsLogical<Operations::LogicalAnd<Top>> = true;
+template <Wide Top>
+constexpr bool kIsLogical<Operations::LogicalOr<Top>> = true;
+template <Wide Top>
+constexpr bool kIsLogical<Operations::LogicalXor<Top>> = true;
+
+/// The complement of what `Op` gives.
+template <Wide Top, class Op>
+struct Complement {
+    constexpr Wide operator()(Wide a, Wide b, Wide d) const { return Top - Op{}(a, b, d); }
+};
+
+/// With a gray and a colour operand the logical codes give the complements of their results: the logical
+/// AND, for one, gives 0 where both values are non-zero and 255 elsewhere.
+template <Wide Top, class Op>
+auto MixedForm(Op op)
+{
+    if constexpr (kIsLogical<Op>)
+        return Complement<Top, Op>{};
+    else
+        return op;
+}
+
 template <class A, class B, class D>
 void TwoImages(ARITH_LOGIC_OPERATIONS code, CodeSet offered, const ZROI<A>* a, const ZROI<B>* b,
                ZROI<D>* destination, const char* trace)
 {
     using Sample = typename Layout<D>::Sample;
+    constexpr Wide kTop = kTopOf<Sample>;
     ZOk();
     if (!Offers(offered, code, trace) || !CheckTwoImages(a, b, destination, trace))
         return;
-    Compute<kTopOf<Sample>>(code, trace, [&](auto op) { CombineImages(op, a, b, destination); });
+    Compute<kTop>(code, trace, [&](auto op) {
+        if constexpr (std::is_same_v<A, B>)
+            CombineImages(op, a, b, destination);
+        else
+            CombineImages(MixedForm<kTop>(op), a, b, destination);
+    });
 }
 
 template <class T>
@@ -548,6 +580,23 @@ bool LutEntry(int code, unsigned int c, unsigned int p, std::uint8_t& entry)
     }
 }
 
+/// Builds the table of `code` in a lookup vector and maps the source through it. The vector clears the
+/// thread's error code when it goes, so the outcome is answered instead.
+Z_ERRORS ApplyTable(int code, unsigned int c, const ZROI<ZBW8>* source, ZROI<ZBW8>* destination,
+                    const char* trace)
+{
+    ZVector table;
+    table.SetType(ZVector::kLookupTable, 0, 0);
+    auto* entries = static_cast<std::uint8_t*>(table.GetDataPtr());
+    if (!entries)
+        return ZRaiseError(Z_ERROR_NO_VECTOR_MEMORY, trace);
+    for (unsigned int p = 0; p < 256; ++p) {
+        if (!LutEntry(code, c, p, entries[p]))
+            return ZRaiseError(Z_ERROR_INVALID_OPERATION, trace);
+    }
+    return static_cast<Z_ERRORS>(ImgLut(source, destination, &table));
+}
+
 } // namespace
 
 short ImgOper1c2_Lut(short operation, const ZROI<ZBW8>* source, unsigned char constant,
@@ -567,17 +616,9 @@ short ImgOper1c2_Lut(short operation, const ZROI<ZBW8>* source, unsigned char co
     }
     if ((code == ARITH_LOGIC_DIVIDE || code == ARITH_LOGIC_MODULO) && c == 0)
         return static_cast<short>(ZRaiseError(Z_ERROR_NULL_CONSTANT, kTrace));
-
-    ZVector table;
-    table.SetType(ZVector::kLookupTable, 0, 0);
-    auto* entries = static_cast<std::uint8_t*>(table.GetDataPtr());
-    if (!entries)
-        return static_cast<short>(ZRaiseError(Z_ERROR_NO_VECTOR_MEMORY, kTrace));
-    for (unsigned int p = 0; p < 256; ++p) {
-        if (!LutEntry(code, c, p, entries[p]))
-            return static_cast<short>(ZRaiseError(Z_ERROR_INVALID_OPERATION, kTrace));
-    }
-    return ImgLut(source, destination, &table);
+    const Z_ERRORS outcome = ApplyTable(code, c, source, destination, kTrace);
+    ZSetError(outcome);
+    return static_cast<short>(outcome);
 }
 
 void ImgSetOverlayColor(ZC24 color)

@@ -106,6 +106,18 @@ int TransferPixelFormat(ZSerializer* serializer, const ZROIBase& image, const ZP
     return bitsPerRow >> 3;
 }
 
+void RequirePixelBlock(ZSerializer* serializer, const ZROIBase& image, const GenericRoiExtent& size,
+                       int rowBytes)
+{
+    if (!ZPixelBuffer::OwnBitsPerRow(size.Width, size.Height, image.GetBitsPerPixel()))
+        return;
+    if (rowBytes < image.GetPixelTraits().RowBytes(size.Width))
+        throw Exception(Z_ERROR_BAD_FILE_FORMAT);
+    if (static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(size.Height) >
+        serializer->GetRemainingBytes())
+        throw Exception(Z_ERROR_FILE_READ);
+}
+
 void TransferPixelBlock(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer,
                         int rowBytes)
 {

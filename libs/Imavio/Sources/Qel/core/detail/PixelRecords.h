@@ -1,6 +1,7 @@
 // The pixels of an image in a stream. `buffer` is that of `image`. Failures are thrown.
 #pragma once
 
+#include "core/GenericRoiExtent.h"
 #include "core/PixelBuffer.h"
 
 #include <initializer_list>
@@ -12,6 +13,11 @@ void RequireNotNegative(std::initializer_list<int> valuesFromStream);
 
 /// The depth and row length of an archive. Answers the bytes that each row takes in the stream.
 int TransferPixelFormat(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer);
+/// Throws, before the image takes `size`, when the stream cannot hold the rows that it announces: 1105 for
+/// rows shorter than their pixels, 1103 for more bytes than the stream has left. A size that no buffer can
+/// take is left to the resize, which refuses it.
+void RequirePixelBlock(ZSerializer* serializer, const ZROIBase& image, const GenericRoiExtent& size,
+                       int rowBytes);
 /// The rows of an archive. The image has its size already.
 void TransferPixelBlock(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer,
                         int rowBytes);
