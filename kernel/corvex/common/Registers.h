@@ -25,7 +25,7 @@ constexpr Register kGrabberStatus{0x12000};
 constexpr Register kColourValues{0x13000}; ///< value i at + 0x800 i; 2G only
 constexpr Register kSerialCommand[] = {{0x16000}, {0x14000}};
 constexpr Register kLineEvents{0x19000};      ///< a byte of events for each hardware line
-constexpr Register kAuxiliaryEvents{0x1A000}; ///< events that belong to no line
+constexpr Register kAuxiliaryEvents{0x1A000}; ///< the second event register, of no line
 constexpr Register kFrameWord{0x1C000};       ///< of grabber g at + 0x1000 g; 2G only
 constexpr Register kCompletionBytes{0xE000};  ///< of grabber g at + 0x1000 g; 3G only
 constexpr Register kCompletionWord{0xE800};
