@@ -34,10 +34,17 @@ int32_t IntOrZero(const CParameter* parameter)
 
 } // namespace
 
-CChannelV3::CChannelV3(const ChannelSetup& setup) : CQelCam2000Channel(setup)
+CChannelV3::CChannelV3(const ChannelSetup& setup, const Protocol::V3::BoardRecord& record)
+    : CQelCam2000Channel(setup), record_(record)
 {
     AddStatic(TQ_LutIndex, kLutIndexAttributes, lutIndex_);
     AddStatic(TQ_InputLut, kInputLutAttributes, inputLut_);
+}
+
+bool CChannelV3::IsBoardAccepted() const
+{
+    const CBoardV3* board = Board();
+    return board && &board->Record() == &record_;
 }
 
 CChannelV3::~CChannelV3()
