@@ -34,7 +34,7 @@ public:
 
     int GetConnectorResource(int32_t connector) override;
     int ConfigureConnector(int32_t connector) override;
-    /// Hold the state lock.
+    /// Both: hold the state lock. A grabber whose holder has died is given back first.
     int AcquireConnector(int32_t connector, std::span<const ConnectorSetting> settings) override;
     int ReleaseConnector(int32_t connector) override;
 
@@ -71,6 +71,7 @@ protected:
     TqStatus SendShortTable(int bank, const void* data, LutFormat format);
 
 private:
+    struct GrabberHolder;
     struct StateBlock;
 
     CommonMemoryPtr<BoardStateBlock> AttachSharedState(uint64_t key, TqStatus& status) override;
@@ -78,6 +79,11 @@ private:
     TqStatus LoadSerialMemoryCache();
     /// ConfigGrabber's answer to `request`: the grabber, or a ConnectorAnswer.
     int RequestGrabbers(int32_t connector, int32_t request, bool isAcquire);
+    /// The record of the grabber that the connector needs; null for none.
+    GrabberHolder* HolderOf(int32_t connector);
+    /// Asks the model to give back each grabber that a process that no longer exists was holding. False
+    /// when the model refuses the request.
+    bool ReleaseGrabbersOfTheDead();
 
     const char* deviceBaseName_;
 };
