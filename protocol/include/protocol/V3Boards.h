@@ -7,12 +7,12 @@
 
 namespace Protocol::V3 {
 
-/// A connector of a board and the grabber resource that carries it. A channel model must put the connector
-/// on the same resource (its TimUnit counts them from 1); the library refuses a model that does not.
+/// A connector of a board and the grabber resources that can carry it. Which of them a channel uses is its
+/// model's choice (TimUnit, which counts them from 1); the library refuses a model that chooses another.
 struct ConnectorRecord {
-    const char* name; ///< as the channel models spell it
-    int32_t code;     ///< the connector's public number
-    uint32_t resource;
+    const char* name;      ///< as the channel models spell it
+    int32_t code;          ///< the connector's public number
+    uint32_t resourceMask; ///< bit r: grabber resource r
 };
 
 struct BoardRecord {
@@ -47,8 +47,6 @@ struct BoardRecord {
 
     ConnectorRecord connectors[4];
     uint32_t connectorCount;
-    /// A board topology in which every connector shares the first resource, or 0.
-    int32_t sharedTopology;
 };
 
 // clang-format off
@@ -59,22 +57,22 @@ inline constexpr BoardRecord kBoards[] = {
      .engineCount = 1, .descriptorSlots = 0x80000, .widthAlignment = 8, .hasSerialPorts = false,
      .nvOffset = 256, .nvBytes = 256, .reciprocalTableAddress = 0xA00000, .lutMemoryBase = 0xC80000,
      .lutBankCount = 0, .isLutByteSwapped = true, .hasBoardLineStates = false,
-     .connectors = {{"X", 1, 0}, {"Y", 2, 1}}, .connectorCount = 2, .sharedTopology = 35},
+     // Y shares the first resource in the topology that puts both cameras there.
+     .connectors = {{"X", 1, 0x1}, {"Y", 2, 0x3}}, .connectorCount = 2},
     {.name = "corrin", .title = "Corrin", .typeName = "CORRIN", .boardModel = "CorrinBoard", .familyCode = 24,
      .channelModelRow = 25,
      .deviceId = 0x0310, .secondDeviceId = 0, .boardType = 27, .secondBoardType = 27, .boardKind = 27,
      .engineCount = 1, .descriptorSlots = 0x40000, .widthAlignment = 4, .hasSerialPorts = false,
      .nvOffset = 88, .nvBytes = 168, .reciprocalTableAddress = 0x500000, .lutMemoryBase = 0x640000,
      .lutBankCount = 64, .isLutByteSwapped = true, .hasBoardLineStates = false,
-     .connectors = {{"X", 1, 0}}, .connectorCount = 1, .sharedTopology = 0},
+     .connectors = {{"X", 1, 0x1}}, .connectorCount = 1},
     {.name = "orvane", .title = "Orvane", .typeName = "ORVANE", .boardModel = "OrvaneBoard", .familyCode = 25,
      .channelModelRow = 26,
      .deviceId = 0x0400, .secondDeviceId = 0x0408, .boardType = 41, .secondBoardType = 42, .boardKind = 28,
      .engineCount = 2, .descriptorSlots = 0x80000, .widthAlignment = 8, .hasSerialPorts = true,
      .nvOffset = 256, .nvBytes = 256, .reciprocalTableAddress = 0xA00000, .lutMemoryBase = 0xC80000,
      .lutBankCount = 128, .isLutByteSwapped = false, .hasBoardLineStates = true,
-     .connectors = {{"A", 9, 0}, {"B", 10, 1}, {"C", 37, 2}, {"D", 38, 3}}, .connectorCount = 4,
-     .sharedTopology = 0},
+     .connectors = {{"A", 9, 0x1}, {"B", 10, 0x2}, {"C", 37, 0x4}, {"D", 38, 0x8}}, .connectorCount = 4},
 };
 // clang-format on
 

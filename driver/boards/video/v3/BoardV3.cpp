@@ -48,6 +48,8 @@ struct CBoardV3::StateBlock : BoardStateBlock {
 CBoardV3::CBoardV3(ModelPtr model, const Wire::BoardRecord& record)
     : CQelCam2000Board(std::move(model)), record_(record), boardType_(record.boardType)
 {
+    for (std::atomic<int>& resource : connectorResources_)
+        resource = -1;
 }
 
 // ---- Opening ----
@@ -293,18 +295,26 @@ TqStatus CBoardV3::ReadBoardType()
     return TQ_OK;
 }
 
-int CBoardV3::ConfigureConnector(int32_t connector)
+const Wire::ConnectorRecord* CBoardV3::FindConnector(int32_t connector) const
 {
     const std::span connectors(record_.connectors, record_.connectorCount);
     const auto found = std::ranges::find(connectors, connector, &Wire::ConnectorRecord::code);
-    if (found == connectors.end())
-        return -1;
-    if (record_.sharedTopology == 0 || found->resource == 0)
-        return static_cast<int>(found->resource);
-    int32_t topology = 0;
-    if (GetBoardTopology(topology) != TQ_OK)
-        return -1;
-    return topology == record_.sharedTopology ? 0 : static_cast<int>(found->resource);
+    return found == connectors.end() ? nullptr : &*found;
+}
+
+bool CBoardV3::SetConnectorResource(int32_t connector, int resource)
+{
+    const Wire::ConnectorRecord* found = FindConnector(connector);
+    if (!found || resource < 0 || resource >= 32 || !(found->resourceMask >> resource & 1))
+        return false;
+    connectorResources_.at(static_cast<size_t>(found - record_.connectors)) = resource;
+    return true;
+}
+
+int CBoardV3::ConfigureConnector(int32_t connector)
+{
+    const Wire::ConnectorRecord* found = FindConnector(connector);
+    return found ? connectorResources_.at(static_cast<size_t>(found - record_.connectors)).load() : -1;
 }
 
 /// Addresses whose top four bits are all ones lie in the board's own register space.

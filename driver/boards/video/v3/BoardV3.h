@@ -4,6 +4,9 @@
 #include "protocol/V3Boards.h"
 #include "protocol/V3Requests.h"
 
+#include <array>
+#include <atomic>
+
 namespace Driver {
 
 /// The formats of the tables that a channel hands to WriteLutBank.
@@ -20,9 +23,14 @@ public:
     int32_t GetBoardKind() const override { return record_.boardKind; }
     const char* GetBoardTypeName() const override { return record_.typeName; }
     const char* GetFirmwareName() const override { return record_.title; }
-    /// The connector's resource, -1 for a connector that the board lacks. In the topology that the record
-    /// names, every connector shares the first resource.
+    /// The resource that a channel model last put the connector on (SetConnectorResource); -1 before any
+    /// did. The models hold the mapping, since it may follow the board's topology.
     int ConfigureConnector(int32_t connector) override;
+    /// Records that a channel model puts `connector` on `resource` (its TimUnit - 1). False, recording
+    /// nothing, when the board lacks the connector or cannot carry it there. Any thread.
+    bool SetConnectorResource(int32_t connector, int resource);
+    /// Null for a connector that the board lacks.
+    const Protocol::V3::ConnectorRecord* FindConnector(int32_t connector) const;
 
     static constexpr uint32_t kLutBankStride = 4096;
     static constexpr uint32_t kBoardTableEntries = 1024;
@@ -69,6 +77,8 @@ private:
 
     const Protocol::V3::BoardRecord& record_;
     int32_t boardType_;
+    /// By the connector's place in the record.
+    std::array<std::atomic<int>, std::size(Protocol::V3::BoardRecord{}.connectors)> connectorResources_;
 };
 
 /// The board of one record, so that a probe can make it.

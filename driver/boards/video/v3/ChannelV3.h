@@ -33,6 +33,14 @@ private:
         int32_t format = 0;
     };
 
+    /// The model's resource for the connector goes to the board, which refuses one that it cannot carry.
+    TqStatus Activate() override;
+    int ConfigureConnector(int32_t connector) override;
+    TqStatus SetConnector(CParameter& value, uint32_t element) override;
+    /// Tells the board where the model puts the connector; false, with the reason in the error log, when
+    /// the board cannot carry it there.
+    bool TellBoardTheResource(int32_t connector);
+
     TqStatus BindCommonParameters();
     TqStatus BindLutParameters();
 
@@ -62,6 +70,7 @@ private:
     TqStatus ReadLutFloat(int index, double& value);
 
     const Protocol::V3::BoardRecord& record_;
+    bool isConnectorRefused_ = false;
     const CQPXSet* sequenceStartSet_ = nullptr;
     const CQPXSet* channelStartSet_ = nullptr;
     const CQPXSet* sequenceEndSet_ = nullptr;
