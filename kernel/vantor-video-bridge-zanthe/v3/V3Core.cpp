@@ -11,4 +11,4 @@ static_assert(kBoardIndex < Wire::kBoardCount, "TQ_V3_BOARD names no V3 board re
 } // namespace
 
 constinit const Framework::CoreDescription Framework::kCore =
-    V3::CoreOf<Wire::kBoards[kBoardIndex]>::kDescription;
+    V3::CoreOf<Wire::kBoards, kBoardIndex>::kDescription;

@@ -37,10 +37,13 @@ constexpr CoreText UpperCaseText(const char* name)
     return text;
 }
 
-/// The core of the board that `record` describes: its driver name is the record's name, whose upper-case
-/// form starts the board's messages.
-template <const Protocol::V3::BoardRecord& record>
+/// The core of the board that `records[index]` describes: its driver name is the record's name, whose
+/// upper-case form starts the board's messages. The array is named whole, since a template argument may not
+/// name an element of it.
+template <const auto& records, size_t index>
 struct CoreOf {
+    static constexpr const Protocol::V3::BoardRecord& record = records[index];
+
     static constexpr CoreText kMessagePrefix = JoinText(UpperCaseText(record.name).chars, ".SYS");
     static constexpr CoreText kTypeLine = JoinText("Type: VANTOR ", record.title, "\n");
     static constexpr CoreText kLoadMessage = JoinText("Loading VANTOR ", record.title, " driver\n");

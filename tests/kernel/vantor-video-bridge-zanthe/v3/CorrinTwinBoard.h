@@ -6,7 +6,7 @@
 
 namespace Testing {
 
-inline constexpr Protocol::V3::BoardRecord kCorrinTwin{
+inline constexpr Protocol::V3::BoardRecord kCorrinTwinRecords[] = {{
     .name = "corrintwin",
     .title = "CorrinTwin",
     .typeName = "CORRINTWIN",
@@ -31,6 +31,7 @@ inline constexpr Protocol::V3::BoardRecord kCorrinTwin{
     .hasBoardLineStates = false,
     .connectors = {{"X", 1, 0x1}, {"Y", 2, 0x2}},
     .connectorCount = 2,
-};
+}};
+inline constexpr const Protocol::V3::BoardRecord& kCorrinTwin = kCorrinTwinRecords[0];
 
 } // namespace Testing

@@ -2,4 +2,5 @@
 #include "CorrinTwinBoard.h"
 #include "vantor-video-bridge-zanthe/v3/V3CoreDescription.h"
 
-constinit const Framework::CoreDescription Framework::kCore = V3::CoreOf<Testing::kCorrinTwin>::kDescription;
+constinit const Framework::CoreDescription Framework::kCore =
+    V3::CoreOf<Testing::kCorrinTwinRecords, 0>::kDescription;
