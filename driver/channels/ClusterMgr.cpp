@@ -245,6 +245,18 @@ TqStatus CClusterMgr::RegisterSurfaces(const TransferDescription& description)
     return TQ_OK;
 }
 
+std::vector<uint32_t> CClusterMgr::SurfaceSlots() const
+{
+    std::vector<uint32_t> slots;
+    if (transfers_.empty())
+        return slots;
+    for (const SurfacePtr& surface : surfaces_) {
+        const auto registration = surface->GetRegistration();
+        slots.push_back(registration ? registration->slot : UINT32_MAX);
+    }
+    return slots;
+}
+
 /// Frames of the last activity that nobody is going to ask for must not pass for frames of the next.
 void CClusterMgr::DiscardOldFrames()
 {

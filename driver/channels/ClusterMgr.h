@@ -61,6 +61,8 @@ protected:
 
     // What a start request is made of.
     std::span<const uint32_t> Transfers() const { return transfers_; }
+    /// The kernel's slot of the surface at each position; empty while the surfaces are not registered.
+    std::vector<uint32_t> SurfaceSlots() const;
     uint32_t SpareTransfer() const { return spareTransfer_.value_or(UINT32_MAX); }
     uint32_t LastPosition() const { return lastPosition_; }
     uint32_t ClusterFlags() const;

@@ -28,7 +28,12 @@ bool HasUsableLayout(const TransferRequest& transfer)
     return transfer.planeCount == kMaxPlanes;
 }
 
-int32_t SetUpSchedule(CChannel& channel, const ScheduleRequest& schedule, const IoRequest& request)
+/// A schedule names a surface by its slot, the low half of its key.
+constexpr uint32_t kSlotMask = 0xFFFF;
+
+/// The schedule names the surfaces of its positions by slot; the channel fills each through its transfer.
+int32_t SetUpSchedule(CChannel& channel, SurfaceTable& surfaces, const ScheduleRequest& schedule,
+                      const IoRequest& request)
 {
     if (request.inputSize < ScheduleRequestBytes(schedule.positionCount)) {
         return kInvalid;
@@ -37,8 +42,13 @@ int32_t SetUpSchedule(CChannel& channel, const ScheduleRequest& schedule, const 
     if (schedule.positionCount == 0 || !transfers.Allocate(schedule.positionCount, NonPagedPool)) {
         return kRefused;
     }
-    OsMemCopy(transfers.Get(), SkipInput(request, offsetof(ScheduleRequest, firstTransfer)).input,
+    uint32_t* const positions = transfers.Get();
+    OsMemCopy(positions, SkipInput(request, offsetof(ScheduleRequest, firstSlot)).input,
               transfers.Count() * sizeof(uint32_t));
+    for (size_t position = 0; position < transfers.Count(); ++position) {
+        const uint32_t key = SurfaceKey(schedule.header.card, positions[position] & kSlotMask);
+        positions[position] = channel.Surfaces().TransferOf(surfaces.Find(key));
+    }
     return channel.Setup(schedule, transfers);
 }
 
@@ -194,7 +204,7 @@ int32_t CFilter::Schedule(const IoRequest& request)
         return kInvalid;
     }
     switch (schedule.operation) {
-    case ScheduleOperation::Setup: return SetUpSchedule(*channel, schedule, request);
+    case ScheduleOperation::Setup: return SetUpSchedule(*channel, scheduler_.Surfaces(), schedule, request);
     case ScheduleOperation::Stop: return channel->Stop();
     case ScheduleOperation::SetFrameCount: return channel->SetFrameCount(schedule.frameCount);
     case ScheduleOperation::SetTriggers: return channel->SetTriggers(schedule);

@@ -41,6 +41,17 @@ _TRANSFER_INFO* SurfaceRing::RemoveAnyTransfer()
     return transfers_.TakeLast();
 }
 
+uint32_t SurfaceRing::TransferOf(const CSurfaceInfo* surface) const
+{
+    const CSpinLockGuard lock(lock_);
+    uint32_t index = kNoTransfer;
+    if (surface != nullptr) {
+        transfers_.FindIndex(
+            [surface](const _TRANSFER_INFO& transfer) { return transfer.surface == surface; }, index);
+    }
+    return index;
+}
+
 void SurfaceRing::Setup(const ScheduleRequest& schedule, COwnedArray<uint32_t>& transfers)
 {
     const CSpinLockGuard lock(lock_);

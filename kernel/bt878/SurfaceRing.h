@@ -35,7 +35,12 @@ public:
     _TRANSFER_INFO* RemoveTransfer(uint32_t index);
     _TRANSFER_INFO* RemoveAnyTransfer();
 
+    /// The index of the transfer that fills `surface`, or kNoTransfer; none for a null surface.
+    uint32_t TransferOf(const CSurfaceInfo* surface) const;
+    static constexpr uint32_t kNoTransfer = 0xFFFFFFFF;
+
     /// Takes the schedule's order of transfer indexes, and leaves the previous one in `transfers`.
+    /// A position whose transfer does not exist is passed over.
     void Setup(const ScheduleRequest& schedule, COwnedArray<uint32_t>& transfers);
 
     // ---- Filling ----

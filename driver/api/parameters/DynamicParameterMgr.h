@@ -56,6 +56,11 @@ public:
     void Describe(int index, std::optional<uint32_t> element, TqParameterInfo& info);
     /// The `data` of a parameter or of one of its elements; null when it has none.
     const CQPXAttribute* GetAttribute(int index, uint32_t element) const;
+    /// The model's definition of a parameter or of one of its elements; null when there is no such one.
+    const CQPXParameter* GetDefinition(int index, uint32_t element) const
+    {
+        return GetValue(index) ? Resolve(index, element) : nullptr;
+    }
 
     double Evaluate(const Formula& formula, SetValues set = {}) const;
     /// Stores into the target of a rule or signature, without checks. TQ_BAD_PARAMETER when it is absent.

@@ -251,7 +251,8 @@ constexpr uint32_t kOverwriteOldest = 0x10;
 constexpr uint32_t kOverwriteOnlyWithTwoFilled = 0x20;
 constexpr uint32_t kDropFifoErrors = 0x40;
 
-/// Input of IOCTL_TQ_SCHEDULE_ACQUISITION; further transfer indexes follow it: see ScheduleRequestBytes.
+/// Input of IOCTL_TQ_SCHEDULE_ACQUISITION; the surface slots of further positions follow it: see
+/// ScheduleRequestBytes.
 struct ScheduleRequest {
     CardHeader header;
     ScheduleOperation operation;
@@ -271,10 +272,10 @@ struct ScheduleRequest {
     TriggerLine endLine;
     uint32_t timerPeriodUs;
     uint32_t positionCount;
-    uint32_t firstTransfer; ///< as IOCTL_TQ_CREATE_TRANSFER answered it
+    uint32_t firstSlot; ///< the kernel surface slot of the first position
 };
 static_assert(sizeof(ScheduleRequest) == 104 && offsetof(ScheduleRequest, frameCount) == 48);
-static_assert(offsetof(ScheduleRequest, startLine) == 68 && offsetof(ScheduleRequest, firstTransfer) == 100);
+static_assert(offsetof(ScheduleRequest, startLine) == 68 && offsetof(ScheduleRequest, firstSlot) == 100);
 
 constexpr uint64_t ScheduleRequestBytes(uint64_t positionCount)
 {

@@ -79,23 +79,24 @@ struct ModelInfo {
     uint32_t lutBase;
     bool hasLuts;
     bool swapsLuts;
+    uint32_t identityOffset; ///< where in the EEPROM the window of the board's identity begins
 };
 
 ModelInfo InfoOf(Model model)
 {
     switch (model) {
-    case Model::Prell: return {"Prell", Wire::kPrellDeviceId, 0xC80000, false, true};
-    case Model::Corrin: return {"Corrin", Wire::kCorrinDeviceId, 0x640000, true, true};
-    default: return {"Orvane", Wire::kOrvanePcieDeviceId, 0xC80000, true, false};
+    case Model::Prell: return {"Prell", Wire::kPrellDeviceId, 0xC80000, false, true, 256};
+    case Model::Corrin: return {"Corrin", Wire::kCorrinDeviceId, 0x640000, true, true, 88};
+    default: return {"Orvane", Wire::kOrvanePcieDeviceId, 0xC80000, true, false, 256};
     }
 }
 
-std::vector<uint8_t> EepromContents(uint32_t serialNumber)
+/// The serial number opens the identity window.
+std::vector<uint8_t> EepromContents(Model model, uint32_t serialNumber)
 {
     constexpr size_t kBytes = 512;
-    constexpr size_t kSerialOffset = 256;
     std::vector<uint8_t> bytes(kBytes, 0);
-    std::memcpy(&bytes[kSerialOffset], &serialNumber, sizeof serialNumber);
+    std::memcpy(&bytes.at(InfoOf(model).identityOffset), &serialNumber, sizeof serialNumber);
     return bytes;
 }
 
@@ -108,7 +109,7 @@ V3Board::V3Board(const BoardSlot& slot, Model model)
       bridge_(*this, function_),
       registers_(function_.AddBar(kRegisterBytes)),
       fpga_(*this, InfoOf(model).design),
-      eeprom_(*this, EepromContents(slot.serialNumber)),
+      eeprom_(*this, EepromContents(model, slot.serialNumber)),
       codes_(slot.name, 4, [this](Opcode action, uint32_t unit, uint32_t) { OnAction(action, unit); })
 {
     bridge_.eeprom = &eeprom_;

@@ -103,6 +103,16 @@ void Channel::AddSurface(uint32_t position)
     }
     Surface(BufferOperation::Initialise, position);
     transfers.push_back(process_.Query(IOCTL_TQ_CREATE_TRANSFER, TransferFor(position)));
+    slots.push_back(SurfaceKeyAt(position) & 0xFFFF);
+}
+
+void Channel::FillOnly(const TransferRequest& transfer)
+{
+    for (const uint32_t index : transfers) {
+        process_.Require(IOCTL_TQ_DELETE_CHANNEL_ENTRY, DeleteEntryRequest{header, index});
+    }
+    transfers = {process_.Query(IOCTL_TQ_CREATE_TRANSFER, transfer)};
+    slots = {transfer.surfaceKey & 0xFFFF};
 }
 
 TransferRequest Channel::TransferFor(uint32_t position) const
@@ -140,14 +150,14 @@ ScheduleRequest Channel::Record(ScheduleOperation operation) const
     request.operation = operation;
     request.eventList = eventList_;
     request.ownerTag = kOwnerTag;
-    request.positionCount = transfers.size();
+    request.positionCount = slots.size();
     request.sequenceCount = 1;
     return request;
 }
 
 int32_t Channel::Send(const ScheduleRequest& request)
 {
-    const Words words = Concatenate(request, transfers, offsetof(ScheduleRequest, firstTransfer));
+    const Words words = Concatenate(request, slots, offsetof(ScheduleRequest, firstSlot));
     return process_.Settled(process_.Request(IOCTL_TQ_SCHEDULE_ACQUISITION, words));
 }
 

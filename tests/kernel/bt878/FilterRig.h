@@ -112,11 +112,15 @@ public:
     const CardHeader header;
     const Image image;
     Words transfers;
+    /// What a schedule names the surfaces by, in the order of its positions.
+    Words slots;
     Words buffers;
 
     int32_t SendCode(uint32_t index, const Words& words, ListTarget target = ListTarget::ChannelCode);
     /// What the constructor sent for a surface.
     TransferRequest TransferFor(uint32_t position) const;
+    /// Deletes the channel's transfers and schedules only the one made from `transfer`.
+    void FillOnly(const TransferRequest& transfer);
     ScheduleRequest Record(ScheduleOperation operation) const;
     int32_t Send(const ScheduleRequest& request);
     int32_t Start(uint32_t frames, uint32_t flags = 0, uint32_t sequences = 1);

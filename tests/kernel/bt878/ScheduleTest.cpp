@@ -272,6 +272,20 @@ TEST_F(Bt878Schedule, ALineOnAnAbsentChipOrRegisterNeverFires)
     EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(16, 6, 1, 15, 12));
 }
 
+TEST_F(Bt878Schedule, PositionsNameTheirSurfacesBySlot)
+{
+    // The slots of this channel's surfaces are 100 and up, its transfers are numbered from 0.
+    Channel second(process, {1, 0, 0, 1}, {.mode = GrabMode::Field}, 3);
+    constexpr uint32_t kNoSuchSlot = 999;
+    second.slots = {second.slots[2], kNoSuchSlot, second.slots[0]};
+    ASSERT_EQ(second.Start(2), 0);
+    EXPECT_EQ(second.NextFilled(), 0u);
+    EXPECT_EQ(second.NextFilled(), 2u) << "a slot without a transfer is passed over";
+    EXPECT_EQ(second.State(1), BufferState::Free);
+    second.ExpectPicture(2, 1);
+    second.ExpectPicture(0, 1);
+}
+
 TEST_F(Bt878Schedule, ChecksTheListOfPositions)
 {
     ScheduleRequest request = channel.Record(ScheduleOperation::Setup);

@@ -14,7 +14,7 @@ protected:
         transfer.pitchBytes[0] = (lineBytes + 3) / 4 * 4;
         transfer.height = rows;
         transfer.buffers[0] = process.LockBuffer({memory.data(), memory.size()});
-        channel.transfers = {process.Query(IOCTL_TQ_CREATE_TRANSFER, transfer)};
+        channel.FillOnly(transfer);
         EXPECT_EQ(channel.Start(1), 0);
         EXPECT_TRUE(machine.GetClock().AdvanceUntil([&] { return Locked(board)->Chip().IsDmaEnabled(); }));
         return Locked(board)->Chip().RiscStartAddress();
@@ -131,7 +131,7 @@ TEST_F(Bt878Transfer, FillsAKernelBuffer)
         process.Query<Protocol::KernelBufferReply>(IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, sizeBytes);
     TransferRequest transfer = channel.TransferFor(0);
     transfer.buffers[0] = buffer.index;
-    channel.transfers = {process.Query(IOCTL_TQ_CREATE_TRANSFER, transfer)};
+    channel.FillOnly(transfer);
     ASSERT_EQ(channel.Start(1), 0);
     ASSERT_EQ(channel.NextFilled(), 0u);
     EXPECT_TRUE(

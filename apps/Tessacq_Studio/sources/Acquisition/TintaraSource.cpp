@@ -32,6 +32,14 @@ std::vector<uint32_t> SumLines(const uint8_t* page, size_t lineBytes, int lineCo
     return sums;
 }
 
+/// Whether `lineCount` lines of `lineBytes` each, `pitchBytes` apart, lie within `surfaceBytes`.
+bool LinesFit(size_t surfaceBytes, size_t pitchBytes, size_t lineBytes, int lineCount)
+{
+    if (pitchBytes < lineBytes || surfaceBytes < lineBytes)
+        return false;
+    return pitchBytes == 0 || (surfaceBytes - lineBytes) / pitchBytes >= static_cast<size_t>(lineCount - 1);
+}
+
 } // namespace
 
 TintaraSource::~TintaraSource()
@@ -254,11 +262,16 @@ void TintaraSource::MeasureProfile(const ObjectHandler& surface)
     const auto* page = static_cast<const uint8_t*>(surface.Get<void*>(TQ_SurfaceAddr));
     if (lineCount <= 0 || !page)
         return;
+    // The channel's size may have changed since the surface was filled: read only what it holds.
+    const size_t lineBytes = kPlaneCount * width;
+    const auto pitchBytes = static_cast<size_t>(std::max(surface.Get<int>(TQ_SurfacePitch), 0));
+    const auto surfaceBytes = static_cast<size_t>(std::max(surface.Get<int>(TQ_SurfaceSize), 0));
+    if (!LinesFit(surfaceBytes, pitchBytes, lineBytes, lineCount))
+        return;
 
     const bool light = buildingLight_;
     const size_t columnCount = std::min<size_t>(width, profileWidth_);
-    const std::vector<uint32_t> sums =
-        SumLines(page, kPlaneCount * width, lineCount, kPlaneCount * columnCount);
+    const std::vector<uint32_t> sums = SumLines(page, pitchBytes, lineCount, kPlaneCount * columnCount);
     for (int plane = 0; plane < kPlaneCount; ++plane) {
         float* values = Profile(light) + plane * profileWidth_;
         const int byteInPixel = kPlaneCount - 1 - plane; // pixels lie as blue, green, red

@@ -8,8 +8,8 @@
 namespace Zendrel::TessacqStudio::Tools {
 namespace {
 
-// A server may put a value on a line of its own; the blanks around it are not part of it.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_trim_pcdata;
+// Texts are taken as they stand: an update's date is compared byte for byte, blanks included.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
 std::optional<pugi::xpath_query> Compile(const std::string& expression)
 {

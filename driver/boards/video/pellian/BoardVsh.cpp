@@ -18,6 +18,9 @@ constexpr uint32_t kMinListWords = 4;
 /// Only the low byte of an operation reaches the core.
 constexpr uint32_t kOperationMask = 0xFF;
 
+/// A surface's slot is the low half of its key; a schedule names surfaces by slot alone.
+constexpr uint32_t kSlotMask = 0xFFFF;
+
 } // namespace
 
 TqStatus CBoardVsh::InitializeCard(uint32_t card, CFilterDevice& filter)
@@ -46,7 +49,7 @@ bool CBoardVsh::DeviceIo(uint32_t code, const void* input, uint32_t inputSize, v
         return filter_->DeviceIo(code, input, inputSize, output, outputSize);
     BufferStateRequest request{};
     std::memcpy(&request, input, sizeof request);
-    request.slot = SurfaceKey(card_, request.slot & 0xFFFF);
+    request.slot = SurfaceKey(card_, request.slot & kSlotMask);
     return filter_->DeviceIo(code, &request, sizeof request, output, outputSize);
 }
 
@@ -153,13 +156,14 @@ TqStatus CBoardVsh::CreateTransfer(const TransferDescription& description, int s
 
 // ---- Schedules ----
 
-TqStatus CBoardVsh::Schedule(const ScheduleRequest& request, std::span<const uint32_t> transfers)
+TqStatus CBoardVsh::Schedule(const ScheduleRequest& request, std::span<const uint32_t> slots)
 {
     constexpr size_t kFixedWords = sizeof(ScheduleRequest) / sizeof(uint32_t);
-    constexpr size_t kFirstTransferWord = offsetof(ScheduleRequest, firstTransfer) / sizeof(uint32_t);
-    std::vector<uint32_t> words(std::max(kFixedWords, kFirstTransferWord + transfers.size()));
+    constexpr size_t kFirstSlotWord = offsetof(ScheduleRequest, firstSlot) / sizeof(uint32_t);
+    std::vector<uint32_t> words(std::max(kFixedWords, kFirstSlotWord + slots.size()));
     std::memcpy(words.data(), &request, sizeof request);
-    std::ranges::copy(transfers, words.begin() + kFirstTransferWord);
+    std::ranges::transform(slots, words.begin() + kFirstSlotWord,
+                           [](uint32_t slot) { return slot & kSlotMask; });
     const auto sizeBytes = static_cast<uint32_t>(std::span(words).size_bytes());
     return DeviceIo(IOCTL_TQ_SCHEDULE_ACQUISITION, words.data(), sizeBytes, nullptr, 0) ? TQ_OK : TQ_IO_ERROR;
 }
@@ -181,7 +185,7 @@ ScheduleRequest SequenceRequest(const CardHeader& header, ScheduleOperation oper
     request.flags = source.flags;
     request.timeoutMs = source.timeoutMs;
     request.frameCount = source.frames;
-    request.positionCount = static_cast<uint32_t>(source.transfers.size());
+    request.positionCount = static_cast<uint32_t>(source.slots.size());
     return request;
 }
 
@@ -191,7 +195,7 @@ TqStatus CBoardVsh::ScheduleSequence(const CardHeader& header, const ScheduleSou
 {
     ScheduleRequest request = SequenceRequest(header, ScheduleOperation::Setup, source);
     request.sequenceCount = source.activityLength;
-    return Schedule(request, source.transfers);
+    return Schedule(request, source.slots);
 }
 
 TqStatus CBoardVsh::StopSequence(const CardHeader& header, const ScheduleSource& source)

@@ -20,7 +20,7 @@ struct VshWords {
 /// What a channel's schedule asks of the core.
 struct ScheduleSource {
     uint32_t eventList = 0;
-    std::span<const uint32_t> transfers; ///< by position in the cluster
+    std::span<const uint32_t> slots; ///< the kernel's slot of the surface at each position
     uint32_t firstPosition = 0;
     uint16_t marker = 0;
     uint32_t ownerTag = 0;
@@ -104,7 +104,7 @@ protected:
     int boardInUseIndex_ = kNoParameter;
 
 private:
-    TqStatus Schedule(const Protocol::Filter::ScheduleRequest& request, std::span<const uint32_t> transfers);
+    TqStatus Schedule(const Protocol::Filter::ScheduleRequest& request, std::span<const uint32_t> slots);
 };
 
 } // namespace Driver

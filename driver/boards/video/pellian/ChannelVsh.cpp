@@ -231,8 +231,9 @@ TqStatus CChannelVsh::Start()
     CBoardVsh* board = Board();
     if (!board)
         return TQ_INTERNAL_ERROR;
+    const std::vector<uint32_t> slots = SurfaceSlots();
     ScheduleSource source = MakeScheduleSource();
-    source.transfers = Transfers();
+    source.slots = slots;
     source.firstPosition = LastPosition();
     source.marker = kScheduleMarker;
     source.timeoutMs = static_cast<uint32_t>(acqTimeoutMs_.Value());

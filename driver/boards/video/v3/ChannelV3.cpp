@@ -146,7 +146,7 @@ TqStatus CChannelV3::ApplyTableCode()
 {
     const int selectionIndex = FindParamById(TQ_TableSelection);
     if (selectionIndex == kNoParameter)
-        return TQ_OK;
+        return TQ_INTERNAL_ERROR;
     int32_t selection = 0;
     TQ_TRY(GetInt(selectionIndex, selection));
     if (selection == tableSelection_)

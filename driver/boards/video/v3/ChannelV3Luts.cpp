@@ -35,6 +35,11 @@ std::shared_ptr<CSurface> SurfaceOf(int64_t handle)
     return FindSurface(static_cast<TqHandle>(handle));
 }
 
+bool IsEnumeration(SymbolType type)
+{
+    return type == SymbolType::Enumeration || type == SymbolType::EnumCollection;
+}
+
 bool IsLutNumber(int64_t value)
 {
     return value >= 1 && value <= CChannelV3::kLutCount;
@@ -78,17 +83,35 @@ TqStatus CChannelV3::BindLutParameters()
     return TQ_OK;
 }
 
+/// Back to what the model gives, or else to the values of a table that changes nothing.
 TqStatus CChannelV3::ResetLutParameters()
 {
+    constexpr int32_t kNegativeFallback = TQ_LUT_Negative_FALSE;
+
     if (!HasLutStore())
         return TQ_OK;
-    TQ_TRY(SetParamByIndex(lutTableIndex_, int64_t{0}));
+    const auto modelDefault = [this](int index) -> std::optional<double> {
+        const CQPXParameter* definition = Dynamic().GetDefinition(index, 0);
+        if (!definition || definition->defaultValue.empty())
+            return std::nullopt;
+        return Dynamic().Evaluate(definition->defaultValue);
+    };
+    TQ_TRY(SetParamByIndex(lutTableIndex_, TruncateToInteger(modelDefault(lutTableIndex_).value_or(0))));
+
+    // The first item of the enumeration is its neutral one.
+    const CQPXParameter* negative = Dynamic().GetDefinition(lutNegativeIndex_, 0);
+    if (!negative || !IsEnumeration(negative->type) || negative->items.empty())
+        return TQ_INTERNAL_ERROR;
+    const int32_t firstItem = negative->items.front().value;
     for (uint32_t element = 0; element < kCollectionElements; ++element)
-        TQ_TRY(SetParamByIndex(lutNegativeIndex_, int64_t{TQ_LUT_Negative_FALSE}, element));
-    for (const FloatDefault& value : kFloatDefaults) {
-        const int index = FindModelParam(value.name, SymbolType::FloatCollection);
+        TQ_TRY(SetParamByIndex(lutNegativeIndex_, int64_t{firstItem > 0 ? firstItem : kNegativeFallback},
+                               element));
+
+    for (const FloatDefault& fallback : kFloatDefaults) {
+        const int index = FindModelParam(fallback.name, SymbolType::FloatCollection);
+        const double value = modelDefault(index).value_or(fallback.value);
         for (uint32_t element = 0; element < kCollectionElements; ++element)
-            SetParamByIndex(index, value.value, element);
+            SetParamByIndex(index, value, element);
     }
     return TQ_OK;
 }

@@ -308,6 +308,16 @@ TEST_F(CamFilesUpdateTest, MarkerIsComparedWithTheDescription)
     EXPECT_EQ(second.GetLastInstalledUpdateStatus(), "Last installed CamFiles update: 2010/10/15");
     second.UpdateData(archive_);
     EXPECT_EQ(second.GetUpdateDesc().location, "");
+
+    // The texts stand as the server wrote them: a trailing blank makes another update.
+    Testing::WriteFile(description,
+                       "<CamFileArchive><Date>2010/10/15 </Date><Size> 1.5</Size>"
+                       "<Location>\n u v\n</Location></CamFileArchive>");
+    second.UpdateData(description);
+    EXPECT_EQ(second.GetUpdateDesc().date + "|" + second.GetUpdateDesc().size + "|" +
+                  second.GetUpdateDesc().location,
+              "2010/10/15 | 1.5|\n u v\n");
+    EXPECT_EQ(second.GetAvailableUpdateInfo(), "Available update: 2010/10/15 ");
 }
 
 TEST_F(CamFilesUpdateTest, DownloadsGoToAPrivateFolder)

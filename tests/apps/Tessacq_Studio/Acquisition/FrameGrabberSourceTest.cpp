@@ -205,6 +205,30 @@ TEST_F(ShadingTest, ProfilesKeepTheirWidthWhenThePageGrows)
     EXPECT_THAT(Profile(true, 2), Each(10.0f / 256));
 }
 
+TEST_F(ShadingTest, APageIsReadWithinItsSurface)
+{
+    // Lines padded to a longer pitch are read at that pitch.
+    Script::Plane padded{{}, 3 * kWidth + 5};
+    for (int line = 0; line < 2; ++line) {
+        for (int x = 0; x < kWidth; ++x)
+            padded.bytes.insert(padded.bytes.end(), {10, 20, 30});
+        padded.bytes.insert(padded.bytes.end(), 5, 250);
+    }
+    pages_ = {padded};
+    EXPECT_EQ(tintara_->BuildBackground(true), 0);
+    EXPECT_THAT(Profile(true, 0), Each(30.0f / 256));
+
+    // A page smaller than the channel's size, or with lines shorter than its width, is not measured.
+    Script::Plane shortPitch = Page({10, 20, 30});
+    shortPitch.pitchBytes = 3 * kWidth - 3;
+    for (const Script::Plane& page : {Page({10, 20, 30}, kWidth / 2), shortPitch}) {
+        pages_ = {page};
+        EXPECT_EQ(tintara_->BuildBackground(true), 1);
+        EXPECT_EQ(tintara_->GetErrorText(), "Timeout condition occurred while building background !");
+        EXPECT_THAT(Profile(true, 0), Each(1.0f));
+    }
+}
+
 TEST_F(ShadingTest, FailuresRestoreTheSettings)
 {
     const auto settings = Settings();

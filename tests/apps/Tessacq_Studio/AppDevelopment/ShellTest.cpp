@@ -392,6 +392,25 @@ TEST_F(ShellTest, AFailedFrameGrabberSourceIsRebuiltWithItsSavedValuesUnderAnOpe
     EXPECT_DOUBLE_EQ(driver_->PeekFloat(document->GetSource()->channel_.GetHandle(), TQ_LUT_Contrast), 2.5);
 }
 
+TEST_F(ShellTest, AFrameGrabberSourceThatCannotBeRebuiltClosesItsWindowAndDocument)
+{
+    StartShell();
+    AnalysisDoc* document = OpenNewSource(AreaCamera());
+    ASSERT_NE(document, nullptr);
+    wxWeakRef<AnalysisWindow> window(document->GetAnalysisWindow());
+    document->SetActive();
+    driver_->Refuse({.function = "TqCreate"});
+    AnswerDialog(wxID_OK);
+    driver_->Signal(document->GetSource()->channel_.GetHandle(), TQ_SIG_ACQUISITION_FAILURE);
+    driver_->WaitForCallbacks();
+
+    EXPECT_TRUE(PumpUntil([&] { return Documents().empty() && !window; }));
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_THAT(ShownDialogs()[0].text,
+                HasSubstr("The source could not be recreated. The window will be closed."));
+    driver_->ClearRefusals();
+}
+
 TEST_F(ShellTest, TheSearchAreaOfContinuousWhiteBalanceIsDrawnOverAnIdleImage)
 {
     StartShell();

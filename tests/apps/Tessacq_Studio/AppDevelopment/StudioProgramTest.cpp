@@ -19,6 +19,7 @@ namespace Testing {
 namespace {
 
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 std::string Program(const char* name)
 {
@@ -275,6 +276,18 @@ protected:
         return Screen().GetSubImage({area.x, area.y, area.width, area.height});
     }
 
+    /// The lines in which the toolkit has complained so far, such as a GTK critical error or warning.
+    static std::vector<std::string> ToolkitComplaints(const ChildProcess& program)
+    {
+        std::istringstream lines(program.Errors());
+        std::vector<std::string> complaints;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("-CRITICAL **") != std::string::npos ||
+                line.find("-WARNING **") != std::string::npos)
+                complaints.push_back(line);
+        return complaints;
+    }
+
     /// Exit, the last item of the Source menu.
     static void Exit(const std::string& frame) { SourceMenu(frame, {"Up", "Return"}); }
 
@@ -313,12 +326,14 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     std::vector<std::string> windows;
     ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
     const std::string frame = windows[0];
+    EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
     const std::string source = OpenFirstVideoSource(frame, windows[1]);
 
     ToggleActive(frame);
     const Geometry area = GeometryOf(source);
     const wxImage before = WindowPicture(area);
     ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), before); }));
+    EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
 
     // Set Idle, then Save Image As, Color.
     ToggleActive(frame);
@@ -343,6 +358,7 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
 
     Exit(frame);
     EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
     EXPECT_THAT(ReadFile(SettingsFile()),
                 HasSubstr(R"~(<source name="PAL on PELLIAN_QUELT2_044501 (VID1)")~"));
 

@@ -131,7 +131,7 @@ TEST_F(XML, AnswersXPathQueries)
     double number = -1;
     EXPECT_FALSE(XPathParser(file_).GetString("/", text));
 
-    WriteFile(file_, "<Archive><Size>12.5</Size><Date>\n  May\n</Date></Archive>");
+    WriteFile(file_, "<Archive>\n <Size>12.5</Size><Date>\n  May\n</Date><Blank> </Blank></Archive>");
     const XPathParser parser(file_);
     EXPECT_FALSE(parser.GetString("/[", text));
     EXPECT_FALSE(parser.GetDouble("Date", number));
@@ -141,7 +141,9 @@ TEST_F(XML, AnswersXPathQueries)
     EXPECT_TRUE(parser.GetDouble("/Archive/Size/text()", number));
     EXPECT_EQ(number, 12.5);
     EXPECT_TRUE(parser.GetString("Date", text));
-    EXPECT_EQ(text, "May");
+    EXPECT_EQ(text, "\n  May\n");
+    EXPECT_TRUE(parser.GetString("/Archive/Blank/text()", text));
+    EXPECT_EQ(text, " ");
     EXPECT_TRUE(parser.GetString("/Archive/Location/text()", text));
     EXPECT_EQ(text, "");
 }

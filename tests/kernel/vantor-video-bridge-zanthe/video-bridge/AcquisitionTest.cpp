@@ -114,6 +114,45 @@ TEST(WardelAcquisition, AStopWaitsOnlyForAFrameInProgress)
     EXPECT_THAT(rig.memory[1], testing::Each(0));
 }
 
+TEST(WardelAcquisition, MovesAFrameInStepsBetweenWhichTheMachineGoesOn)
+{
+    // The machine has one thread for all boards: an event due as the frame ends runs before the board
+    // has moved the whole frame, and the frame still ends complete.
+    constexpr uint32_t kWidth = 64, kHeight = 256;
+    constexpr uint8_t kUnwritten = 0xEE;
+    Rig rig;
+    rig.SetPictureSize(0, kWidth, kHeight);
+    ImageTransferRequest request = Rig::GreyTransfer(0, 0);
+    request.lineCount = kHeight;
+    rig.client.Require(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::Initialise, 0, 0, 0});
+    Bytes& memory = rig.memory.emplace_back(kWidth * kHeight, kUnwritten);
+    request.buffers[0] = rig.buffers.emplace_back(rig.client.LockBuffer(memory));
+    rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, request)};
+    const auto rowsWritten = [&memory] {
+        uint32_t rows = 0;
+        for (uint32_t row = 0; row < kHeight; ++row)
+            rows += std::ranges::any_of(std::span(memory).subspan(row * kWidth, kWidth),
+                                        [](uint8_t byte) { return byte != kUnwritten; });
+        return rows;
+    };
+
+    ASSERT_EQ(rig.Control(rig.StartRequest(1)), 0);
+    PlayIntoAFrame(rig);
+    Sim::Clock& clock = rig.machine.GetClock();
+    const Sim::Time frameBegin = clock.Now() - clock.Now() % 40ms;
+    std::optional<uint32_t> rowsAtTheEnd;
+    clock.At(frameBegin + Sim::Duration(40ms) * 576 / 625, [&] {
+        const Sim::Board::Access access(rig.machine.BoardAt(0));
+        rowsAtTheEnd = rowsWritten();
+    });
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 2, 1, 15));
+    clock.Settle();
+    ASSERT_TRUE(rowsAtTheEnd);
+    EXPECT_GT(*rowsAtTheEnd, 0u);
+    EXPECT_LT(*rowsAtTheEnd, kHeight / 4);
+    EXPECT_EQ(rowsWritten(), kHeight);
+}
+
 TEST(WardelAcquisition, ReactsToDamagedFramesAndToTheBoardsLines)
 {
     Rig rig;

@@ -21,6 +21,7 @@
 #include <wx/datetime.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <mutex>
@@ -273,6 +274,8 @@ void AnalysisDoc::HandleUpdate()
     if (!source || handlingUpdate_)
         return;
     handlingUpdate_ = true;
+    // A failed rebuild deletes the views, and the toolkit deletes the document with its last one.
+    const wxWeakRef<AnalysisDoc> alive(this);
     AnalysisView* view = GetAnalysisView();
     bool refresh = true;
     switch (source->status_.load()) {
@@ -292,6 +295,8 @@ void AnalysisDoc::HandleUpdate()
         break;
     default: break;
     }
+    if (!alive)
+        return;
     handlingUpdate_ = false;
     if (refresh && (view = GetAnalysisView()))
         view->RefreshWindow(false, false);

@@ -74,7 +74,8 @@ public:
     void Activate(bool activate);
 
     void HandleUpdate();
-    /// Rebuilds the source from its saved element; on failure the window closes.
+    /// Rebuilds the source from its saved element. A rebuild that fails deletes the views, and with them
+    /// this document: after a false answer, only a weak reference tells whether it is still there.
     bool RecreateSource();
     void PostUpdateEvent();
     void Recover();

@@ -203,7 +203,7 @@ TEST_F(PellianRequests, ReadTheQuelt3IsInputsWhereModule12PutsThem)
     EXPECT_THAT(reads[0].InputWords(), ElementsAre(kAny, 0, 0, kAny, 0x0F000024));
 }
 
-TEST_F(PellianRequests, ArmTheJasksTriggerInputForALineTrigger)
+TEST_F(PellianRequests, ArmTheJasksTriggerInputsForTheStartAndTheEndOfASequence)
 {
     Open({uint32_t(CardType::Jask)});
     ASSERT_EQ(status, TQ_OK);
@@ -212,18 +212,28 @@ TEST_F(PellianRequests, ArmTheJasksTriggerInputForALineTrigger)
     channel.Set("TrigLine", 2);
     channel.Set("TrigFilter", "STRONG");
     channel.Set("TrigCtl", 3);
+    channel.Set("EndTrigMode", "HARD");
+    channel.Set("EndTrigLine", 3);
+    channel.Set("EndTrigEdge", "FALLING");
+    channel.Set("EndTrigFilter", "MEDIUM");
+    channel.Set("EndTrigCtl", 2);
     host.ForgetRequests();
     channel.Set("SeqTrigMode", "HARD");
     channel.Set("SeqLength_Fr", 1);
     ASSERT_EQ(channel.Activate(), TQ_OK);
 
+    // The board tells an input that ends sequences by its style, four above that of a starting one.
     const ApiObject board = OpenSystem::Board();
     EXPECT_EQ(board.Text("InputConfig:2"), "SOFT");
     EXPECT_EQ(board.Int("InputStyle:2"), 3);
     EXPECT_EQ(board.Int("InputFilter:2"), 7);
+    EXPECT_EQ(board.Text("InputConfig:3"), "SOFT");
+    EXPECT_EQ(board.Int("InputStyle:3"), 6);
+    EXPECT_EQ(board.Int("InputFilter:3"), 6);
     const std::vector<uint32_t> triggers = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).at(0).InputWords();
-    EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 20),
-                ElementsAre(2, 1, 1, 0x0F021060, 0x38, uint32_t(EdgeMode::Rising)));
+    EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 23),
+                ElementsAre(2, 1, 2, 0x0F021060, 0x38, uint32_t(EdgeMode::Rising), 0x0F021060, 0x700,
+                            uint32_t(EdgeMode::Falling)));
     EXPECT_EQ(channel.Int("ActivityLength"), 1);
 }
 
@@ -249,7 +259,7 @@ TEST_F(PellianRequests, WriteTheNvMemoryOnlyWhereItChangesAndRetryARefusedWrite)
     EXPECT_EQ(board.Text("NameBoard"), "CAM TWO");
 }
 
-TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
+TEST_F(PellianRequests, ScheduleTheSlotsOfTheSurfacesAndDeleteTheTransfersThatTheCoreAnswered)
 {
     Open();
     ASSERT_EQ(status, TQ_OK);
@@ -258,6 +268,13 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     channel.Set("SurfaceCount", 2);
     channel.Set("SeqLength_Fr", 3);
     host.ForgetRequests();
+    // The core numbers the transfers of a channel in its own way, apart from the surfaces' slots.
+    auto transferCount = std::make_shared<uint32_t>(0);
+    host.On(IOCTL_TQ_CREATE_TRANSFER, [transferCount](const RecordedRequest&, std::span<uint8_t> output) {
+        const uint32_t transfer = 40 + (*transferCount)++;
+        std::memcpy(output.data(), &transfer, sizeof transfer);
+        return std::optional<int>(0);
+    });
     ASSERT_EQ(channel.Activate(), TQ_OK);
 
     const uint32_t id = uint32_t(channel.Int("ChannelIndex"));
@@ -281,7 +298,9 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     EXPECT_THAT(std::vector(triggers.begin() + 14, triggers.begin() + 17), ElementsAre(1, 1, 1));
     EXPECT_THAT(std::vector(triggers.begin() + 17, triggers.begin() + 23), ElementsAre(0, 0, 0, 0, 0, 0));
     EXPECT_EQ(triggers[23], 40004u);
-    // The host numbers transfers from 0, so the second surface has transfer 1.
+    // The surfaces have the board's first two slots.
+    EXPECT_EQ(transfers[0].InputWords().at(24), 0u);
+    EXPECT_EQ(transfers[1].InputWords().at(24), 1u);
     EXPECT_THAT(schedules[1].InputWords(), ElementsAre(id, 0, 0, 2, 0, id, _, 0, 0xFFFF, 8, 0x32, 5, 3, 1, _,
                                                        _, _, _, _, _, _, _, _, _, 2, 0, 1));
 
@@ -301,6 +320,14 @@ TEST_F(PellianRequests, ScheduleWithTheTransfersThatTheCoreAnswered)
     EXPECT_THAT(std::vector(secondStop.begin(), secondStop.begin() + 6),
                 ElementsAre(id, 0, 0, 2, uint32_t(ScheduleOperation::Stop), id));
     EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+
+    host.ForgetRequests();
+    channel.Set("SurfaceCount", 1);
+    channel.Set("ChannelState", "READY");
+    const auto deletions = host.Requests(IOCTL_TQ_DELETE_CHANNEL_ENTRY);
+    ASSERT_EQ(deletions.size(), 2u);
+    EXPECT_THAT(deletions[0].InputWords(), ElementsAre(id, 0, 0, 2, 40));
+    EXPECT_THAT(deletions[1].InputWords(), ElementsAre(id, 0, 0, 2, 41));
 }
 
 TEST_F(PellianRequests, SendTheChipsCodesNumberedFromOneAndTheTimingCode)
@@ -377,6 +404,30 @@ TEST_F(PellianRequests, ForceATriggerOnlyWhileAcquiring)
     ASSERT_EQ(channel.Activate(), TQ_OK);
     EXPECT_EQ(channel.TrySet("ForceTrig", 1), TQ_OK);
     EXPECT_EQ(host.Requests(IOCTL_TQ_FILTER_UPDATE_CHANNEL).size(), 1u);
+}
+
+TEST_F(PellianRequests, HandOutNoSurfaceThatTheCoreReportsAfterTheEndOfTheActivity)
+{
+    Open();
+    ASSERT_EQ(status, TQ_OK);
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    channel.Set("AcqTimeout_ms", 5);
+    channel.Set("SurfaceCount", 2);
+    channel.Set("SeqLength_Fr", -1);
+    ASSERT_EQ(channel.Activate(), TQ_OK);
+    constexpr uint32_t kEventSurfaceFilled = 1, kEventOverrun = 4, kEventEndOfActivity = 12;
+    const std::vector<uint32_t> start = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).back().InputWords();
+    host.SetCluster({start.begin() + 25, start.begin() + 25 + start.at(24)});
+
+    host.PostToAllLists({kEventEndOfActivity, 0, 0});
+    ASSERT_TRUE(channel.WaitFor(TQ_SIG_END_CHANNEL_ACTIVITY));
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    const int32_t overruns = channel.Int("OverrunCount");
+    host.PostToAllLists({kEventSurfaceFilled, static_cast<uint32_t>(host.FillSurface()), 0});
+    // Overruns are counted in any state, so this one shows that the surface before it was read.
+    host.PostToAllLists({kEventOverrun, 0, 0});
+    ASSERT_TRUE(WaitUntil([&] { return channel.Int("OverrunCount") == overruns + 1; }));
+    EXPECT_EQ(channel.Count(TQ_SIG_SURFACE_PROCESSING), 0u);
 }
 
 TEST_F(PellianRequests, CountOverrunsAndEndTheSequenceWithTheFrameUnderWay)

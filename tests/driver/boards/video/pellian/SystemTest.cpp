@@ -95,6 +95,23 @@ TEST(PellianChannels, MoveToTheChipOfTheirConnector)
     }
 }
 
+TEST(PellianChannels, FillTheSurfacesOfTheirOwnSlots)
+{
+    // The second channel's surfaces take the card's next slots; the core numbers its transfers from 0.
+    OpenSystem system{{"jask"}};
+    RecordingChannel first(0, "VID1", "PAL.cam");
+    RecordingChannel second(0, "VID2", "PAL.cam");
+    for (RecordingChannel* channel : {&first, &second}) {
+        channel->Set("SurfaceCount", 2);
+        channel->Set("SeqLength_Fr", 3);
+    }
+    EXPECT_EQ(first.Run().back(), kEnd);
+    EXPECT_EQ(second.Run().back(), kEnd);
+    ASSERT_EQ(second.Frames().size(), 3u);
+    for (const Frame& frame : second.Frames())
+        EXPECT_TRUE(ShowsTestCard(frame, {Sim::PixelFormat::Bgr24}, 1));
+}
+
 TEST(PellianChannels, CanBeMadeByNameWithTheirConnector)
 {
     OpenSystem system{{"quelt2"}};

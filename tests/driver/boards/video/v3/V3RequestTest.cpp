@@ -1,6 +1,7 @@
 // The bytes that the V3 boards and channels send, against a recording host.
 #include "protocol/V3Requests.h"
 #include "sim/MachineRoot.h"
+#include "support/BuildPaths.h"
 #include "support/driver/RecordingHost.h"
 #include "support/system/RecordingChannel.h"
 
@@ -148,6 +149,68 @@ TEST_F(CorrinRequests, PointsLutNbrAtTheNewBankWhenTheTableInUseIsStoredAgain)
     first.Set("LUT_Method", "TABLE");
     EXPECT_EQ(TqSetParamNmInt(first.Handle(), "LUT_StoreIndex", 1), TQ_INVALID_HANDLE);
     EXPECT_EQ(first.Int("LUT_nbr"), 0) << "the bank it named is gone";
+}
+
+std::string ElementName(const std::string& name, int element)
+{
+    return name + ":" + std::to_string(element);
+}
+
+double Float(const ApiObject& object, const std::string& name)
+{
+    double value = -1;
+    Require(TqGetParamNmFloat(object.Handle(), name.c_str(), &value), name);
+    return value;
+}
+
+TEST_F(CorrinRequests, ResetsTheLookupTableParametersToTheModelsDefaults)
+{
+    const struct {
+        const char* name;
+        double shipped;
+        double own;
+    } values[] = {{"LUT_Contrast", 1.0, 1.5},
+                  {"LUT_Brightness", 0.0, -0.25},
+                  {"LUT_SlicingLevel", 0.5, 0.75},
+                  {"LUT_DarkResponse", 0.25, 0.125},
+                  {"LUT_LightResponse", 0.75, 0.75}};
+    RecordingChannel shipped(0, "X", "FreeRun640.cam");
+    // This model starts its tables from other values.
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-v3-models");
+    RecordingChannel own(0, "X", "FreeRun640.cam");
+    std::filesystem::current_path(BuildDirectory());
+
+    for (const RecordingChannel* channel : {&shipped, &own}) {
+        for (const auto& value : values) {
+            for (int element = 0; element < 4; ++element)
+                Require(
+                    TqSetParamNmFloat(channel->Handle(), ElementName(value.name, element).c_str(), 0.3125),
+                    value.name);
+        }
+        channel->Set("LUT_Negative:3", "TRUE");
+        channel->Set("LUT_StoreIndex", 0);
+        EXPECT_EQ(channel->Text("LUT_Negative:0"), "FALSE");
+        EXPECT_EQ(channel->Text("LUT_Negative:3"), "FALSE");
+        for (const auto& value : values) {
+            for (int element = 0; element < 4; ++element)
+                EXPECT_EQ(Float(*channel, ElementName(value.name, element)),
+                          channel == &shipped ? value.shipped : value.own)
+                    << value.name;
+        }
+    }
+}
+
+TEST_F(CorrinRequests, RefusesToPrepareAChannelWhoseModelChoosesNoTable)
+{
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-v3-models");
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    std::filesystem::current_path(BuildDirectory());
+    host.ForgetRequests();
+    EXPECT_EQ(channel.Activate(), TQ_INTERNAL_ERROR);
+    EXPECT_TRUE(LutWrites().empty());
+    for (const RecordedRequest& request : host.Requests(IOCTL_TQ_ACQUISITION_CONTROL))
+        EXPECT_NE(request.InputWords().at(0), 0u) << "no start";
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
 }
 
 /// A one-plane surface over memory that the caller keeps.

@@ -239,6 +239,38 @@ TEST(ZantheChannels, ShareTheBoardsThirtyTwoBanks)
     EXPECT_EQ(TqDelete(surface), TQ_OK);
 }
 
+TEST(ZantheChannels, GiveBackTheBanksOfATableThatDidNotFit)
+{
+    OpenSystem system({"ebon"});
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    std::vector<uint8_t> table(3 * 256, 7);
+    const TqHandle single = TableSurface(table.data(), 256, 0);
+    const TqHandle planar = TableSurface(table.data(), 256, 0);
+    const ApiObject planes(planar);
+    planes.Set("PlaneCount", 3);
+    for (int32_t plane = 1; plane < 3; ++plane) {
+        const std::string element = ":" + std::to_string(plane);
+        Require(TqSetParamNmPtr(planar, ("SurfaceAddr" + element).c_str(), table.data() + 256 * plane),
+                "SurfaceAddr");
+        planes.Set("SurfaceSize" + element, 256);
+    }
+
+    // Two banks are left, and the three tables of the planar surface take them before they run out.
+    for (int32_t slot = 1; slot <= 30; ++slot) {
+        channel.Set("LUTIndex", slot);
+        channel.Set("InputLUT", static_cast<int32_t>(single));
+    }
+    channel.Set("LUTIndex", 31);
+    EXPECT_EQ(channel.TrySet("InputLUT", static_cast<int32_t>(planar)), TQ_NO_MORE_RESOURCES);
+    RecordingChannel other(0, "Y", "FreeRun640.cam");
+    for (int32_t slot = 1; slot <= 2; ++slot) {
+        other.Set("LUTIndex", slot);
+        EXPECT_EQ(other.TrySet("InputLUT", static_cast<int32_t>(single)), TQ_OK) << slot;
+    }
+    EXPECT_EQ(TqDelete(planar), TQ_OK);
+    EXPECT_EQ(TqDelete(single), TQ_OK);
+}
+
 TEST(ZantheChannels, DeliverFramesOnTheWenn)
 {
     OpenSystem system({"wenn"});
