@@ -44,20 +44,32 @@ protected:
     }
     const ScopedEnvironment leakOptions_{"LSAN_OPTIONS", "suppressions=" + LeakSuppressions().string()};
 
-    /// A search that finds nothing gives up after half a minute.
+    /// A command that waits for a window gives up after half a minute.
     static std::string Xdotool(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"timeout", "30", "xdotool"});
         return RunProgram(arguments).output;
     }
 
-    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
-    static std::vector<std::string> WaitForWindows(const std::string& name)
+    /// The visible windows that match, oldest first. A window that goes while xdotool looks at it ends
+    /// xdotool with an X error, so such a search is made again.
+    static std::vector<std::string> SearchWindows(std::vector<std::string> arguments)
     {
-        std::istringstream lines(Xdotool({"search", "--sync", "--onlyvisible", "--name", name}));
+        arguments.insert(arguments.begin(), {"xdotool", "search", "--onlyvisible"});
+        ProgramResult result;
+        (void)WaitUntil([&] { return (result = RunProgram(arguments)).errors.empty(); });
+        std::istringstream lines(result.output);
         std::vector<std::string> windows;
         for (std::string line; std::getline(lines, line);)
             windows.push_back(line);
+        return windows;
+    }
+
+    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
+    static std::vector<std::string> WaitForWindows(const std::string& name)
+    {
+        std::vector<std::string> windows;
+        (void)WaitUntil([&] { return !(windows = SearchWindows({"--name", name})).empty(); });
         return windows;
     }
 
@@ -88,12 +100,7 @@ protected:
     /// manager's frames.
     static size_t OpenPopups()
     {
-        std::istringstream lines(
-            Xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--class", "TessacqStudio"}));
-        size_t count = 0;
-        for (std::string line; std::getline(lines, line);)
-            ++count;
-        return count;
+        return SearchWindows({"--maxdepth", "1", "--class", "TessacqStudio"}).size();
     }
 
     /// Runs `open`, which pops up a menu or list, then types `keys` into it once it is there, and
