@@ -66,10 +66,9 @@ bool DmaChannel::Start(const ControlRequest& request, COwned<Surfaces::TransferS
 void DmaChannel::Stop(bool keepSurface)
 {
     active_ = false;
-    const uint32_t shift = kTransferShift[number_];
-    RunApartFromInterrupt(device_.InterruptHandle(), [&] {
-        device_.SetTransferControl(kTransferStop << shift, kTransferFieldMask << shift, engine_);
-    });
+    const Field field = kTransferField[number_];
+    RunApartFromInterrupt(device_.InterruptHandle(),
+                          [&] { device_.SetTransferControl(field(kTransferStop), field.Mask(), engine_); });
     if (!keepSurface)
         ring_.AbandonFilling(current_);
     current_ = kNoPosition;
