@@ -5,6 +5,7 @@
 #include "Acquisition/DownloadAndInstallCamFilesThread.h"
 #include "Acquisition/DownloadFolder.h"
 #include "Acquisition/DownloadStatus.h"
+#include "Environment/Configuration.h"
 #include "Tools/ThreadDeleter.h"
 #include "Tools/Utilities.h"
 #include "support/Wait.h"
@@ -358,6 +359,25 @@ TEST_F(CamFilesUpdateTest, MarkerIsComparedWithTheDescription)
                   second.GetUpdateDesc().location,
               "2010/10/15 | 1.5|\n u v\n");
     EXPECT_EQ(second.GetAvailableUpdateInfo(), "Available update: 2010/10/15 ");
+}
+
+TEST_F(CamFilesUpdateTest, AnInstalledUpdateStaysInstalledAfterARestart)
+{
+    // Bytes that are not UTF-8 are read as Latin-1, as the store reads them back after the restart.
+    const fs::path description = root_.Path() / "info.xml";
+    for (const char* declaration : {"", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"}) {
+        Testing::WriteFile(description, std::string(declaration) +
+                                            "<CamFileArchive><Location>u</Location><Date>2010/10/15 \xe9\xff"
+                                            "</Date><Size>1.5</Size></CamFileArchive>");
+        CamFilesUpdateInfo installed;
+        installed.UpdateData(description);
+        installed.StoreUpdateDate();
+        Environment::Configuration::DeleteInstances();
+
+        CamFilesUpdateInfo next;
+        next.UpdateData(description);
+        EXPECT_TRUE(next.IsLastUpdateInstalled()) << next.GetLastInstalledDate();
+    }
 }
 
 TEST_F(CamFilesUpdateTest, DownloadsGoToAPrivateFolder)
