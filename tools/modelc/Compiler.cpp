@@ -105,7 +105,9 @@ private:
         for (const Clause& clause : declaration.clauses) {
             work_ += clause.AppliesTo(element) ? 8 + clause.arguments.size() : 1;
             if (work_ > kMaxClauseWork)
-                throw SourceError(declaration.name, "the collections hold too many clauses to compile");
+                throw SourceError(
+                    declaration.name,
+                    "too many clauses to compile, counting those of a collection once for each element");
         }
     }
 

@@ -106,7 +106,7 @@ TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
          ":2: the model grows too large as its repeats are expanded"},
         {"integer A[8000];\ninteger B[8000];\ninteger C[8000];", ":4: the model has too many symbols"},
         {"integer A[16000] { repeat i from 0 to 15999 { element i { primary; } } }",
-         ":2: the collections hold too many clauses to compile"},
+         ":2: too many clauses to compile, counting those of a collection once for each element"},
     };
     for (const auto& [body, message] : cases)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
