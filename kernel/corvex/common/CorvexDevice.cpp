@@ -122,7 +122,8 @@ int32_t CCorvexBoardDevice::Cleanup()
 
 void CCorvexBoardDevice::ReleaseOwner(uint32_t ownerKey)
 {
-    if (!transferLock_.AcquireExclusive())
+    const CExclusiveGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return;
     {
         StoppedGrabbers stopped;
@@ -134,7 +135,6 @@ void CCorvexBoardDevice::ReleaseOwner(uint32_t ownerKey)
         }
     }
     transfers_.FreeOwnedBy(ownerKey);
-    transferLock_.ReleaseExclusive();
 }
 
 bool CCorvexBoardDevice::QueueHostStart(CTransfer& transfer, uint32_t grabber, uint32_t startMask,

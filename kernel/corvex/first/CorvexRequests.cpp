@@ -145,24 +145,21 @@ int32_t CCorvexDevice::IoctlCreateImageTransfer(const IoRequest& request)
     if (!IsBufferStateIndex(input.bufferState) || planes == 0 || planes > CTransferInfo::kMaxPlanes ||
         request.inputSize < Wire::kImageProgramHead + 4 * uint64_t{planes})
         return kRefused;
-    if (!transferLock_.AcquireShared())
+    const CSharedGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
     int32_t index = -1;
-    int32_t result = kRefused;
-    if (CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index)) {
-        transfer->bytesPerLine = input.widthPixels * input.pixelBytes;
-        for (uint32_t p = 0; p < planes; ++p)
-            transfer->planes[p] = Buffers().Acquire(input.buffers[p]);
-        const ProgramTarget target{*transfer, scratch_.BusAddress(), kFirstBuild.IsTarn() && variant_ == 1};
-        const bool built =
-            kFirstBuild.IsTintara() ? BuildStreamProgram(target, input) : BuildImageProgram(target, input);
-        (void)request.Reply(static_cast<uint32_t>(index));
-        result = ResultOf(built);
-    } else if (index != -1) {
-        result = kNoMemory;
-    }
-    transferLock_.ReleaseShared();
-    return result;
+    CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index);
+    if (!transfer)
+        return index != -1 ? kNoMemory : kRefused;
+    transfer->bytesPerLine = input.widthPixels * input.pixelBytes;
+    for (uint32_t p = 0; p < planes; ++p)
+        transfer->planes[p] = Buffers().Acquire(input.buffers[p]);
+    const ProgramTarget target{*transfer, scratch_.BusAddress(), kFirstBuild.IsTarn() && variant_ == 1};
+    const bool built =
+        kFirstBuild.IsTintara() ? BuildStreamProgram(target, input) : BuildImageProgram(target, input);
+    (void)request.Reply(static_cast<uint32_t>(index));
+    return ResultOf(built);
 }
 
 int32_t CCorvexDevice::IoctlCreateWindowTransfer(const IoRequest& request)
@@ -181,23 +178,20 @@ int32_t CCorvexDevice::IoctlCreateWindowTransfer(const IoRequest& request)
         OsMemCopy(windows.Get(), static_cast<const uint8_t*>(request.input) + sizeof input,
                   sizeof(Wire::WindowRecord) * input.windowCount);
     }
-    if (!transferLock_.AcquireShared())
+    const CSharedGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
     int32_t index = -1;
-    int32_t result = kRefused;
-    if (CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index)) {
-        transfer->bytesPerLine = input.lineBytes;
-        if (input.bufferState != -1)
-            transfer->planes[0] = Buffers().Acquire(input.buffer);
-        const ProgramTarget target{*transfer, scratch_.BusAddress(), false};
-        const bool built = BuildWindowProgram(target, input, windows.Get());
-        (void)request.Reply(static_cast<uint32_t>(index));
-        result = ResultOf(built);
-    } else if (index != -1) {
-        result = kNoMemory;
-    }
-    transferLock_.ReleaseShared();
-    return result;
+    CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index);
+    if (!transfer)
+        return index != -1 ? kNoMemory : kRefused;
+    transfer->bytesPerLine = input.lineBytes;
+    if (input.bufferState != -1)
+        transfer->planes[0] = Buffers().Acquire(input.buffer);
+    const ProgramTarget target{*transfer, scratch_.BusAddress(), false};
+    const bool built = BuildWindowProgram(target, input, windows.Get());
+    (void)request.Reply(static_cast<uint32_t>(index));
+    return ResultOf(built);
 }
 
 int32_t CCorvexDevice::IoctlChooseTransferRoutine(const IoRequest& request)
@@ -208,17 +202,14 @@ int32_t CCorvexDevice::IoctlChooseTransferRoutine(const IoRequest& request)
     const uint32_t limit = DescriptorLimit();
     const bool host =
         input.useHostMemory != 0 || uint64_t{input.imageBytes >> 12} + input.extraDescriptors >= limit;
-    if (!transferLock_.AcquireExclusive())
+    const CExclusiveGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
-    int32_t result = kOk;
-    if (transfers_.Count() == 0) {
-        isHostRoutine_ = host;
-        OnHostRoutineChosen(host);
-    } else if (host != isHostRoutine_) {
-        result = kRefused;
-    }
-    transferLock_.ReleaseExclusive();
-    return result;
+    if (transfers_.Count() != 0)
+        return host == isHostRoutine_ ? kOk : kRefused;
+    isHostRoutine_ = host;
+    OnHostRoutineChosen(host);
+    return kOk;
 }
 
 int32_t CCorvexDevice::IoctlSetBoardFlag(const IoRequest& request)
