@@ -75,12 +75,11 @@ CommonMemoryPtr<BoardStateBlock> CBoardV3::AttachSharedState(uint64_t key, TqSta
     CommonMemoryPtr<StateBlock> block = AttachSharedBlock<StateBlock>(key, status);
     if (!block)
         return nullptr;
-    CommonMemoryLock();
+    const CommonMemoryGuard guard;
     if (!block->isFamilyInitialised) {
         block->lutBankCount = layout_.lutBankCount;
         block->isFamilyInitialised = true;
     }
-    CommonMemoryUnlock();
     return block;
 }
 
