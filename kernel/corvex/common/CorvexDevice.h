@@ -57,7 +57,7 @@ public:
     int32_t GetProcInfoString(char*) override { return 0; }
     CBaseDevice* SerialPort(uint32_t port) override
     {
-        return port < kMaxSerialPorts ? serialPorts_[port] : nullptr;
+        return port < kMaxSerialPorts ? serialPorts_[port].Get() : nullptr;
     }
     bool WriteBoardMemory(uint32_t address, const void* data, uint32_t sizeBytes, bool wait) override;
 
@@ -219,7 +219,7 @@ private:
     COwned<CEepromCache> identity_;
     COwned<QelCamCodeWriter> codeWriter_;
     CBoardFlash flash_;
-    CComPortCslDevice* serialPorts_[kMaxSerialPorts]{};
+    COwned<CComPortCslDevice> serialPorts_[kMaxSerialPorts];
 
     CMutex mailboxMutex_;
     CSpinLock mailboxLock_;
