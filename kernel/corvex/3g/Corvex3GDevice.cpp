@@ -42,8 +42,8 @@ int32_t CCorvex3GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest*
         {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
         {IOCTL_TQ_READ_RATE, &Self::IoctlReadRate},
     };
-    static constexpr auto kHandlers = CorvexRequestRows(kEngineHandlers);
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers.rows);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(BoardRequests<Self>::kRows,
+                                                               SharedRequests<Self>::kRows, kEngineHandlers);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 

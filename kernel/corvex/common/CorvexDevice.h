@@ -67,7 +67,7 @@ public:
     virtual uint32_t GetMaxTransferSize() const { return 0x3FFFC; }
     virtual bool MayDescriptorsSpanSeveralLines() const { return false; }
 
-    /// The request rows that every Corvex 2G and 3G board serves alike; see RequestTable.h.
+    /// The request rows that every Corvex 2G and 3G board serves alike.
     template <typename Device>
     struct SharedRequests;
 
@@ -241,44 +241,35 @@ protected:
     virtual void PostRegisterEvent(uint32_t signal, uint32_t value) = 0;
 };
 
+/// Beside the rows of BoardRequests and the engine's own.
 template <typename Device>
 struct CCorvexBoardDevice::SharedRequests {
-    static constexpr uint32_t Function(uint32_t number) { return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT); }
-
     static constexpr IoctlEntry<Device> kRows[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Device::IoctlLockUserBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Device::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Device::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Device::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Device::IoctlWaitEvent},
         {IOCTL_TQ_BUFFER_STATE, &Device::IoctlBufferState},
         {IOCTL_TQ_WRITE_NVMEMORY, &Device::IoctlWriteNvMemory},
         {IOCTL_TQ_READ_NVMEMORY, &Device::IoctlReadNvMemory},
         {IOCTL_TQ_CREATE_TRANSFER, &Device::IoctlCreateTransfer},
         {IOCTL_TQ_READ_REGISTER, &Device::IoctlReadRegister},
         {IOCTL_TQ_LOAD_FIRMWARE, &Device::IoctlLoadFirmware},
-        {IOCTL_TQ_POST_EVENT, &Device::IoctlPostEvent},
         {IOCTL_TQ_CONFIGURE_FPGA, &Device::IoctlConfigureFpga, kInvalid},
         {IOCTL_TQ_GET_PCI_IDS, &Device::IoctlGetPciIds},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Device::IoctlWakeEventList},
         {IOCTL_TQ_WRITE_FLASH, &Device::IoctlWriteFlash},
         {IOCTL_TQ_READ_FLASH, &Device::IoctlReadFlash},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Device::IoctlAllocateKernelBuffer, kInvalid},
         {IOCTL_TQ_GET_BOARD_STATUS, &Device::IoctlBoardStatus, kInvalid},
 
         {IOCTL_TQ_WRITE_REGISTER_LIST, &Device::IoctlWriteRegisterList},
         {IOCTL_TQ_CREATE_TRANSFER_ALIAS, &Device::IoctlCreateTransfer},
         {IOCTL_TQ_DELETE_TRANSFER, &Device::IoctlDeleteTransfer},
-        {Function(0xC04), &Device::IoctlRefuse},
-        {Function(0xC05), &Device::IoctlRefuse},
+        {FunctionCode(0xC04), &Device::IoctlRefuse},
+        {FunctionCode(0xC05), &Device::IoctlRefuse},
         {IOCTL_TQ_WRITE_LUT, &Device::IoctlWriteLut},
         {IOCTL_TQ_COM_CONFIG, &Device::IoctlComConfig},
-        {Function(0xC0A), &Device::IoctlNotImplemented},
-        {Function(0xC0B), &Device::IoctlNotImplemented},
+        {FunctionCode(0xC0A), &Device::IoctlNotImplemented},
+        {FunctionCode(0xC0B), &Device::IoctlNotImplemented},
         {IOCTL_TQ_WAIT_EEPROM_IDLE, &Device::IoctlNotImplemented},
         {IOCTL_TQ_READ_BOARD_MEMORY, &Device::IoctlReadBoardMemory},
         {IOCTL_TQ_WRITE_BOARD_MEMORY, &Device::IoctlWriteBoardMemory},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Device::IoctlGetPciLocation},
         {IOCTL_TQ_COM_SHUTDOWN, &Device::IoctlNotImplemented},
         {IOCTL_TQ_SELECT_TRANSFER_ROUTINE, &Device::IoctlSelectTransferRoutine},
         {IOCTL_TQ_GET_BOARD_VARIANT, &Device::IoctlBoardVariant},
