@@ -38,7 +38,7 @@ CCorvexBoardDevice::~CCorvexBoardDevice()
 
 int32_t CCorvexBoardDevice::Init(t_DeviceInfo* info)
 {
-    if (!AttachToBus(*info, kBuild.driverName))
+    if (!CreateDeferredWork() || !AttachToBus(*info, kBuild.driverName))
         return kRefused;
     isBridgeInitialised_ = true;
     if (!bridge_->Init(&bridgeRegisters_))

@@ -81,17 +81,17 @@ int32_t CCorvexBoardDevice::IoctlCluster(const IoRequest& request)
 }
 
 bool CCorvexBoardDevice::HoldTransfers(const IoRequest& request, const Wire::AcquisitionRequest& input,
-                                       COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback)
+                                       GrabberList& list)
 {
-    if (!surfaces.Allocate(input.count, NonPagedPool))
+    if (!list.surfaces.Allocate(input.count, NonPagedPool))
         return false;
     const auto* indexes = static_cast<const uint8_t*>(request.input) + sizeof input;
     for (uint32_t i = 0; i < input.count; ++i) {
         uint32_t index;
         OsMemCopy(&index, indexes + 4 * i, sizeof index);
-        surfaces[i] = transfers_.Acquire(index);
+        list.surfaces[i] = transfers_.Acquire(index);
     }
-    fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
+    list.fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
     return true;
 }
 
