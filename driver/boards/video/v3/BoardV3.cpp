@@ -1,5 +1,7 @@
 #include "boards/video/v3/BoardV3.h"
 
+#include "boards/video/TransferRequest.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -276,9 +278,11 @@ TqStatus CBoardV3::AddTransfer(const TransferDescription& description, int surfa
                 description[TransferDescription::kOffsetX] * words[17] / planes;
     const uint32_t sizeBytes =
         std::max<uint32_t>(Wire::kMinTransferRequestBytes, (kHeaderWords + planes) * 4);
-    return DeviceIo(IOCTL_TQ_CREATE_TRANSFER, words.data(), sizeBytes, &transfer, sizeof transfer)
-               ? TQ_OK
-               : TQ_IO_ERROR;
+    return RequestTransfer(*this, transfer, [&](uint32_t& index) {
+        return DeviceIo(IOCTL_TQ_CREATE_TRANSFER, words.data(), sizeBytes, &index, sizeof index)
+                   ? TQ_OK
+                   : TQ_IO_ERROR;
+    });
 }
 
 int CBoardV3::AcquireConnector(int32_t connector, std::span<const ConnectorSetting>)

@@ -1,5 +1,7 @@
 #include "boards/video/zanthe/BoardZanthe.h"
 
+#include "boards/video/TransferRequest.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -153,6 +155,14 @@ TqStatus CBoardZanthe::StartAcquisition(const AcquisitionControlRequest& request
                                         std::span<const uint32_t> transfers)
 {
     return SendStart(request, transfers) == TQ_OK ? TQ_OK : TQ_IO_ERROR;
+}
+
+TqStatus CBoardZanthe::AddTransfer(const TransferDescription& description, int surfaceIndex,
+                                   uint32_t& transfer)
+{
+    return RequestTransfer(*this, transfer, [&](uint32_t& index) {
+        return CQelCam2000Board::AddTransfer(description, surfaceIndex, index);
+    });
 }
 
 TqStatus CBoardZanthe::SetTriggerLine(int grabber, int timingUnit, bool tie)

@@ -30,6 +30,9 @@ public:
     TqStatus StartAcquisition(const Protocol::AcquisitionControlRequest& request,
                               std::span<const uint32_t> transfers);
     TqStatus SetTriggerLine(int grabber, int timingUnit, bool tie) override;
+    /// The common request; a transfer that the core refuses is deleted again.
+    TqStatus AddTransfer(const TransferDescription& description, int surfaceIndex,
+                         uint32_t& transfer) override;
     TqStatus WaitForGrabber(int grabber);
 
     int GetConnectorResource(int32_t connector) override;

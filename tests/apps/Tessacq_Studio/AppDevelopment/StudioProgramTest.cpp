@@ -247,7 +247,10 @@ TEST_F(StudioProgramTest, TheVersionNeedsNoDisplay)
 
 TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
 {
-    ChildProcess studio({Program("TessacqStudio")});
+    // The studio looks for the driver in the library folder beside its own, which this copy lacks.
+    const TemporaryDirectory alone;
+    std::filesystem::copy_file(Program("TessacqStudio"), alone / "TessacqStudio");
+    ChildProcess studio({alone / "TessacqStudio"});
     const std::vector<std::string> windows = WaitForWindows("Tessacq Studio");
     ASSERT_EQ(windows.size(), 1u);
     // A box, not the main frame.
