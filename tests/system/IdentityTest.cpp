@@ -1,6 +1,7 @@
 // Every kind of simulated board, plugged in twice, shows two identities of its own, the same in every
 // run, so that a saved source finds its board again.
 #include "protocol/GenericRequests.h"
+#include "protocol/V3Boards.h"
 #include "sim/boards/BoardTable.h"
 #include "support/sim/DeviceClient.h"
 #include "support/system/OpenSystem.h"
@@ -13,12 +14,15 @@ using namespace Testing;
 
 namespace {
 
-/// The cores of the boards that the library drives, and so names by their BoardIdentifier.
+/// The cores of the boards that the library drives, and so names by their BoardIdentifier: those of the
+/// other families, and one for each V3 record.
 bool IsDrivenByTheLibrary(const Sim::BoardType& type)
 {
-    constexpr std::string_view kLibraryCores[] = {"pellianquelt", "wardel", "prell", "corrin",
-                                                  "orvane",       "ebon",   "wenn"};
-    return std::ranges::find(kLibraryCores, type.core) != std::end(kLibraryCores);
+    constexpr std::string_view kLibraryCores[] = {"pellianquelt", "wardel", "ebon", "wenn"};
+    const bool isV3 = std::ranges::any_of(
+        Protocol::V3::kBoards,
+        [&type](const Protocol::V3::BoardRecord& record) { return type.core == record.name; });
+    return isV3 || std::ranges::find(kLibraryCores, type.core) != std::end(kLibraryCores);
 }
 
 /// The library's BoardIdentifier of each board; for a board that only its core serves, the serial number
