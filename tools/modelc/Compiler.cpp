@@ -43,6 +43,9 @@ private:
 
     CQPXObject& AddSymbol(SymbolType type, const std::string& name, Origin origin)
     {
+        // The library would refuse the model anyway, but only after its clauses were compiled.
+        if (model_.symbols.size() == kMaxSymbols)
+            throw SourceError(origin.declaration->name, "the model has too many symbols");
         CQPXObject& symbol = *model_.Add(type);
         symbol.name = name;
         origins_.push_back(origin);
@@ -85,6 +88,7 @@ private:
     void CompileClauses(CQPXObject& symbol, const Origin& origin)
     {
         const Declaration& declaration = *origin.declaration;
+        Spend(declaration, origin.element);
         const Scope scope{&model_, &names_, declaration.name.text, origin.element, ""};
         if (CQPXParameter::Is(symbol.type))
             CompileParameter(static_cast<CQPXParameter&>(symbol), declaration, scope);
@@ -94,8 +98,25 @@ private:
             throw SourceError(declaration.name, "a set has no clauses; codes join it with 'in'");
     }
 
+    /// Each element of a collection looks at the clauses of all and compiles many, so the work grows as
+    /// their product. A clause costs about as much as eight of its tokens.
+    void Spend(const Declaration& declaration, std::optional<size_t> element)
+    {
+        for (const Clause& clause : declaration.clauses) {
+            work_ += clause.AppliesTo(element) ? 8 + clause.arguments.size() : 1;
+            if (work_ > kMaxClauseWork)
+                throw SourceError(
+                    declaration.name,
+                    "too many clauses to compile, counting those of a collection once for each element");
+        }
+    }
+
+    // The largest model costs about 15,000.
+    static constexpr size_t kMaxClauseWork = 1 << 18;
+
     CQPXSymbolTable model_;
     NameIndex names_;
+    size_t work_ = 0;             ///< spent on clauses so far
     std::vector<Origin> origins_; ///< of the declared symbols, which come before the attributes
 };
 

@@ -10,6 +10,9 @@ constexpr int kMaxIncludeDepth = 16;
 // Each block of a repeat or a choice is expanded by recursion.
 constexpr int kMaxBlockDepth = 64;
 constexpr int64_t kMaxRepeatCount = 65536;
+// Repeats multiply, so the tokens that come out and the blocks that are expanded share one bound. The
+// largest model expands to about 4,000.
+constexpr int64_t kMaxExpansion = 1 << 18;
 
 } // namespace
 
@@ -43,8 +46,20 @@ void Preprocessor::Expand(TokenSpan tokens)
         else if (cursor.Accept("if"))
             Choose(cursor);
         else
-            output_.push_back(Substitute(cursor.Take()));
+            Emit(cursor.Take());
     }
+}
+
+void Preprocessor::Emit(const Token& token)
+{
+    Spend(token);
+    output_.push_back(Substitute(token));
+}
+
+void Preprocessor::Spend(const Token& where)
+{
+    if (++expansion_ > kMaxExpansion)
+        throw SourceError(where, "the model grows too large as its repeats are expanded");
 }
 
 void Preprocessor::Include(Cursor& cursor)
@@ -84,11 +99,13 @@ void Preprocessor::Repeat(Cursor& cursor)
     if (last - kMaxRepeatCount >= first)
         throw SourceError(counter, "too many repetitions");
 
-    const auto outerConstants = constants_;
+    // What the body defines lasts for one pass.
     for (int64_t value = first; value <= last; ++value) {
+        const size_t outer = defined_.size();
         Define(counter, static_cast<double>(value));
         ExpandBlock(body, counter);
-        constants_ = outerConstants;
+        for (; defined_.size() > outer; defined_.pop_back())
+            constants_.erase(defined_.back());
     }
 }
 
@@ -109,6 +126,7 @@ void Preprocessor::ExpandBlock(TokenSpan body, const Token& where)
 {
     if (blockDepth_ == kMaxBlockDepth)
         throw SourceError(where, "blocks are nested too deeply");
+    Spend(where);
     ++blockDepth_;
     Expand(body);
     --blockDepth_;
@@ -118,6 +136,7 @@ void Preprocessor::Define(const Token& name, double value)
 {
     if (!constants_.emplace(name.text, value).second)
         throw SourceError(name, "the constant " + name.text + " is already defined");
+    defined_.push_back(name.text);
 }
 
 double Preprocessor::EvaluateUntil(Cursor& cursor, std::string_view end) const

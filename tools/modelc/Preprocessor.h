@@ -27,6 +27,10 @@ private:
     void Choose(Cursor& cursor);
     /// Expands the body of a repeat or a choice that `where` begins.
     void ExpandBlock(TokenSpan body, const Token& where);
+    /// Puts one token out, with the constants in it replaced.
+    void Emit(const Token& token);
+    /// Counts a step of the expansion, and refuses one too many.
+    void Spend(const Token& where);
 
     void Define(const Token& name, double value);
     double EvaluateUntil(Cursor& cursor, std::string_view end) const;
@@ -35,9 +39,11 @@ private:
     std::vector<std::filesystem::path> includeFolders_;
     std::vector<std::filesystem::path> filesRead_;
     std::map<std::string, double> constants_;
+    std::vector<std::string> defined_; ///< the names of `constants_`, in the order of their definition
     Tokens output_;
     int includeDepth_ = 0;
     int blockDepth_ = 0;
+    int64_t expansion_ = 0; ///< tokens put out and blocks expanded
 };
 
 } // namespace ModelCompiler

@@ -100,6 +100,13 @@ TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
         {"integer A { shared; }", ":2: A: only the numbers of a board can be shared"},
         {"code C { words bits(16, 0, 4); }", ":2: the value does not fit its field"},
         {"code C { command FLY, 0; }", ":2: unknown opcode FLY"},
+        {"repeat a from 1 to 65536 { repeat b from 1 to 65536 { } }",
+         ":2: the model grows too large as its repeats are expanded"},
+        {"code C { words repeat a from 1 to 65536 { a, a, a, } ; }",
+         ":2: the model grows too large as its repeats are expanded"},
+        {"integer A[8000];\ninteger B[8000];\ninteger C[8000];", ":4: the model has too many symbols"},
+        {"integer A[16000] { repeat i from 0 to 15999 { element i { primary; } } }",
+         ":2: too many clauses to compile, counting those of a collection once for each element"},
     };
     for (const auto& [body, message] : cases)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
