@@ -55,10 +55,9 @@ CommonMemoryPtr<Block> AttachSharedBlock(uint64_t id, TqStatus& status)
     CommonMemoryPtr<Block> block(static_cast<Block*>(CommonMemoryAlloc(sizeof(Block), id, nullptr, &status)));
     if (!block)
         return nullptr;
-    CommonMemoryLock();
+    const CommonMemoryGuard guard;
     if (!block->isInitialised)
         (new (block.get()) Block())->Init(true);
-    CommonMemoryUnlock();
     return block;
 }
 

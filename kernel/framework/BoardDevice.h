@@ -5,6 +5,7 @@
 #include "framework/EventListTable.h"
 #include "framework/IoctlTable.h"
 #include "framework/MemoryResource.h"
+#include "protocol/GenericRequests.h"
 
 namespace Framework {
 
@@ -111,6 +112,22 @@ private:
     uint32_t openCount_ = 0;
     CEventListTable eventLists_;
     CDmaBufferTable buffers_;
+};
+
+/// The rows that every family's table serves with the handlers of CBoardDevice, for a family's table
+/// beside its own rows.
+template <typename Device>
+struct BoardRequests {
+    static constexpr IoctlEntry<Device> kRows[] = {
+        {IOCTL_TQ_FREE_BUFFER, &Device::IoctlFreeBuffer},
+        {IOCTL_TQ_CREATE_EVENT_LIST, &Device::IoctlCreateEventList},
+        {IOCTL_TQ_DELETE_EVENT_LIST, &Device::IoctlDeleteEventList},
+        {IOCTL_TQ_WAIT_EVENT, &Device::IoctlWaitEvent},
+        {IOCTL_TQ_POST_EVENT, &Device::IoctlPostEvent},
+        {IOCTL_TQ_WAKE_EVENT_LIST, &Device::IoctlWakeEventList},
+        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Device::IoctlAllocateKernelBuffer, kInvalid},
+        {IOCTL_TQ_GET_PCI_LOCATION, &Device::IoctlGetPciLocation},
+    };
 };
 
 } // namespace Framework

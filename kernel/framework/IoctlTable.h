@@ -14,15 +14,22 @@ struct IoctlEntry {
     int32_t nullBufferResult = kRefused; ///< the answer to a null address that comes with a size
 };
 
-/// The generic functions, followed by `FamilyLength` family functions. Build it as a constexpr.
+/// The code of a function that has no request name of its own: one that a table answers with a fixed
+/// result.
+constexpr uint32_t FunctionCode(uint32_t function)
+{
+    return TQ_IOCTL_CODE(function, TQ_METHOD_DIRECT);
+}
+
+/// The generic functions, followed by `FamilyLength` family functions. Build it as a constexpr, from one
+/// or more lists of rows that name each function once.
 template <typename Device, uint32_t FamilyLength>
 class IoctlTable {
 public:
-    template <size_t Count>
-    constexpr IoctlTable(const IoctlEntry<Device> (&rows)[Count])
+    template <size_t... Counts>
+    constexpr IoctlTable(const IoctlEntry<Device> (&... rows)[Counts])
     {
-        for (const IoctlEntry<Device>& row : rows)
-            entries_[IndexOf(row.code)] = row;
+        (Add(rows), ...);
     }
 
     /// The index of the code's handler, or -1. The code's device type and access bits do not matter.
@@ -36,6 +43,13 @@ public:
 
 private:
     static constexpr uint32_t kGenericLength = 33;
+
+    template <size_t Count>
+    constexpr void Add(const IoctlEntry<Device> (&rows)[Count])
+    {
+        for (const IoctlEntry<Device>& row : rows)
+            entries_[IndexOf(row.code)] = row;
+    }
 
     static constexpr int32_t IndexOf(uint32_t code)
     {

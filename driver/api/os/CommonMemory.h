@@ -20,6 +20,15 @@ void CommonMemoryFree(void* payload);
 void CommonMemoryLock();
 void CommonMemoryUnlock();
 
+/// Holds the heap's lock for a scope. The lock may be taken again by the thread that holds it.
+class CommonMemoryGuard {
+public:
+    CommonMemoryGuard() { CommonMemoryLock(); }
+    ~CommonMemoryGuard() { CommonMemoryUnlock(); }
+    CommonMemoryGuard(const CommonMemoryGuard&) = delete;
+    CommonMemoryGuard& operator=(const CommonMemoryGuard&) = delete;
+};
+
 /// Blocks for up to ten seconds until the common memory can be used; else throws TQ_SERVICE_ERROR.
 void WaitForCommonMemory();
 

@@ -34,24 +34,19 @@ CCorvex2GDevice::DeferredCalls::DeferredCalls(Self* device)
 {
 }
 
-int32_t CCorvex2GDevice::Init(t_DeviceInfo* info)
+bool CCorvex2GDevice::CreateDeferredWork()
 {
     deferred_.Reset(new (NonPagedPool) DeferredCalls(this));
-    if (!deferred_)
-        return kRefused;
-    return CCorvexBoardDevice::Init(info);
+    return static_cast<bool>(deferred_);
 }
 
 int32_t CCorvex2GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
     static constexpr IoctlEntry<Self> kEngineHandlers[] = {
-        {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
         {IOCTL_TQ_GET_GRABBER_STATE, &Self::IoctlGrabberState},
-        {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
-        {IOCTL_TQ_READ_RATE, &Self::IoctlReadRate},
     };
-    static constexpr auto kHandlers = CorvexRequestRows(kEngineHandlers);
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers.rows);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(BoardRequests<Self>::kRows,
+                                                               SharedRequests<Self>::kRows, kEngineHandlers);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 
@@ -103,14 +98,6 @@ bool CCorvex2GDevice::ServiceInterrupt()
 }
 
 // ---- Deferred routines ----
-
-void CCorvex2GDevice::PostRegisterEvent(uint32_t signal, uint32_t value)
-{
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        if (grabbers_[g].isRunning)
-            Post(g, signal, value);
-    }
-}
 
 void CCorvex2GDevice::OnMain(unsigned)
 {
@@ -395,21 +382,11 @@ void CCorvex2GDevice::DisconnectLine(uint32_t line)
 
 // ---- Helpers ----
 
-void CCorvex2GDevice::Post(uint32_t g, uint32_t signal, uint32_t value, uint32_t value2)
-{
-    EventLists().Post(grabbers_[g].eventList, {signal, value, value2});
-}
-
 void CCorvex2GDevice::MeasureFrame(uint32_t g, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines)
 {
     // The line count comes from the transfer that has just been filled, not from its successor.
     bytes = ReadGrabberCounter(g);
     lines = transfer.bytesPerLine != 0 ? bytes / transfer.bytesPerLine : 0;
-}
-
-uint32_t CCorvex2GDevice::ReadGrabberCounter(uint32_t g)
-{
-    return registers_.Read(GrabberRegister(kGrabberCounter, g));
 }
 
 uint32_t CCorvex2GDevice::GetBytesPerLine(uint32_t g)
@@ -454,62 +431,30 @@ void CCorvex2GDevice::ForgetLatchedState()
         grabber = -1;
 }
 
-void CCorvex2GDevice::TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces,
-                               CRef<CTransfer>& fallback)
+/// A reloaded board starts idle and holds no transfer.
+void CCorvex2GDevice::ResetEngine(uint32_t g)
 {
-    grabber.surfaces.Swap(surfaces);
-    grabber.fallback.Swap(fallback);
-    grabber.count = 0;
+    GrabberRecord& grabber = grabbers_[g];
+    if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.currentPosition));
+        state && state->state == BufferState::Filling)
+        state->state = BufferState::Free;
+    grabber.currentPosition = -1;
+    grabber.pendingCompletions.Store(0);
+    grabber.isLastFrame = grabber.isSequenceActive = false;
+    grabber.defersEndOfActivity = grabber.defersEndOfSequence = grabber.defersStartOfSequence = false;
+    grabber.phase = 0;
+    grabber.statusBits = 0;
+}
+
+void CCorvex2GDevice::StopEngine(uint32_t g)
+{
+    GrabberRecord& grabber = grabbers_[g];
+    Abort(g);
     grabber.currentPosition = -1;
     grabber.nextPosition = -1;
-}
-
-/// A reloaded board starts idle and holds no transfer.
-void CCorvex2GDevice::ResetGrabbers()
-{
-    COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
-    CRef<CTransfer> fallbacks[kGrabberCount];
-    CSpinLockGuard guard(grabberLock_);
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        GrabberRecord& grabber = grabbers_[g];
-        grabber.isRunning = false;
-        if (BufferStateRecord* state = StateOf(TransferAt(grabber, grabber.currentPosition));
-            state && state->state == BufferState::Filling)
-            state->state = BufferState::Free;
-        TakeList(grabber, surfaces[g], fallbacks[g]);
-        grabber.eventList = -1;
-        grabber.frameCounter = 0;
-        grabber.pendingCompletions.Store(0);
-        grabber.isLastFrame = grabber.isSequenceActive = false;
-        grabber.defersEndOfActivity = grabber.defersEndOfSequence = grabber.defersStartOfSequence = false;
-        grabber.phase = 0;
-        grabber.statusBits = 0;
-    }
-}
-
-void CCorvex2GDevice::StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped)
-{
-    CSpinLockGuard guard(grabberLock_);
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey)
-            continue;
-        stopped.isStopped[g] = true;
-        grabber.isRunning = false;
-        Abort(g);
-        TakeList(grabber, stopped.surfaces[g], stopped.fallbacks[g]);
-        if (grabber.hardwareLine >= 0) {
-            lineMap_[grabber.hardwareLine] = -1;
-            DisconnectLine(static_cast<uint32_t>(grabber.hardwareLine));
-        }
-    }
-}
-
-void CCorvex2GDevice::PostToGrabbers(uint32_t grabberMask, const KernelEvent& event)
-{
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        if (grabberMask & 1u << g)
-            EventLists().PostForGrabber(g, grabbers_[g].eventList, event);
+    if (grabber.hardwareLine >= 0) {
+        lineMap_[grabber.hardwareLine] = -1;
+        DisconnectLine(static_cast<uint32_t>(grabber.hardwareLine));
     }
 }
 
@@ -525,19 +470,6 @@ int32_t CCorvex2GDevice::IoctlGrabberState(const IoRequest& request)
     }
     OsMemCopy(request.output, values, sizeof values);
     return kOk;
-}
-
-int32_t CCorvex2GDevice::IoctlReadRate(const IoRequest& request)
-{
-    uint32_t words[3];
-    if (!request.Read(words) || !request.HasRoomFor<uint32_t>() || words[0] >= kGrabberCount)
-        return kRefused;
-    uint32_t lineBytes;
-    {
-        CSpinLockGuard guard(grabberLock_);
-        lineBytes = GetBytesPerLine(words[0]);
-    }
-    return request.Reply(lineBytes != 0 ? ReadGrabberCounter(words[0]) / lineBytes : 0);
 }
 
 // ---- Requests ----
@@ -574,83 +506,46 @@ int32_t CCorvex2GDevice::SetNextSurface(const Protocol::ClusterRequest& input)
     return kOk;
 }
 
-int32_t CCorvex2GDevice::IoctlAcquisition(const IoRequest& request)
+int32_t CCorvex2GDevice::SetLineConnection(const Wire::AcquisitionRequest& input, bool connects)
 {
-    Wire::AcquisitionRequest input;
-    if (!ReadAcquisitionRequest(request, input))
+    if (input.hardwareLine >= kLineCount)
         return kRefused;
-    const uint32_t g = input.grabber;
-    GrabberRecord& grabber = grabbers_[g];
-
-    switch (input.operation) {
-    case Wire::Acquisition::Start: return StartAcquisition(request, input);
-    case Wire::Acquisition::Stop: return StopAcquisition(g);
-    case Wire::Acquisition::ConnectLine: {
-        if (input.hardwareLine >= kLineCount)
-            return kRefused;
-        const uint32_t line = input.hardwareLine;
-        CSpinLockGuard guard(grabberLock_);
-        grabber.hardwareLine = static_cast<int32_t>(line);
-        lineMap_[line] = static_cast<int32_t>(g);
-        registers_.Write(kBoardCommand, kLineCommand.At(line)(kLineConnect));
-        registers_.Write(kLineControl, kLineRouting.At(line % 2)(kLineRoute));
+    const uint32_t line = input.hardwareLine;
+    CSpinLockGuard guard(grabberLock_);
+    if (!connects) {
+        DisconnectLine(line);
+        lineMap_[line] = -1;
         return kOk;
     }
-    case Wire::Acquisition::DisconnectLine: {
-        if (input.hardwareLine >= kLineCount)
-            return kRefused;
-        CSpinLockGuard guard(grabberLock_);
-        DisconnectLine(input.hardwareLine);
-        lineMap_[input.hardwareLine] = -1;
-        return kOk;
-    }
-    case Wire::Acquisition::SetEventList: {
-        CSpinLockGuard guard(grabberLock_);
-        if (grabber.isRunning)
-            return kRefused;
-        grabber.eventList = input.eventList;
-        return kOk;
-    }
-    default: return kRefused;
-    }
+    grabbers_[input.grabber].hardwareLine = static_cast<int32_t>(line);
+    lineMap_[line] = static_cast<int32_t>(input.grabber);
+    registers_.Write(kBoardCommand, kLineCommand.At(line)(kLineConnect));
+    registers_.Write(kLineControl, kLineRouting.At(line % 2)(kLineRoute));
+    return kOk;
 }
 
 int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::AcquisitionRequest& input)
 {
     const uint32_t g = input.grabber;
     GrabberRecord& grabber = grabbers_[g];
-    if (input.count == 0 || input.startPosition >= input.count || input.startIndex > 3)
+    if (input.startIndex > 3)
         return kRefused;
-    // The grabber holds every transfer of its list: one that is deleted meanwhile stays alive, and
-    // with it its chain and buffers, until the grabber lets go in a request.
-    COwnedArray<CRef<CTransfer>> surfaces;
-    CRef<CTransfer> fallback;
-    if (!HoldTransfers(request, input, surfaces, fallback))
-        return kNoMemory;
+    GrabberList list;
+    if (const int32_t result = HoldStart(request, input, list); result != kOk)
+        return result;
 
     CTransfer* first = nullptr;
     {
         CSpinLockGuard guard(grabberLock_);
-        if (grabber.isRunning)
+        if (!AdoptStart(request, input, list))
             return kRefused;
-        grabber.surfaces.Swap(surfaces);
-        grabber.fallback.Swap(fallback);
-        grabber.owner = request.OwnerKey();
-        grabber.count = static_cast<int32_t>(input.count);
-        grabber.acquisitionId = input.acquisitionId;
-        grabber.nextPosition = static_cast<int32_t>(input.startPosition);
         grabber.currentPosition = -1;
         grabber.phase = 0;
-        grabber.modeFlags = input.modeFlags;
-        grabber.eventList = input.eventList;
         grabber.timeoutMs = input.timeoutMs;
         grabber.startMask = 1u << input.startIndex;
         grabber.pendingCompletions.Store(0);
-        grabber.isLastFrame = grabber.isSequenceActive = false;
         grabber.defersEndOfActivity = grabber.defersEndOfSequence = grabber.defersStartOfSequence = false;
         grabber.statusBits = 0;
-        grabber.frameCounter = 0;
-        ++grabber.run;
 
         const int32_t position = SelectNextSurface(grabber);
         first = TransferAt(grabber, position);

@@ -13,7 +13,6 @@ public:
 
     CCorvex2GDevice() : CCorvexBoardDevice({false, true, true, false, kFormat2G, true}) {}
 
-    int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
     bool ServiceInterrupt() override;
     /// Runs apart from the interrupt routine.
@@ -53,20 +52,18 @@ protected:
                                            bool lock);
 
     // The steps of the shared code.
+    bool CreateDeferredWork() override;
     void StopDeferredWork() override { deferred_.Reset(); }
     void ForgetLatchedState() override;
     bool StartDescriptorEngine() override;
     void StopDescriptorEngine() override;
-    void ResetGrabbers() override;
     GrabberCore& GrabberAt(uint32_t g) override { return grabbers_[g]; }
-    void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped) override;
-    int32_t SetNextSurface(const Protocol::ClusterRequest& input) override;
+    void ResetEngine(uint32_t grabber) override;
+    void StopEngine(uint32_t grabber) override;
     void OnHostRoutineChosen(bool host) override
     {
         transferRoutine_ = host ? &Self::StartTransferHost : &Self::StartTransferDirect;
     }
-    void PostRegisterEvent(uint32_t signal, uint32_t value) override;
-    void PostToGrabbers(uint32_t grabberMask, const KernelEvent& event) override;
 
     // Interrupts and deferred work.
     void ReadBackTransferControl();
@@ -101,19 +98,16 @@ protected:
     virtual bool KeepsDefaultAfterLastFrame() const { return false; }
     void Abort(uint32_t grabber);
     void DisconnectLine(uint32_t line);
-    void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
-    /// The value of signal 4.
-    virtual uint32_t ReadGrabberCounter(uint32_t grabber);
-    uint32_t GetBytesPerLine(uint32_t grabber);
-    /// Empties a grabber's list under the lock; the caller lets go of it afterwards.
-    void TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
+    /// Of the transfer in hand.
+    uint32_t GetBytesPerLine(uint32_t grabber) override;
 
     // Requests.
-    int32_t IoctlAcquisition(const IoRequest& request);
-    int32_t StartAcquisition(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input);
-    int32_t StopAcquisition(uint32_t grabber);
+    int32_t SetNextSurface(const Protocol::ClusterRequest& input) override;
+    int32_t StartAcquisition(const IoRequest& request,
+                             const Protocol::Corvex::AcquisitionRequest& input) override;
+    int32_t StopAcquisition(uint32_t grabber) override;
+    int32_t SetLineConnection(const Protocol::Corvex::AcquisitionRequest& input, bool connects) override;
     int32_t IoctlGrabberState(const IoRequest& request);
-    int32_t IoctlReadRate(const IoRequest& request);
 
     struct DeferredCalls {
         explicit DeferredCalls(Self* device);

@@ -27,24 +27,17 @@ constexpr uint32_t EnableBit(uint32_t grabber)
 
 } // namespace
 
-int32_t CCorvex3GDevice::Init(t_DeviceInfo* info)
+bool CCorvex3GDevice::CreateDeferredWork()
 {
     main_.Reset(new (NonPagedPool) CDeferredProcedureCall<Self>(this, &Self::OnMain));
-    if (!main_)
-        return kRefused;
-    return CCorvexBoardDevice::Init(info);
+    return static_cast<bool>(main_);
 }
 
 int32_t CCorvex3GDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
-    // The 3G has no grabber state to report.
-    static constexpr IoctlEntry<Self> kEngineHandlers[] = {
-        {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
-        {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
-        {IOCTL_TQ_READ_RATE, &Self::IoctlReadRate},
-    };
-    static constexpr auto kHandlers = CorvexRequestRows(kEngineHandlers);
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers.rows);
+    // The 3G has no grabber state to report, and so no rows of its own.
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(BoardRequests<Self>::kRows,
+                                                               SharedRequests<Self>::kRows);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 
@@ -249,23 +242,10 @@ void CCorvex3GDevice::EmptyQueue(GrabberRecord& grabber)
 
 // ---- Helpers ----
 
-void CCorvex3GDevice::Post(uint32_t g, uint32_t signal, uint32_t value, uint32_t value2)
-{
-    EventLists().Post(grabbers_[g].eventList, {signal, value, value2});
-}
-
 uint32_t CCorvex3GDevice::GetBytesPerLine(uint32_t g)
 {
     const CTransfer* transfer = TransferAt(grabbers_[g], 0);
     return transfer ? transfer->bytesPerLine : 0;
-}
-
-void CCorvex3GDevice::TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces,
-                               CRef<CTransfer>& fallback)
-{
-    grabber.surfaces.Swap(surfaces);
-    grabber.fallback.Swap(fallback);
-    grabber.count = 0;
 }
 
 // ---- What the shared code asks of the engine ----
@@ -289,53 +269,18 @@ void CCorvex3GDevice::StopDescriptorEngine()
 }
 
 /// A reloaded board holds nothing: the queues are emptied and their surfaces freed, as a stop does.
-void CCorvex3GDevice::ResetGrabbers()
+void CCorvex3GDevice::ResetEngine(uint32_t g)
 {
-    COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
-    CRef<CTransfer> fallbacks[kGrabberCount];
-    CSpinLockGuard guard(grabberLock_);
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        GrabberRecord& grabber = grabbers_[g];
-        grabber.isRunning = false;
-        EmptyQueue(grabber);
-        TakeList(grabber, surfaces[g], fallbacks[g]);
-        grabber.nextPosition = -1;
-        grabber.eventList = -1;
-        grabber.frameCounter = 0;
-    }
+    EmptyQueue(grabbers_[g]);
 }
 
-void CCorvex3GDevice::StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped)
+void CCorvex3GDevice::StopEngine(uint32_t g)
 {
-    CSpinLockGuard guard(grabberLock_);
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        GrabberRecord& grabber = grabbers_[g];
-        if (grabber.owner != ownerKey)
-            continue;
-        stopped.isStopped[g] = true;
-        grabber.isRunning = false;
-        registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
-        grabber.queuedCount = grabber.queueHead = 0;
-        interruptEnable_ &= ~EnableBit(g);
-        registers_.Write(kLineControl, 2 * EnableBit(g));
-        TakeList(grabber, stopped.surfaces[g], stopped.fallbacks[g]);
-    }
-}
-
-void CCorvex3GDevice::PostRegisterEvent(uint32_t signal, uint32_t value)
-{
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        if (grabbers_[g].isRunning)
-            Post(g, signal, value);
-    }
-}
-
-void CCorvex3GDevice::PostToGrabbers(uint32_t grabberMask, const KernelEvent& event)
-{
-    for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        if (grabberMask & 1u << g)
-            EventLists().PostForGrabber(g, grabbers_[g].eventList, event);
-    }
+    GrabberRecord& grabber = grabbers_[g];
+    registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
+    grabber.queuedCount = grabber.queueHead = 0;
+    interruptEnable_ &= ~EnableBit(g);
+    registers_.Write(kLineControl, 2 * EnableBit(g));
 }
 
 // ---- Requests ----
@@ -350,77 +295,41 @@ int32_t CCorvex3GDevice::SetNextSurface(const Protocol::ClusterRequest& input)
     return kOk;
 }
 
-int32_t CCorvex3GDevice::IoctlAcquisition(const IoRequest& request)
+int32_t CCorvex3GDevice::StopAcquisition(uint32_t g)
 {
-    Wire::AcquisitionRequest input;
-    if (!ReadAcquisitionRequest(request, input))
-        return kRefused;
-    const uint32_t g = input.grabber;
-    GrabberRecord& grabber = grabbers_[g];
+    {
+        CSpinLockGuard guard(grabberLock_);
+        GrabberRecord& grabber = grabbers_[g];
+        grabber.isRunning = false;
+        registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
+        EmptyQueue(grabber);
+    }
+    coupler_.Withdraw(g);
+    return kOk;
+}
 
-    switch (input.operation) {
-    case Wire::Acquisition::Start: return StartAcquisition(request, input);
-    case Wire::Acquisition::Stop: {
-        {
-            CSpinLockGuard guard(grabberLock_);
-            grabber.isRunning = false;
-            registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
-            EmptyQueue(grabber);
-        }
-        coupler_.Withdraw(g);
-        return kOk;
-    }
-    case Wire::Acquisition::ConnectLine: {
-        CSpinLockGuard guard(grabberLock_);
-        interruptEnable_ |= EnableBit(g);
-        registers_.Write(kLineControl, EnableBit(g));
-        return kOk;
-    }
-    case Wire::Acquisition::DisconnectLine: {
-        CSpinLockGuard guard(grabberLock_);
-        interruptEnable_ &= ~EnableBit(g);
-        registers_.Write(kLineControl, 2 * EnableBit(g));
-        return kOk;
-    }
-    case Wire::Acquisition::SetEventList: {
-        CSpinLockGuard guard(grabberLock_);
-        if (grabber.isRunning)
-            return kRefused;
-        grabber.eventList = input.eventList;
-        return kOk;
-    }
-    default: return kRefused;
-    }
+/// The 3G boards have no lines to route: a connected grabber may interrupt.
+int32_t CCorvex3GDevice::SetLineConnection(const Wire::AcquisitionRequest& input, bool connects)
+{
+    const uint32_t enable = EnableBit(input.grabber);
+    CSpinLockGuard guard(grabberLock_);
+    interruptEnable_ = connects ? interruptEnable_ | enable : interruptEnable_ & ~enable;
+    registers_.Write(kLineControl, connects ? enable : 2 * enable);
+    return kOk;
 }
 
 int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::AcquisitionRequest& input)
 {
     const uint32_t g = input.grabber;
     GrabberRecord& grabber = grabbers_[g];
-    if (input.count == 0 || input.startPosition >= input.count)
-        return kRefused;
-    // The grabber holds every transfer of its list, so one that is deleted meanwhile lives on, with
-    // its chain and buffers, until the grabber lets go in a request.
-    COwnedArray<CRef<CTransfer>> surfaces;
-    CRef<CTransfer> fallback;
-    if (!HoldTransfers(request, input, surfaces, fallback))
-        return kNoMemory;
+    GrabberList list;
+    if (const int32_t result = HoldStart(request, input, list); result != kOk)
+        return result;
 
     CSpinLockGuard guard(grabberLock_);
-    if (grabber.isRunning)
+    if (!AdoptStart(request, input, list))
         return kRefused;
-    grabber.surfaces.Swap(surfaces);
-    grabber.fallback.Swap(fallback);
-    grabber.owner = request.OwnerKey();
-    grabber.count = static_cast<int32_t>(input.count);
-    grabber.acquisitionId = input.acquisitionId;
-    grabber.nextPosition = static_cast<int32_t>(input.startPosition);
-    grabber.modeFlags = input.modeFlags;
-    grabber.eventList = input.eventList;
-    grabber.isLastFrame = grabber.isSequenceActive = false;
-    grabber.frameCounter = 0;
     grabber.queuedCount = grabber.queueHead = 0;
-    ++grabber.run;
     grabber.queueDepth = usesHostRoutine_ ? 1 : Min(Max(input.queueDepth, 1), kMaxQueueDepth);
 
     registers_.Write(kTransferControl, kGrabberControl.At(g)(kStartBusy));
@@ -435,20 +344,6 @@ int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::
     }
     grabber.isRunning = true;
     return kOk;
-}
-
-int32_t CCorvex3GDevice::IoctlReadRate(const IoRequest& request)
-{
-    uint32_t words[3];
-    if (!request.Read(words) || !request.HasRoomFor<uint32_t>() || words[0] >= kGrabberCount)
-        return kRefused;
-    uint32_t lineBytes;
-    {
-        CSpinLockGuard guard(grabberLock_);
-        lineBytes = GetBytesPerLine(words[0]);
-    }
-    return request.Reply(
-        lineBytes != 0 ? registers_.Read(GrabberRegister(kGrabberCounter, words[0])) / lineBytes : 0);
 }
 
 } // namespace Corvex

@@ -13,7 +13,6 @@ public:
 
     CCorvex3GDevice() : CCorvexBoardDevice({true, false, true, true, kFormat3G, false}) {}
 
-    int32_t Init(t_DeviceInfo* info) override;
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override;
     bool ServiceInterrupt() override;
 
@@ -28,21 +27,21 @@ private:
     };
 
     // The steps of the shared code.
+    bool CreateDeferredWork() override;
     void StopDeferredWork() override { main_.Reset(); }
     void PrepareReset() override;
     bool StartDescriptorEngine() override;
     void StopDescriptorEngine() override;
-    void ResetGrabbers() override;
     GrabberCore& GrabberAt(uint32_t g) override { return grabbers_[g]; }
-    void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped) override;
-    int32_t SetNextSurface(const Protocol::ClusterRequest& input) override;
-    void PostRegisterEvent(uint32_t signal, uint32_t value) override;
-    void PostToGrabbers(uint32_t grabberMask, const KernelEvent& event) override;
+    void ResetEngine(uint32_t grabber) override;
+    void StopEngine(uint32_t grabber) override;
 
     // Deferred work, under the grabber lock.
     void OnMain(unsigned);
     void ServiceGrabber(uint32_t grabber, uint32_t status);
     void CompleteTransfers(uint32_t grabber);
+    /// Of the first transfer of the list, which the completions measure their lines by.
+    uint32_t GetBytesPerLine(uint32_t grabber) override;
 
     // The grabbers; all under the grabber lock.
     /// Queues the next transfer; false when nothing was queued. With `hostFailed`, a transfer whose
@@ -56,14 +55,13 @@ private:
     void FinishHostStart(const CHostStart& start);
     /// Takes every queued entry back; their surfaces are free again.
     void EmptyQueue(GrabberRecord& grabber);
-    void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
-    uint32_t GetBytesPerLine(uint32_t grabber);
-    void TakeList(GrabberRecord& grabber, COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
 
     // Requests.
-    int32_t IoctlAcquisition(const IoRequest& request);
-    int32_t StartAcquisition(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input);
-    int32_t IoctlReadRate(const IoRequest& request);
+    int32_t SetNextSurface(const Protocol::ClusterRequest& input) override;
+    int32_t StartAcquisition(const IoRequest& request,
+                             const Protocol::Corvex::AcquisitionRequest& input) override;
+    int32_t StopAcquisition(uint32_t grabber) override;
+    int32_t SetLineConnection(const Protocol::Corvex::AcquisitionRequest& input, bool connects) override;
 
     GrabberRecord grabbers_[kGrabberCount];
     uint32_t interruptEnable_ = 0; ///< bit 16 g while grabber g may interrupt; under the grabber lock

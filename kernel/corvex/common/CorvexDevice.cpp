@@ -38,7 +38,7 @@ CCorvexBoardDevice::~CCorvexBoardDevice()
 
 int32_t CCorvexBoardDevice::Init(t_DeviceInfo* info)
 {
-    if (!AttachToBus(*info, kBuild.driverName))
+    if (!CreateDeferredWork() || !AttachToBus(*info, kBuild.driverName))
         return kRefused;
     isBridgeInitialised_ = true;
     if (!bridge_->Init(&bridgeRegisters_))
@@ -77,8 +77,8 @@ bool CCorvexBoardDevice::CreateSerialPorts()
 {
     static constexpr const CslRegisters* kPortRegisters[] = {&kSerialPort0, &kSerialPort1};
     for (uint32_t port = 0; port < kBuild.serialPorts && port < kMaxSerialPorts; ++port) {
-        serialPorts_[port] = new (NonPagedPool, port, kBuild.driverName)
-            CComPortCslDevice(*this, port, registers_, *kPortRegisters[port], GetSerialClockPeriod());
+        serialPorts_[port].Reset(new (NonPagedPool, port, kBuild.driverName) CComPortCslDevice(
+            *this, port, registers_, *kPortRegisters[port], GetSerialClockPeriod()));
         if (!serialPorts_[port]) {
             OsPrintk("CORVEX: Cannot initialize COM port: %i\n", port);
             return false;
@@ -103,10 +103,10 @@ int32_t CCorvexBoardDevice::Cleanup()
     deferred_.Reset();
     coupler_.Stop();
 
-    for (CComPortCslDevice*& port : serialPorts_) {
+    for (COwned<CComPortCslDevice>& port : serialPorts_) {
         if (port) {
             port->Cleanup();
-            delete Exchange(port, nullptr);
+            port.Reset();
         }
     }
     EventLists().FreeAll();
@@ -122,7 +122,8 @@ int32_t CCorvexBoardDevice::Cleanup()
 
 void CCorvexBoardDevice::ReleaseOwner(uint32_t ownerKey)
 {
-    if (!transferLock_.AcquireExclusive())
+    const CExclusiveGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return;
     {
         StoppedGrabbers stopped;
@@ -134,7 +135,6 @@ void CCorvexBoardDevice::ReleaseOwner(uint32_t ownerKey)
         }
     }
     transfers_.FreeOwnedBy(ownerKey);
-    transferLock_.ReleaseExclusive();
 }
 
 bool CCorvexBoardDevice::QueueHostStart(CTransfer& transfer, uint32_t grabber, uint32_t startMask,
@@ -386,7 +386,7 @@ bool CCorvexBoardDevice::ReserveComPort()
 
 void CCorvexBoardDevice::ReleaseComPort()
 {
-    for (CComPortCslDevice* port : serialPorts_) {
+    for (const COwned<CComPortCslDevice>& port : serialPorts_) {
         if (port)
             port->Unreserve();
     }

@@ -57,7 +57,7 @@ public:
     int32_t GetProcInfoString(char*) override { return 0; }
     CBaseDevice* SerialPort(uint32_t port) override
     {
-        return port < kMaxSerialPorts ? serialPorts_[port] : nullptr;
+        return port < kMaxSerialPorts ? serialPorts_[port].Get() : nullptr;
     }
     bool WriteBoardMemory(uint32_t address, const void* data, uint32_t sizeBytes, bool wait) override;
 
@@ -67,7 +67,7 @@ public:
     virtual uint32_t GetMaxTransferSize() const { return 0x3FFFC; }
     virtual bool MayDescriptorsSpanSeveralLines() const { return false; }
 
-    /// The request rows that every Corvex 2G and 3G board serves alike; see RequestTable.h.
+    /// The request rows that every Corvex 2G and 3G board serves alike.
     template <typename Device>
     struct SharedRequests;
 
@@ -94,10 +94,16 @@ protected:
         uint64_t lastConsumer1Take = 0;
     };
 
+    /// The transfers of a grabber's list, once out of the grabber's hands: they are let go of outside
+    /// the grabber lock.
+    struct GrabberList {
+        COwnedArray<CRef<CTransfer>> surfaces;
+        CRef<CTransfer> fallback;
+    };
+
     /// The lists of the grabbers that a closing file stopped; they go once their host starts have.
     struct StoppedGrabbers {
-        COwnedArray<CRef<CTransfer>> surfaces[kGrabberCount];
-        CRef<CTransfer> fallbacks[kGrabberCount];
+        GrabberList lists[kGrabberCount];
         bool isStopped[kGrabberCount]{};
     };
 
@@ -107,18 +113,31 @@ protected:
     virtual void PrepareReset() {}
     /// After the bridge is reset.
     virtual void ForgetLatchedState() {}
+    /// The generation's own deferred work, made before the interrupt can queue it. False without memory.
+    virtual bool CreateDeferredWork() = 0;
     /// After the interrupt is gone and before anything is freed: the generation's own deferred work.
     virtual void StopDeferredWork() = 0;
     virtual bool StartDescriptorEngine() = 0;
     virtual void StopDescriptorEngine() = 0;
     virtual GrabberCore& GrabberAt(uint32_t grabber) = 0;
-    /// After a firmware load: the grabbers are idle and hold nothing.
-    virtual void ResetGrabbers() = 0;
-    /// Stops the grabbers that the file started, and hands over their lists. Runs with the transfer
-    /// lock held exclusively.
-    virtual void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped) = 0;
+    /// The generation's part of making a grabber idle after a firmware load, before its list goes.
+    /// Under the grabber lock.
+    virtual void ResetEngine(uint32_t grabber) = 0;
+    /// The generation's part of stopping a grabber whose file is closing, before its list goes. Under
+    /// the grabber lock.
+    virtual void StopEngine(uint32_t grabber) = 0;
     /// Cluster sub-request 0, which each generation serves in its own way.
     virtual int32_t SetNextSurface(const Protocol::ClusterRequest& input) = 0;
+    // The operations of an acquisition request that each generation serves in its own way.
+    virtual int32_t StartAcquisition(const IoRequest& request,
+                                     const Protocol::Corvex::AcquisitionRequest& input) = 0;
+    virtual int32_t StopAcquisition(uint32_t grabber) = 0;
+    virtual int32_t SetLineConnection(const Protocol::Corvex::AcquisitionRequest& input, bool connects) = 0;
+    /// The bytes of a line of the grabber's frames, for the read rate; 0 when it has none. Under the
+    /// grabber lock.
+    virtual uint32_t GetBytesPerLine(uint32_t grabber) = 0;
+    /// The bytes that the grabber has written of its current frame.
+    virtual uint32_t ReadGrabberCounter(uint32_t grabber);
     /// The way a table reaches board memory; a board with two grabber windows may write both.
     virtual int32_t WriteBoardMemoryBlock(const void* data, uint32_t sizeBytes, uint32_t offset);
     /// Host-memory chains are started this way; the direct routine needs no help.
@@ -134,6 +153,8 @@ protected:
 
     // Request handlers that every Corvex board serves alike.
     int32_t IoctlCluster(const IoRequest& request);
+    int32_t IoctlAcquisition(const IoRequest& request);
+    int32_t IoctlReadRate(const IoRequest& request);
     int32_t IoctlBufferState(const IoRequest& request);
     int32_t IoctlCreateTransfer(const IoRequest& request);
     int32_t IoctlDeleteTransfer(const IoRequest& request);
@@ -156,9 +177,20 @@ protected:
     BufferStateRecord* StateOf(const CTransfer* transfer);
     /// The transfer at a position of the grabber's list; null for a position that names none.
     static CTransfer* TransferAt(const GrabberCore& grabber, int32_t position);
-    /// Takes a hold on every transfer that an acquisition start names. False without memory.
-    bool HoldTransfers(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input,
-                       COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback);
+    /// The checks of an acquisition start that both generations make, and a hold on every transfer
+    /// that it names: kOk, or what the start answers.
+    int32_t HoldStart(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input,
+                      GrabberList& list);
+    /// Gives an idle grabber the start's list and settings, and its old list to `list`. False while
+    /// the grabber runs. Under the grabber lock.
+    bool AdoptStart(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input,
+                    GrabberList& list);
+    /// After a firmware load, and at clean-up: the grabbers are idle and hold nothing.
+    void ResetGrabbers();
+    /// Empties a grabber's list into `list`. Under the grabber lock.
+    static void TakeList(GrabberCore& grabber, GrabberList& list);
+    /// Posts a record to the grabber's event list, when it names one.
+    void Post(uint32_t grabber, uint32_t signal, uint32_t value = 0, uint32_t value2 = 0);
     /// Queues the copy of a host transfer's descriptors, after which `finish` is called with `device`.
     /// False, and nothing queued, for a transfer in board memory or without memory for the command.
     /// With `event`, waits until the start has completed, as L2fCoupler::Enqueue.
@@ -193,6 +225,15 @@ private:
     };
 
     void ReleaseOwner(uint32_t ownerKey) override;
+    void PostToGrabbers(uint32_t grabberMask, const KernelEvent& event) override;
+    /// Stops the grabbers that the file started, and hands over their lists. Runs with the transfer
+    /// lock held exclusively.
+    void StopGrabbersOf(uint32_t ownerKey, StoppedGrabbers& stopped);
+    int32_t SetEventList(const Protocol::Corvex::AcquisitionRequest& input);
+    /// Posts a register event to every running grabber.
+    void PostRegisterEvent(uint32_t signal, uint32_t value);
+    bool HoldTransfers(const IoRequest& request, const Protocol::Corvex::AcquisitionRequest& input,
+                       GrabberList& list);
     void OnLastRelease() override { isFirmwareLoaded_ = false; }
     bool CreateSerialPorts();
     bool ProgramHfm(const void* image, uint32_t sizeBytes);
@@ -219,7 +260,7 @@ private:
     COwned<CEepromCache> identity_;
     COwned<QelCamCodeWriter> codeWriter_;
     CBoardFlash flash_;
-    CComPortCslDevice* serialPorts_[kMaxSerialPorts]{};
+    COwned<CComPortCslDevice> serialPorts_[kMaxSerialPorts];
 
     CMutex mailboxMutex_;
     CSpinLock mailboxLock_;
@@ -237,50 +278,42 @@ private:
 protected:
     /// The idle descriptor's slot, which the 2G engine loops on while no transfer runs.
     CDescriptorSlotTable& SlotTable(uint32_t grabber) { return slots_[grabber]; }
-    /// Posts a register event to every running grabber.
-    virtual void PostRegisterEvent(uint32_t signal, uint32_t value) = 0;
 };
 
+/// Beside the rows of BoardRequests and the engine's own.
 template <typename Device>
 struct CCorvexBoardDevice::SharedRequests {
-    static constexpr uint32_t Function(uint32_t number) { return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT); }
-
     static constexpr IoctlEntry<Device> kRows[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Device::IoctlLockUserBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Device::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Device::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Device::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Device::IoctlWaitEvent},
         {IOCTL_TQ_BUFFER_STATE, &Device::IoctlBufferState},
+        {IOCTL_TQ_CLUSTER_REQUEST, &Device::IoctlCluster},
         {IOCTL_TQ_WRITE_NVMEMORY, &Device::IoctlWriteNvMemory},
         {IOCTL_TQ_READ_NVMEMORY, &Device::IoctlReadNvMemory},
         {IOCTL_TQ_CREATE_TRANSFER, &Device::IoctlCreateTransfer},
         {IOCTL_TQ_READ_REGISTER, &Device::IoctlReadRegister},
         {IOCTL_TQ_LOAD_FIRMWARE, &Device::IoctlLoadFirmware},
-        {IOCTL_TQ_POST_EVENT, &Device::IoctlPostEvent},
         {IOCTL_TQ_CONFIGURE_FPGA, &Device::IoctlConfigureFpga, kInvalid},
         {IOCTL_TQ_GET_PCI_IDS, &Device::IoctlGetPciIds},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Device::IoctlWakeEventList},
         {IOCTL_TQ_WRITE_FLASH, &Device::IoctlWriteFlash},
         {IOCTL_TQ_READ_FLASH, &Device::IoctlReadFlash},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Device::IoctlAllocateKernelBuffer, kInvalid},
         {IOCTL_TQ_GET_BOARD_STATUS, &Device::IoctlBoardStatus, kInvalid},
 
         {IOCTL_TQ_WRITE_REGISTER_LIST, &Device::IoctlWriteRegisterList},
         {IOCTL_TQ_CREATE_TRANSFER_ALIAS, &Device::IoctlCreateTransfer},
         {IOCTL_TQ_DELETE_TRANSFER, &Device::IoctlDeleteTransfer},
-        {Function(0xC04), &Device::IoctlRefuse},
-        {Function(0xC05), &Device::IoctlRefuse},
+        {IOCTL_TQ_ACQUISITION_CONTROL, &Device::IoctlAcquisition},
+        {FunctionCode(0xC04), &Device::IoctlRefuse},
+        {FunctionCode(0xC05), &Device::IoctlRefuse},
         {IOCTL_TQ_WRITE_LUT, &Device::IoctlWriteLut},
         {IOCTL_TQ_COM_CONFIG, &Device::IoctlComConfig},
-        {Function(0xC0A), &Device::IoctlNotImplemented},
-        {Function(0xC0B), &Device::IoctlNotImplemented},
+        {FunctionCode(0xC0A), &Device::IoctlNotImplemented},
+        {FunctionCode(0xC0B), &Device::IoctlNotImplemented},
         {IOCTL_TQ_WAIT_EEPROM_IDLE, &Device::IoctlNotImplemented},
         {IOCTL_TQ_READ_BOARD_MEMORY, &Device::IoctlReadBoardMemory},
         {IOCTL_TQ_WRITE_BOARD_MEMORY, &Device::IoctlWriteBoardMemory},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Device::IoctlGetPciLocation},
         {IOCTL_TQ_COM_SHUTDOWN, &Device::IoctlNotImplemented},
         {IOCTL_TQ_SELECT_TRANSFER_ROUTINE, &Device::IoctlSelectTransferRoutine},
+        {IOCTL_TQ_READ_RATE, &Device::IoctlReadRate},
         {IOCTL_TQ_GET_BOARD_VARIANT, &Device::IoctlBoardVariant},
     };
 };

@@ -81,17 +81,17 @@ int32_t CCorvexBoardDevice::IoctlCluster(const IoRequest& request)
 }
 
 bool CCorvexBoardDevice::HoldTransfers(const IoRequest& request, const Wire::AcquisitionRequest& input,
-                                       COwnedArray<CRef<CTransfer>>& surfaces, CRef<CTransfer>& fallback)
+                                       GrabberList& list)
 {
-    if (!surfaces.Allocate(input.count, NonPagedPool))
+    if (!list.surfaces.Allocate(input.count, NonPagedPool))
         return false;
     const auto* indexes = static_cast<const uint8_t*>(request.input) + sizeof input;
     for (uint32_t i = 0; i < input.count; ++i) {
         uint32_t index;
         OsMemCopy(&index, indexes + 4 * i, sizeof index);
-        surfaces[i] = transfers_.Acquire(index);
+        list.surfaces[i] = transfers_.Acquire(index);
     }
-    fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
+    list.fallback = transfers_.Acquire(static_cast<uint32_t>(input.defaultTransfer));
     return true;
 }
 
@@ -114,7 +114,8 @@ int32_t CCorvexBoardDevice::IoctlCreateTransfer(const IoRequest& request)
         request.inputSize < Wire::kTransferRequestHead + 4 * uint64_t{input.planeCount} ||
         input.bufferState < -1 || input.bufferState >= static_cast<int32_t>(Wire::kBufferStateCount))
         return kRefused;
-    if (!transferLock_.AcquireShared())
+    const CSharedGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
 
     const uint32_t base = GrabberDescriptorBase(generation_.format, input.grabber);
@@ -134,34 +135,27 @@ int32_t CCorvexBoardDevice::IoctlCreateTransfer(const IoRequest& request)
         else
             transfer = local;
     }
-    if (!transfer) {
-        transferLock_.ReleaseShared();
+    if (!transfer)
         return kNoMemory;
-    }
     transfer->bufferState = input.bufferState;
     transfer->surfaceSlot = input.bufferState;
     const CRef<CTransfer> owned = CRef<CTransfer>::Adopt(transfer);
     const int32_t index = transfers_.AddEntry(transfer);
-    int32_t result = kRefused;
-    if (index >= 0) {
-        const ChainLimits limits{input.planeCount == 1 ? -1 : GetMaxPlanarBlockSize(), GetMaxTransferSize(),
-                                 !MayDescriptorsSpanSeveralLines()};
-        if (CDescListBuilder(Buffers(), scratch_.BusAddress(), input, *transfer, limits, generation_.format)
-                .Build())
-            result = request.Reply(static_cast<uint32_t>(index));
-    }
-    transferLock_.ReleaseShared();
-    return result;
+    if (index < 0)
+        return kRefused;
+    const ChainLimits limits{input.planeCount == 1 ? -1 : GetMaxPlanarBlockSize(), GetMaxTransferSize(),
+                             !MayDescriptorsSpanSeveralLines()};
+    if (!CDescListBuilder(Buffers(), scratch_.BusAddress(), input, *transfer, limits, generation_.format)
+             .Build())
+        return kRefused;
+    return request.Reply(static_cast<uint32_t>(index));
 }
 
 int32_t CCorvexBoardDevice::IoctlDeleteTransfer(const IoRequest& request)
 {
     uint32_t index;
-    if (!transferLock_.AcquireExclusive())
-        return kRefused;
-    const bool freed = request.Read(index) && transfers_.FreeEntry(index);
-    transferLock_.ReleaseExclusive();
-    return ResultOf(freed);
+    const CExclusiveGuard hold(transferLock_);
+    return ResultOf(hold.IsHeld() && request.Read(index) && transfers_.FreeEntry(index));
 }
 
 int32_t CCorvexBoardDevice::IoctlSelectTransferRoutine(const IoRequest& request)
@@ -171,17 +165,14 @@ int32_t CCorvexBoardDevice::IoctlSelectTransferRoutine(const IoRequest& request)
         return kRefused;
     const bool host = input.useHostMemory != 0 ||
                       (uint64_t{input.imageBytes >> 12} + input.extraDescriptors) > kBuild.routineThreshold;
-    if (!transferLock_.AcquireExclusive())
+    const CExclusiveGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
-    int32_t result = kOk;
-    if (transfers_.Count() == 0) {
-        usesHostRoutine_ = host;
-        OnHostRoutineChosen(host);
-    } else if (host != usesHostRoutine_) {
-        result = kRefused;
-    }
-    transferLock_.ReleaseExclusive();
-    return result;
+    if (transfers_.Count() != 0)
+        return host == usesHostRoutine_ ? kOk : kRefused;
+    usesHostRoutine_ = host;
+    OnHostRoutineChosen(host);
+    return kOk;
 }
 
 // ---- Firmware ----

@@ -75,30 +75,22 @@ L2fClassicCommand* L2fClassicCommand::Create(L2fController& controller, uint32_t
 
 // ---- Queues ----
 
-bool SingleItemBlockingQueue::Push(L2fCommand* command, CSpinLock& lock)
+bool SingleItemBlockingQueue::Push(COwned<L2fCommand>& command, CSpinLock& lock)
 {
     if (!semaphore_.TryAcquire(kLongTimeoutMs))
         return false;
     CSpinLockGuard guard(lock);
-    item_ = command;
+    item_.Reset(command.Detach());
     return true;
 }
 
-bool SingleItemBlockingQueue::Pop(L2fCommand*& command)
+bool SingleItemBlockingQueue::Pop(COwned<L2fCommand>& command)
 {
     if (!item_)
         return false;
-    command = Exchange(item_, nullptr);
+    command.Reset(item_.Detach());
     semaphore_.Release();
     return true;
-}
-
-bool SingleItemBlockingQueue::Withdraw(L2fCommand* command)
-{
-    if (item_ != command)
-        return false;
-    L2fCommand* taken;
-    return Pop(taken);
 }
 
 DynamicQueue::~DynamicQueue()
@@ -111,12 +103,12 @@ DynamicQueue::~DynamicQueue()
     }
 }
 
-bool DynamicQueue::Push(L2fCommand* command)
+bool DynamicQueue::Push(COwned<L2fCommand>& command)
 {
     if (count_ == capacity_ && !AddChunk())
         return false;
     const int32_t position = headIndex_ + count_;
-    ChunkAt(position / kChunkEntries)->entries[position % kChunkEntries] = command;
+    ChunkAt(position / kChunkEntries)->entries[position % kChunkEntries].Reset(command.Detach());
     ++count_;
     if (reserve_ > 0)
         --reserve_;
@@ -131,11 +123,11 @@ DynamicQueue::Chunk* DynamicQueue::ChunkAt(int32_t steps) const
     return chunk;
 }
 
-bool DynamicQueue::Pop(L2fCommand*& command)
+bool DynamicQueue::Pop(COwned<L2fCommand>& command)
 {
     if (count_ == 0)
         return false;
-    command = head_->entries[headIndex_];
+    command.Reset(head_->entries[headIndex_].Detach());
     headIndex_ = (headIndex_ + 1) % kChunkEntries;
     if (headIndex_ == 0)
         head_ = head_->next;
@@ -147,7 +139,7 @@ bool DynamicQueue::Peek(L2fCommand*& command) const
 {
     if (count_ == 0)
         return false;
-    command = head_->entries[headIndex_];
+    command = head_->entries[headIndex_].Get();
     return true;
 }
 
@@ -175,7 +167,7 @@ bool DynamicQueue::AddChunk()
         // The newest entries have wrapped into the front of the head chunk. The new chunk takes the
         // head's older entries and becomes the head, so the wrapped ones now follow the last chunk.
         for (int32_t i = headIndex_; i < kChunkEntries; ++i)
-            chunk->entries[i] = head_->entries[i];
+            chunk->entries[i].Reset(head_->entries[i].Detach());
         chunk->next = head_->next;
         head_->next = chunk;
         head_ = chunk;
@@ -196,20 +188,20 @@ bool L2fCoupler::Start()
     return static_cast<bool>(dpc_);
 }
 
-void L2fCoupler::Abandon(L2fCommand* command)
+void L2fCoupler::Abandon(COwned<L2fCommand>& command)
 {
     if (command->event)
         command->event->Set();
-    delete command;
+    command.Reset();
 }
 
 void L2fCoupler::Stop()
 {
     dpc_.Reset();
     // Nothing is completed here: a board that is going away starts no grabber.
-    L2fCommand* command = nullptr;
+    COwned<L2fCommand> command;
     if (current_)
-        Abandon(Exchange(current_, nullptr));
+        Abandon(current_);
     while (dma1Commands_.Pop(command))
         Abandon(command);
     while (portCommands_.Pop(command))
@@ -224,7 +216,7 @@ void L2fCoupler::Withdraw(uint32_t grabber)
         CSpinLockGuard guard(lock_);
         // Each command goes round once; the ones kept go back in their order, into room they had.
         for (int32_t left = dma1Commands_.GetSize(); left > 0; --left) {
-            L2fCommand* command = nullptr;
+            COwned<L2fCommand> command;
             dma1Commands_.Pop(command);
             if (command->StartsGrabber(grabber))
                 Abandon(command);
@@ -233,7 +225,7 @@ void L2fCoupler::Withdraw(uint32_t grabber)
         }
         // A board that never got ready for the one in hand has taken nothing of it.
         if (current_ && state_ == kIssued && current_->StartsGrabber(grabber)) {
-            Abandon(Exchange(current_, nullptr));
+            Abandon(current_);
             state_ = kIdle;
             isDroppedInHand = true;
         }
@@ -254,30 +246,27 @@ bool L2fCoupler::HasInHandStartOf(uint32_t grabber)
 bool L2fCoupler::WritePort(uint32_t address, const void* words, uint32_t lengthBytes, bool wait)
 {
     CNotificationEvent done;
-    L2fClassicCommand* command = L2fClassicCommand::Create(controller_, address, words, lengthBytes);
+    COwned<L2fCommand> command(L2fClassicCommand::Create(controller_, address, words, lengthBytes));
     if (!command)
         return false;
     command->event = wait ? &done : nullptr;
-    if (!portCommands_.Push(command, lock_)) {
-        delete command;
+    if (!portCommands_.Push(command, lock_))
         return false;
-    }
     Kick();
     return !wait || WaitOrRecall(done);
 }
 
 bool L2fCoupler::Enqueue(L2fDma1Command* command, CNotificationEvent* event)
 {
-    command->event = event;
+    COwned<L2fCommand> owned(command);
+    owned->event = event;
     bool queued;
     {
         CSpinLockGuard guard(lock_);
-        queued = dma1Commands_.Push(command);
+        queued = dma1Commands_.Push(owned);
     }
-    if (!queued) {
-        delete command;
+    if (!queued)
         return false;
-    }
     Kick();
     return true;
 }
@@ -294,24 +283,22 @@ bool L2fCoupler::Recall(CNotificationEvent* event)
     {
         CSpinLockGuard guard(lock_);
         for (int32_t left = dma1Commands_.GetSize(); left > 0; --left) {
-            L2fCommand* command = nullptr;
+            COwned<L2fCommand> command;
             dma1Commands_.Pop(command);
-            if (command->event == event) {
-                delete command;
+            if (command->event == event)
                 isFound = true;
-            } else {
+            else
                 dma1Commands_.Push(command);
-            }
         }
-        if (L2fCommand* waiting = portCommands_.Peek(); waiting && waiting->event == event) {
-            portCommands_.Pop(waiting);
-            delete waiting;
+        if (const L2fCommand* waiting = portCommands_.Peek(); waiting && waiting->event == event) {
+            COwned<L2fCommand> taken;
+            portCommands_.Pop(taken);
             isFound = true;
         }
         if (current_ && current_->event == event) {
             isFound = true;
             if (state_ == kIssued) {
-                delete Exchange(current_, nullptr);
+                current_.Reset();
                 state_ = kIdle;
                 isDroppedInHand = true;
             } else {
@@ -330,10 +317,8 @@ bool L2fCoupler::TryIssue()
     CSpinLockGuard guard(lock_);
     if (current_)
         return false;
-    L2fCommand* command = nullptr;
-    if (!dma1Commands_.Pop(command) && !portCommands_.Pop(command))
+    if (!dma1Commands_.Pop(current_) && !portCommands_.Pop(current_))
         return false;
-    current_ = command;
     state_ = kIssued;
     return true;
 }
@@ -367,11 +352,10 @@ void L2fCoupler::OnDpc(unsigned)
         {
             CSpinLockGuard guard(lock_);
             state_ = kIdle;
-            L2fCommand* done = Exchange(current_, nullptr);
             // The waiter is woken under the lock, under which one that gives up detaches itself.
-            if (done->event)
-                done->event->Set();
-            delete done;
+            if (current_->event)
+                current_->event->Set();
+            current_.Reset();
         }
         if (TryIssue())
             ExecuteCurrent();

@@ -86,25 +86,26 @@ public:
     const uint32_t grabber;
 };
 
-/// Holds one command; a second pusher waits until the first has been issued. All but Push run under the
-/// coupler's lock.
+/// Holds one command, which it owns; a second pusher waits until the first has been issued. All but Push
+/// run under the coupler's lock.
 class SingleItemBlockingQueue {
 public:
-    /// Waits for the slot, then stores the command under `lock`. False after kLongTimeoutMs.
-    bool Push(L2fCommand* command, CSpinLock& lock);
-    bool Pop(L2fCommand*& command);
-    /// Takes the command back if it is still waiting. Call under the coupler's lock.
-    bool Withdraw(L2fCommand* command);
+    /// Waits for the slot, then takes the command under `lock`. False after kLongTimeoutMs, and the
+    /// command stays the caller's.
+    bool Push(COwned<L2fCommand>& command, CSpinLock& lock);
+    /// Hands the command to an empty `command`.
+    bool Pop(COwned<L2fCommand>& command);
     /// The waiting command, or null.
-    L2fCommand* Peek() const { return item_; }
+    L2fCommand* Peek() const { return item_.Get(); }
     int32_t GetSize() const { return item_ ? 1 : 0; }
 
 private:
-    L2fCommand* item_ = nullptr;
+    COwned<L2fCommand> item_;
     CSemaphore semaphore_;
 };
 
-/// A queue that grows by chunks of 32 and never shrinks until it is destroyed.
+/// A queue that grows by chunks of 32 and never shrinks until it is destroyed. It owns the commands that
+/// it holds.
 class DynamicQueue {
 public:
     DynamicQueue() { first_.next = &first_; }
@@ -112,8 +113,10 @@ public:
     DynamicQueue(const DynamicQueue&) = delete;
     DynamicQueue& operator=(const DynamicQueue&) = delete;
 
-    bool Push(L2fCommand* command);
-    bool Pop(L2fCommand*& command);
+    /// Takes the command; false without memory, and the command stays the caller's.
+    bool Push(COwned<L2fCommand>& command);
+    /// Hands the oldest command to an empty `command`.
+    bool Pop(COwned<L2fCommand>& command);
     bool Peek(L2fCommand*& command) const;
     int32_t GetSize() const { return count_; }
     bool Reserve(int32_t count);
@@ -121,7 +124,7 @@ public:
 private:
     static constexpr int32_t kChunkEntries = 32;
     struct Chunk {
-        L2fCommand* entries[kChunkEntries];
+        COwned<L2fCommand> entries[kChunkEntries];
         Chunk* next;
     };
 
@@ -173,8 +176,8 @@ private:
 
     bool TryIssue();
     bool HasInHandStartOf(uint32_t grabber);
-    /// A command that will never run: its waiter is woken.
-    static void Abandon(L2fCommand* command);
+    /// A command that will never run: its waiter is woken, and it is deleted.
+    static void Abandon(COwned<L2fCommand>& command);
     void Kick();
     void ExecuteCurrent();
     void OnDpc(unsigned);
@@ -185,7 +188,7 @@ private:
     L2fController& controller_;
     COwned<CDeferredProcedureCall<L2fCoupler>> dpc_;
     CSpinLock lock_;
-    L2fCommand* current_ = nullptr;
+    COwned<L2fCommand> current_;
     DynamicQueue dma1Commands_;
     SingleItemBlockingQueue portCommands_;
     State state_ = kIdle;

@@ -70,8 +70,8 @@ int32_t CCorvexDevice::Init(t_DeviceInfo* info)
 bool CCorvexDevice::CreateSerialPorts()
 {
     for (uint32_t port = 0; port < kFirstBuild.serialPorts && port < kMaxSerialPorts; ++port) {
-        ports_[port] = new (NonPagedPool, port, kBuild.driverName)
-            CComPortMax3100Device(*this, port, registers_, kMax3100Registers[port]);
+        ports_[port].Reset(new (NonPagedPool, port, kBuild.driverName)
+                               CComPortMax3100Device(*this, port, registers_, kMax3100Registers[port]));
         if (!ports_[port]) {
             OsPrintk("CORVEX: Cannot initialize COM port: %i\n", port);
             return false;
@@ -83,7 +83,7 @@ bool CCorvexDevice::CreateSerialPorts()
 
 CBaseDevice* CCorvexDevice::SerialPort(uint32_t port)
 {
-    return port < kMaxSerialPorts ? ports_[port] : nullptr;
+    return port < kMaxSerialPorts ? ports_[port].Get() : nullptr;
 }
 
 /// Stops the engine, the interrupt, the deferred routines and the timers before anything they use goes.
@@ -96,10 +96,10 @@ int32_t CCorvexDevice::Cleanup()
     }
     DisconnectInterrupt();
     StopDeferredWork();
-    for (CComPortMax3100Device*& port : ports_) {
+    for (COwned<CComPortMax3100Device>& port : ports_) {
         if (port) {
             port->Cleanup();
-            delete Exchange(port, nullptr);
+            port.Reset();
         }
     }
     {
@@ -614,7 +614,7 @@ bool CCorvexDevice::ServiceInterrupt()
 void CCorvexDevice::ServiceSerialSources(uint32_t& status)
 {
     for (uint32_t port = 0; port < kFirstBuild.serialPorts && port < kMaxSerialPorts; ++port) {
-        CComPortMax3100Device* device = ports_[port];
+        CComPortMax3100Device* device = ports_[port].Get();
         const Register control{kMax3100Registers[port].control};
         if (status & kUartInterrupt[port]) {
             registers_.Write(kSerialInterruptControl, kUartSeen[port]);

@@ -133,7 +133,7 @@ private:
     CLocalMemoryPool pool_;
     COwned<FirstDeferredCalls> firstDeferred_;
     COwned<CEepromCache> identity_;
-    CComPortMax3100Device* ports_[kMaxSerialPorts]{};
+    COwned<CComPortMax3100Device> ports_[kMaxSerialPorts];
     uint32_t variant_ = 1;
     bool boardFlag_ = false;
     bool isHostRoutine_ = false;

@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint32_t kFamilyFunctions = 25;
 
-constexpr uint32_t Function(uint32_t number)
-{
-    return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT);
-}
-
 bool IsBufferStateIndex(int32_t index)
 {
     return index >= -1 && index < static_cast<int32_t>(Protocol::Corvex::kBufferStateCount);
@@ -29,10 +24,6 @@ int32_t CCorvexDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* r
     ReleaseRetiredStarts();
     static constexpr IoctlEntry<Self> kHandlers[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
         {IOCTL_TQ_BUFFER_STATE, &Self::IoctlBufferState},
         {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
         {IOCTL_TQ_WRITE_NVMEMORY, &Self::IoctlWriteIdentity},
@@ -40,34 +31,30 @@ int32_t CCorvexDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* r
         {IOCTL_TQ_CREATE_TRANSFER, &Self::IoctlCreateImageTransfer},
         {IOCTL_TQ_READ_REGISTER, &Self::IoctlReadFpgaRegister},
         {IOCTL_TQ_LOAD_FIRMWARE, &Self::IoctlLoadBitstream},
-        {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
         {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlPciIds},
         {IOCTL_TQ_CREATE_WINDOW_TRANSFER, &Self::IoctlCreateWindowTransfer},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
         {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlBoardStatus, kInvalid},
 
         {IOCTL_TQ_WRITE_REGISTER_LIST, &Self::IoctlWriteFpgaRegisterList},
         {IOCTL_TQ_CREATE_TRANSFER_ALIAS, &Self::IoctlCreateImageTransfer},
         {IOCTL_TQ_DELETE_TRANSFER, &Self::IoctlDeleteTransfer},
         {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlAcquisition},
-        {Function(0xC04), &Self::IoctlRefuse},
-        {Function(0xC05), &Self::IoctlRefuse},
+        {FunctionCode(0xC04), &Self::IoctlRefuse},
+        {FunctionCode(0xC05), &Self::IoctlRefuse},
         {IOCTL_TQ_WRITE_LUT, &Self::IoctlWriteLut},
         {IOCTL_TQ_COM_CONFIG, &Self::IoctlSerialConfig},
-        {Function(0xC0A), &Self::IoctlNotImplemented},
-        {Function(0xC0B), &Self::IoctlNotImplemented},
-        {Function(0xC0C), &Self::IoctlNotImplemented},
+        {FunctionCode(0xC0A), &Self::IoctlNotImplemented},
+        {FunctionCode(0xC0B), &Self::IoctlNotImplemented},
+        {FunctionCode(0xC0C), &Self::IoctlNotImplemented},
         {IOCTL_TQ_READ_BOARD_MEMORY, &Self::IoctlReadBoardMemory},
         {IOCTL_TQ_WRITE_BOARD_MEMORY, &Self::IoctlWriteBoardMemory},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Self::IoctlGetPciLocation},
         {IOCTL_TQ_COM_SHUTDOWN, &Self::IoctlNotImplemented},
         {IOCTL_TQ_SELECT_TRANSFER_ROUTINE, &Self::IoctlChooseTransferRoutine},
         {IOCTL_TQ_SET_BOARD_FLAG, &Self::IoctlSetBoardFlag},
         {IOCTL_TQ_READ_RATE, &Self::IoctlReadLineRate},
         {IOCTL_TQ_GET_BOARD_VARIANT, &Self::IoctlVariant},
     };
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(BoardRequests<Self>::kRows, kHandlers);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 
@@ -145,24 +132,21 @@ int32_t CCorvexDevice::IoctlCreateImageTransfer(const IoRequest& request)
     if (!IsBufferStateIndex(input.bufferState) || planes == 0 || planes > CTransferInfo::kMaxPlanes ||
         request.inputSize < Wire::kImageProgramHead + 4 * uint64_t{planes})
         return kRefused;
-    if (!transferLock_.AcquireShared())
+    const CSharedGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
     int32_t index = -1;
-    int32_t result = kRefused;
-    if (CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index)) {
-        transfer->bytesPerLine = input.widthPixels * input.pixelBytes;
-        for (uint32_t p = 0; p < planes; ++p)
-            transfer->planes[p] = Buffers().Acquire(input.buffers[p]);
-        const ProgramTarget target{*transfer, scratch_.BusAddress(), kFirstBuild.IsTarn() && variant_ == 1};
-        const bool built =
-            kFirstBuild.IsTintara() ? BuildStreamProgram(target, input) : BuildImageProgram(target, input);
-        (void)request.Reply(static_cast<uint32_t>(index));
-        result = ResultOf(built);
-    } else if (index != -1) {
-        result = kNoMemory;
-    }
-    transferLock_.ReleaseShared();
-    return result;
+    CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index);
+    if (!transfer)
+        return index != -1 ? kNoMemory : kRefused;
+    transfer->bytesPerLine = input.widthPixels * input.pixelBytes;
+    for (uint32_t p = 0; p < planes; ++p)
+        transfer->planes[p] = Buffers().Acquire(input.buffers[p]);
+    const ProgramTarget target{*transfer, scratch_.BusAddress(), kFirstBuild.IsTarn() && variant_ == 1};
+    const bool built =
+        kFirstBuild.IsTintara() ? BuildStreamProgram(target, input) : BuildImageProgram(target, input);
+    (void)request.Reply(static_cast<uint32_t>(index));
+    return ResultOf(built);
 }
 
 int32_t CCorvexDevice::IoctlCreateWindowTransfer(const IoRequest& request)
@@ -181,23 +165,20 @@ int32_t CCorvexDevice::IoctlCreateWindowTransfer(const IoRequest& request)
         OsMemCopy(windows.Get(), static_cast<const uint8_t*>(request.input) + sizeof input,
                   sizeof(Wire::WindowRecord) * input.windowCount);
     }
-    if (!transferLock_.AcquireShared())
+    const CSharedGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
     int32_t index = -1;
-    int32_t result = kRefused;
-    if (CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index)) {
-        transfer->bytesPerLine = input.lineBytes;
-        if (input.bufferState != -1)
-            transfer->planes[0] = Buffers().Acquire(input.buffer);
-        const ProgramTarget target{*transfer, scratch_.BusAddress(), false};
-        const bool built = BuildWindowProgram(target, input, windows.Get());
-        (void)request.Reply(static_cast<uint32_t>(index));
-        result = ResultOf(built);
-    } else if (index != -1) {
-        result = kNoMemory;
-    }
-    transferLock_.ReleaseShared();
-    return result;
+    CImageTransfer* transfer = NewTransfer(request, input.secondHalf, input.bufferState, index);
+    if (!transfer)
+        return index != -1 ? kNoMemory : kRefused;
+    transfer->bytesPerLine = input.lineBytes;
+    if (input.bufferState != -1)
+        transfer->planes[0] = Buffers().Acquire(input.buffer);
+    const ProgramTarget target{*transfer, scratch_.BusAddress(), false};
+    const bool built = BuildWindowProgram(target, input, windows.Get());
+    (void)request.Reply(static_cast<uint32_t>(index));
+    return ResultOf(built);
 }
 
 int32_t CCorvexDevice::IoctlChooseTransferRoutine(const IoRequest& request)
@@ -208,17 +189,14 @@ int32_t CCorvexDevice::IoctlChooseTransferRoutine(const IoRequest& request)
     const uint32_t limit = DescriptorLimit();
     const bool host =
         input.useHostMemory != 0 || uint64_t{input.imageBytes >> 12} + input.extraDescriptors >= limit;
-    if (!transferLock_.AcquireExclusive())
+    const CExclusiveGuard hold(transferLock_);
+    if (!hold.IsHeld())
         return kRefused;
-    int32_t result = kOk;
-    if (transfers_.Count() == 0) {
-        isHostRoutine_ = host;
-        OnHostRoutineChosen(host);
-    } else if (host != isHostRoutine_) {
-        result = kRefused;
-    }
-    transferLock_.ReleaseExclusive();
-    return result;
+    if (transfers_.Count() != 0)
+        return host == isHostRoutine_ ? kOk : kRefused;
+    isHostRoutine_ = host;
+    OnHostRoutineChosen(host);
+    return kOk;
 }
 
 int32_t CCorvexDevice::IoctlSetBoardFlag(const IoRequest& request)

@@ -22,17 +22,35 @@ namespace {
 
 using namespace Corvex;
 
-L2fCommand* Command(uintptr_t number)
+/// A command that only carries its number, and counts its deletion.
+class NumberedCommand final : public L2fCommand {
+public:
+    NumberedCommand(uintptr_t number, int* deletions) : number(number), deletions_(deletions) {}
+    ~NumberedCommand() override { ++*deletions_; }
+    void Execute() override {}
+
+    const uintptr_t number;
+
+private:
+    int* deletions_;
+};
+
+bool Push(DynamicQueue& queue, uintptr_t number, int& deletions)
 {
-    return reinterpret_cast<L2fCommand*>(number);
+    COwned<L2fCommand> command(new NumberedCommand(number, &deletions));
+    return queue.Push(command);
+}
+
+uintptr_t NumberOf(const L2fCommand* command)
+{
+    return static_cast<const NumberedCommand*>(command)->number;
 }
 
 std::vector<uintptr_t> PopAll(DynamicQueue& queue)
 {
     std::vector<uintptr_t> popped;
-    L2fCommand* command = nullptr;
-    while (queue.Pop(command))
-        popped.push_back(reinterpret_cast<uintptr_t>(command));
+    for (COwned<L2fCommand> command; queue.Pop(command); command.Reset())
+        popped.push_back(NumberOf(command.Get()));
     return popped;
 }
 
@@ -45,35 +63,67 @@ std::vector<uintptr_t> Numbers(uintptr_t first, uintptr_t count)
 
 TEST(DynamicQueue, GrowsAndKeepsTheOrder)
 {
+    Testing::SimulatedMachine machine;
+    int deletions = 0;
     DynamicQueue queue;
     for (uintptr_t i = 1; i <= 34; ++i)
-        ASSERT_TRUE(queue.Push(Command(i)));
+        ASSERT_TRUE(Push(queue, i, deletions));
     EXPECT_EQ(queue.GetSize(), 34);
     EXPECT_EQ(PopAll(queue), Numbers(1, 34));
+    EXPECT_EQ(deletions, 34);
 }
 
 TEST(DynamicQueue, GrowsWhileItsEntriesWrapInOneChunk)
 {
+    Testing::SimulatedMachine machine;
+    int deletions = 0;
     DynamicQueue queue;
     for (uintptr_t i = 1; i <= 20; ++i)
-        queue.Push(Command(i));
+        Push(queue, i, deletions);
     EXPECT_EQ(PopAll(queue).size(), 20u);
     for (uintptr_t i = 100; i < 132; ++i)
-        queue.Push(Command(i));
-    ASSERT_TRUE(queue.Push(Command(132)));
+        Push(queue, i, deletions);
+    ASSERT_TRUE(Push(queue, 132, deletions));
     L2fCommand* head = nullptr;
     ASSERT_TRUE(queue.Peek(head));
-    EXPECT_EQ(head, Command(100));
+    EXPECT_EQ(NumberOf(head), 100u);
     EXPECT_EQ(PopAll(queue), Numbers(100, 33));
 
     // The same across chunks: a full ring of two, with its head in the middle of one.
     for (uintptr_t i = 200; i < 264; ++i)
-        queue.Push(Command(i));
+        Push(queue, i, deletions);
     EXPECT_EQ(PopAll(queue).size(), 64u);
     EXPECT_TRUE(queue.Reserve(70));
     for (uintptr_t i = 300; i < 400; ++i)
-        queue.Push(Command(i));
+        Push(queue, i, deletions);
     EXPECT_EQ(PopAll(queue), Numbers(300, 100));
+}
+
+TEST(L2fQueues, DeleteWhatTheyStillHoldOnceEach)
+{
+    Testing::SimulatedMachine machine;
+    int deletions = 0;
+    {
+        DynamicQueue full;
+        SingleItemBlockingQueue single;
+        CSpinLock lock;
+        // Entries that wrap and then move to a new chunk must not be left behind in the old one.
+        for (uintptr_t i = 0; i < 20; ++i) {
+            COwned<L2fCommand> command(new NumberedCommand(i, &deletions));
+            ASSERT_TRUE(full.Push(command));
+        }
+        for (COwned<L2fCommand> command; full.GetSize() > 4; command.Reset())
+            full.Pop(command);
+        for (uintptr_t i = 20; i < 60; ++i) {
+            COwned<L2fCommand> command(new NumberedCommand(i, &deletions));
+            ASSERT_TRUE(full.Push(command));
+        }
+        COwned<L2fCommand> waiting(new NumberedCommand(60, &deletions));
+        ASSERT_TRUE(single.Push(waiting, lock));
+        EXPECT_FALSE(waiting);
+        EXPECT_EQ(deletions, 16);
+    }
+    EXPECT_EQ(deletions, 61);
 }
 
 TEST(DescriptorSlotTable, FreesOnlyTheSlotsOfOneTransfer)

@@ -95,6 +95,34 @@ TEST(SharedExclusiveLock, AdmitsManyOrOneAndSurvivesTimeOuts)
     EXPECT_TRUE(lock.AcquireExclusive());
 }
 
+TEST(SharedExclusiveLock, GuardsThatTimedOutReleaseNothing)
+{
+    Testing::SimulatedMachine machine;
+    const Sim::Clock::Activity activity(machine.GetClock(), Sim::Clock::Role::Request);
+    CSharedExclusiveLock lock;
+    {
+        const CExclusiveGuard writer(lock);
+        ASSERT_TRUE(writer.IsHeld());
+        {
+            const CExclusiveGuard second(lock);
+            const CSharedGuard reader(lock);
+            EXPECT_FALSE(second.IsHeld() || reader.IsHeld());
+        }
+        // Had either guard let go of what it never had, the writer's hold would be gone.
+        const CSharedGuard late(lock);
+        EXPECT_FALSE(late.IsHeld());
+    }
+    {
+        const CSharedGuard first(lock);
+        const CSharedGuard second(lock);
+        EXPECT_TRUE(first.IsHeld() && second.IsHeld());
+        const CExclusiveGuard writer(lock);
+        EXPECT_FALSE(writer.IsHeld());
+    }
+    const CExclusiveGuard after(lock);
+    EXPECT_TRUE(after.IsHeld());
+}
+
 TEST(CriticalSection, RunsNothingWithoutAnInterrupt)
 {
     EXPECT_FALSE(RunApartFromInterrupt(0, [] { ADD_FAILURE(); }));

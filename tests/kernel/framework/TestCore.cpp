@@ -58,17 +58,9 @@ public:
     int32_t Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request) override
     {
         using Self = CTestDevice;
-        static constexpr IoctlTable<Self, 25> kTable({
+        static constexpr IoctlEntry<Self> kOwnRows[] = {
             {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockUserBuffer},
-            {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
-            {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-            {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
-            {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteEventList},
-            {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
-            {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
-            {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
             {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
-            {IOCTL_TQ_GET_PCI_LOCATION, &Self::IoctlGetPciLocation},
             {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlGetBoardStatus},
             {IOCTL_TQ_LOAD_FIRMWARE, &Self::LoadFirmware},
             {IOCTL_TQ_READ_NVMEMORY, &Self::ReadEeprom},
@@ -82,7 +74,8 @@ public:
             {kArmTimer, &Self::ArmTimer},
             {kProgramPsoc, &Self::ProgramPsoc},
             {TQ_IOCTL_CODE(kIncrementFunction, 0), &Self::Increment},
-        });
+        };
+        static constexpr IoctlTable<Self, 25> kTable(BoardRequests<Self>::kRows, kOwnRows);
         return DispatchIoctl(this, kTable, file, code, request);
     }
 

@@ -79,12 +79,11 @@ CommonMemoryPtr<BoardStateBlock> CBoardV3::AttachSharedState(uint64_t key, TqSta
     CommonMemoryPtr<StateBlock> block = AttachSharedBlock<StateBlock>(key, status);
     if (!block)
         return nullptr;
-    CommonMemoryLock();
+    const CommonMemoryGuard guard;
     if (!block->isFamilyInitialised) {
         block->lutBankCount = record_.lutBankCount;
         block->isFamilyInitialised = true;
     }
-    CommonMemoryUnlock();
     return block;
 }
 
