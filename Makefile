@@ -96,8 +96,9 @@ format: ## reformat the sources in place
 	@scripts/install-packages check
 	scripts/format
 
-install: build ## install under PREFIX (and DESTDIR)
-	cmake --install build/release --prefix "$(PREFIX)"
+# It builds nothing, and writes nothing into build/: run `make` first, as yourself, then `sudo make install`.
+install: ## install what `make build` made under PREFIX (and DESTDIR); runs ldconfig when it must
+	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/install build/release
 
 clean: ## remove every build folder
 	rm -rf build

@@ -19,15 +19,17 @@ function(tq_add_core_library name)
   endforeach()
 endfunction()
 
-# tq_add_core(<driver name> SOURCES <file>... [LIBRARIES <core library>...] [I386] [TEST])
+# tq_add_core(<driver name> SOURCES <file>... [LIBRARIES <core library>...] [DEFINITIONS <name=value>...]
+#             [I386] [TEST])
 #
 # Makes the target core_<name>: lib/tessacq/cores/<name>.so, which the simulated machine loads, and,
 # except in a sanitizer or coverage build, cores/<name>.o with its undefined symbols checked. The framework is
 # always linked, after LIBRARIES.
 #   I386  the object is for a 32-bit kernel; the simulated form stays native
+#   DEFINITIONS  compile definitions of the core's own sources, in both forms
 #   TEST  the core is neither built by default nor installed
 function(tq_add_core name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "I386;TEST" "" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "I386;TEST" "" "SOURCES;LIBRARIES;DEFINITIONS")
   list(APPEND arg_LIBRARIES framework)
   _tq_add_simulated_core()
   if(NOT TESSACQ_SANITIZE AND NOT TESSACQ_COVERAGE)
@@ -64,11 +66,13 @@ function(_tq_add_simulated_core)
   list(TRANSFORM arg_LIBRARIES APPEND _sim OUTPUT_VARIABLE libraries)
   add_library(core_${name} MODULE ${arg_SOURCES})
   _tq_compile_as_core(core_${name} sim)
+  target_compile_definitions(core_${name} PRIVATE ${arg_DEFINITIONS})
   target_link_libraries(core_${name} PRIVATE ${libraries} sim)
   target_link_options(core_${name} PRIVATE "LINKER:--version-script=${exports}" "LINKER:-u,tq_init_module")
   set_target_properties(core_${name} PROPERTIES OUTPUT_NAME ${name} PREFIX "" LINK_DEPENDS "${exports}"
-    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib/tessacq/cores" INSTALL_RPATH "$ORIGIN/../..")
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/lib/tessacq/cores")
   if(NOT arg_TEST)
+    tq_set_runpath(core_${name} cores private)
     install(TARGETS core_${name} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/tessacq/cores")
   endif()
 endfunction()
@@ -91,6 +95,7 @@ function(_tq_add_core_object)
   set(own core_${name}_${form})
   add_library(${own} OBJECT EXCLUDE_FROM_ALL ${arg_SOURCES})
   _tq_compile_as_core(${own} ${form})
+  target_compile_definitions(${own} PRIVATE ${arg_DEFINITIONS})
   set(libraries ${arg_LIBRARIES} register_access)
   list(TRANSFORM libraries APPEND _${form})
   list(TRANSFORM libraries REPLACE ".+" "$<TARGET_FILE:\\0>" OUTPUT_VARIABLE archives)

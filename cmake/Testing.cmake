@@ -16,9 +16,12 @@ endfunction()
 #             [THREADED] [OWN_MAIN] [TIMEOUT <seconds>])
 #
 # Builds the GoogleTest program tests/bin/<name> and registers each of its cases as <name>.<case>.
+# Outside the sanitizer builds the program also runs whole, as <name>.whole, so that a case which
+# leaves something behind for the next one fails there.
 #   DEPENDS   targets that the cases load or start at run time
 #   THREADED  the cases also run under ThreadSanitizer
 #   OWN_MAIN  the sources or libraries bring main()
+#   SERIAL    the cases, and the whole program, run alone
 function(tq_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "THREADED;OWN_MAIN;SERIAL" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS")
   if(NOT arg_TIMEOUT)
@@ -48,4 +51,13 @@ function(tq_add_test name)
   endif()
   gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES
                        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
+
+  # Each case runs once in its own process already; under the sanitizers a second, whole run would
+  # double the longest part of CI for little more.
+  if(NOT TESSACQ_SANITIZE)
+    math(EXPR whole_timeout "${arg_TIMEOUT} * 4")
+    add_test(NAME ${name}.whole COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name}.whole PROPERTIES ${properties} TIMEOUT ${whole_timeout})
+    set_property(TEST ${name}.whole APPEND PROPERTY LABELS whole)
+  endif()
 endfunction()

@@ -8,7 +8,10 @@ namespace Sim {
 
 namespace fs = std::filesystem;
 
-fs::path LibraryDirectory()
+namespace {
+
+/// The folder of this library, lib/tessacq.
+fs::path PrivateDirectory()
 {
     static const fs::path directory = [] {
         static const char anchor = 0;
@@ -19,12 +22,26 @@ fs::path LibraryDirectory()
     return directory;
 }
 
+} // namespace
+
+fs::path LibraryDirectory()
+{
+    return PrivateDirectory().parent_path();
+}
+
 fs::path DataDirectory()
 {
     // An installed library may lie one level deeper, in lib/<architecture>.
     const fs::path prefix = LibraryDirectory().parent_path();
     const fs::path deeper = prefix.parent_path() / "share/tessacq";
     return !fs::exists(prefix / "share/tessacq") && fs::exists(deeper) ? deeper : prefix / "share/tessacq";
+}
+
+fs::path CamerasDirectory()
+{
+    // Installed, the camera files lie in the local state folder, which users may update.
+    const fs::path installed = PrivateDirectory() / TESSACQ_CAMERAS_FROM_PRIVATE_LIBRARIES;
+    return fs::exists(installed) ? installed.lexically_normal() : DataDirectory() / "cameras";
 }
 
 fs::path CorePath(const std::string& driverName)

@@ -8,9 +8,12 @@
 
 namespace Sim {
 
+/// The folder of libTessacq. The simulator's own library lies in its private folder, tessacq/.
 std::filesystem::path LibraryDirectory();
-/// share/tessacq, with hard/, cameras/, www/ and eeprom/.
+/// share/tessacq, with hard/, www/ and eeprom/ (and cameras/ in the build tree).
 std::filesystem::path DataDirectory();
+/// The shipped camera files: var/lib/tessacq/cameras once installed, share/tessacq/cameras in the build tree.
+std::filesystem::path CamerasDirectory();
 std::filesystem::path CorePath(const std::string& driverName);
 std::filesystem::path DeviceHostPath();
 

@@ -14,8 +14,8 @@ void PrepareRoot(const fs::path& root)
     const fs::path cameras = installDirectory / "cameras";
     for (const fs::path& folder : {root / "etc", root / "tmp", installDirectory / "bin"})
         fs::create_directories(folder);
-    if (fs::create_directory(cameras) && fs::exists(DataDirectory() / "cameras"))
-        fs::copy(DataDirectory() / "cameras", cameras, fs::copy_options::recursive);
+    if (fs::create_directory(cameras) && fs::exists(CamerasDirectory()))
+        fs::copy(CamerasDirectory(), cameras, fs::copy_options::recursive);
 
     const fs::path configuration = root / "etc/tessacq.conf";
     if (fs::exists(configuration))

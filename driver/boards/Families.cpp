@@ -3,12 +3,7 @@
 
 #include "boards/video/pellian/ChannelPellian.h"
 #include "boards/video/pellian/FilterDevice.h"
-#include "boards/video/v3/BoardVantorCorrin.h"
-#include "boards/video/v3/BoardVantorOrvane.h"
-#include "boards/video/v3/BoardVantorPrell.h"
-#include "boards/video/v3/ChannelVantorCorrin.h"
-#include "boards/video/v3/ChannelVantorOrvane.h"
-#include "boards/video/v3/ChannelVantorPrell.h"
+#include "boards/video/v3/V3Families.h"
 #include "boards/video/video-bridge/BoardPellianTalvo.h"
 #include "boards/video/video-bridge/BoardPellianWardel.h"
 #include "boards/video/video-bridge/ChannelPellianTalvo.h"
@@ -17,6 +12,8 @@
 #include "boards/video/zanthe/BoardWenn.h"
 #include "boards/video/zanthe/ChannelEbon.h"
 #include "boards/video/zanthe/ChannelWenn.h"
+
+#include <algorithm>
 
 namespace Driver {
 namespace {
@@ -28,19 +25,31 @@ std::shared_ptr<BoardEnumerator> OpenFilterDevice()
 
 constexpr std::shared_ptr<BoardEnumerator> (*kOpenFilterDevice)() = OpenFilterDevice;
 
+template <size_t first, size_t second, size_t third>
+constexpr std::array<BoardProbe, first + second + third> Joined(const std::array<BoardProbe, first>& a,
+                                                                const std::array<BoardProbe, second>& b,
+                                                                const std::array<BoardProbe, third>& c)
+{
+    std::array<BoardProbe, first + second + third> all{};
+    std::ranges::copy(b, std::ranges::copy(a, all.begin()).out);
+    std::ranges::copy(c, all.begin() + first + second);
+    return all;
+}
+
 // clang-format off
-constexpr BoardProbe kProbes[] = {
+constexpr auto kProbes = Joined(
     // Vantor Zanthe generation
-    {"EbonBoard", 6, CreateBoard<CBoardEbon>},
-    {"WennBoard", 11, CreateBoard<CBoardWenn>},
-    // Vantor V3
-    {"PrellBoard", 23, CreateBoard<CBoardVantorPrell>},
-    {"CorrinBoard", 24, CreateBoard<CBoardVantorCorrin>},
-    {"OrvaneBoard", 25, CreateBoard<CBoardVantorOrvane>},
+    std::array<BoardProbe, 2>{{
+        {"EbonBoard", 6, CreateBoard<CBoardEbon>},
+        {"WennBoard", 11, CreateBoard<CBoardWenn>},
+    }},
+    // Vantor V3, one for each board record
+    V3Families::kProbes,
     // Video bridge
-    {"PellianWardelBoard", 27, CreateBoard<CBoardPellianWardel>},
-    {"PellianTalvoBoard", 28, CreateBoard<CBoardPellianTalvo>},
-};
+    std::array<BoardProbe, 2>{{
+        {"PellianWardelBoard", 27, CreateBoard<CBoardPellianWardel>},
+        {"PellianTalvoBoard", 28, CreateBoard<CBoardPellianTalvo>},
+    }});
 // clang-format on
 
 using Create = decltype(ChannelModelRow::create);
@@ -51,17 +60,13 @@ constexpr Create kPellian = CreateChannel<CChannelPellian>;
 constexpr Create kZanthe = CreateChannel<CChannelZanthe>;
 constexpr Create kEbon = CreateChannel<CChannelEbon>;
 constexpr Create kWenn = CreateChannel<CChannelWenn>;
-// Vantor V3
-constexpr Create kPrell = CreateChannel<CChannelVantorPrell>;
-constexpr Create kCorrin = CreateChannel<CChannelVantorCorrin>;
-constexpr Create kOrvane = CreateChannel<CChannelVantorOrvane>;
 // Video bridge
 constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
 constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;
 
-// Programs pass these indexes to TqCreate, so a row never moves.
+// Programs pass these indexes to TqCreate, so a row never moves. The V3 boards' rows come from their records.
 // clang-format off
-constexpr ChannelModelRow kChannelModelTable[46] = {
+constexpr std::array<ChannelModelRow, 46> kOtherChannelModels = {{
     /*  0 */ {"CHANNEL_", kModelFromBoard, 0, 0, kPellian},
     /*  1 */ {"ZANTHE_", "Zanthe", 5, TQ_Connector_X, kZanthe},
     /*  2 */ {"ZANTHE_", "Zanthe", 5, TQ_Connector_Y, kZanthe},
@@ -86,9 +91,7 @@ constexpr ChannelModelRow kChannelModelTable[46] = {
     /* 21 */ {"EBON_", "Ebon", 6, TQ_Connector_XBIS, kEbon},
     /* 22 */ {"EBON_", "Ebon", 6, TQ_Connector_YBIS, kEbon},
     /* 23 */ {"WENN_", "Wenn", 11, TQ_Connector_X, kWenn},
-    /* 24 */ {"PRELL", "Prell", 23, TQ_Connector_X, kPrell},
-    /* 25 */ {"CORRIN", "Corrin", 24, TQ_Connector_X, kCorrin},
-    /* 26 */ {"ORVANE", "Orvane", 25, TQ_Connector_A, kOrvane},
+    /* 24 */ {}, {}, {},
     /* 27 */ {},
     /* 28 */ {"EBON_", "Ebon", 6, TQ_Connector_STEREOXY, kEbon},
     /* 29 */ {}, {}, {},
@@ -99,8 +102,11 @@ constexpr ChannelModelRow kChannelModelTable[46] = {
     /* 36 */ {},
     /* 37 */ {"PELLIAN_WARDEL", "PellianWardel", 27, TQ_Connector_VID1, kWardel},
     /* 38 */ {"PELLIAN_TALVO", "PellianTalvo", 28, TQ_Connector_VID1, kTalvo},
-};
+}};
 // clang-format on
+
+constexpr auto kChannelModelTable =
+    V3Families::WithChannelRows(kOtherChannelModels, std::make_index_sequence<Protocol::V3::kBoardCount>());
 
 } // namespace
 

@@ -68,6 +68,12 @@ public:
     /// Both answer the new value.
     T Increment() { return __atomic_add_fetch(&value_, 1, __ATOMIC_SEQ_CST); }
     T Decrement() { return __atomic_sub_fetch(&value_, 1, __ATOMIC_SEQ_CST); }
+    /// Stores `desired` if the value is `expected`; otherwise answers false with the value in `expected`.
+    bool CompareExchange(T& expected, T desired)
+    {
+        return __atomic_compare_exchange_n(&value_, &expected, desired, false, __ATOMIC_SEQ_CST,
+                                           __ATOMIC_SEQ_CST);
+    }
 
 private:
     T value_;

@@ -19,6 +19,16 @@ public:
         if (references_.Decrement() == 0)
             delete this;
     }
+    /// Lets go, unless this is the last reference, which stays with the caller: the way for a deferred
+    /// routine to let go, handing the last reference to process context. Never destroys anything.
+    [[nodiscard]] bool ReleaseUnlessLast()
+    {
+        for (uint32_t count = references_.Load(); count > 1;) {
+            if (references_.CompareExchange(count, count - 1))
+                return true;
+        }
+        return false;
+    }
 
     /// Called when the object has left its list, with no lock held.
     virtual void OnUnlisted() {}

@@ -83,6 +83,8 @@ size_t OsCopyFromUser(void* destination, const void* userSource, size_t sizeByte
 /// Null on failure. `mapRegisterCount` may be null.
 OsDmaObject* OsCreateDmaObject(OsPciDevice* device, bool above4Gb, uint32_t maxLengthBytes,
                                uint32_t* mapRegisterCount);
+/// Process context only, as are freeing a common buffer and unmapping pages: never in an interrupt,
+/// deferred or timer routine, nor under a spin lock.
 void OsDeleteDmaObject(OsDmaObject* dma);
 
 /// Page-aligned coherent memory that is contiguous on the bus and lies below 4 GB; null on failure.

@@ -8,14 +8,31 @@
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace Sim {
+namespace {
+
+/// Adds a board for each V3 record where the family stands in the list, before the Zanthe boards.
+std::vector<BoardType> WithV3Types(std::vector<BoardType> types)
+{
+    auto at = std::ranges::find(types, "ebon", &BoardType::name);
+    for (const Protocol::V3::BoardRecord& record : Protocol::V3::kBoards) {
+        at = types.insert(at, {record.name, std::string("Vantor ") + record.title, record.name,
+                               MakeBoard<V3::V3Board>(std::cref(record))});
+        ++at;
+    }
+    return types;
+}
+
+} // namespace
 
 const std::vector<BoardType>& BoardTypes()
 {
     // Name, description, core, factory; then the node's name and sharing, where they are unusual.
-    static const std::vector<BoardType> types = {
+    static const std::vector<BoardType> types = WithV3Types({
         // Pellian boards on the Bt878
         {"oldane", "Pellian Oldane", "pellianquelt", MakeBoard<OldaneBoard>(), "", true},
         {"quelt2", "Pellian Quelt 2", "pellianquelt", MakeBoard<Quelt2Board>(), "", true},
@@ -29,11 +46,6 @@ const std::vector<BoardType>& BoardTypes()
          MakeBoard<VideoBridge::VideoBridgeBoard>(Protocol::VideoBridge::kWardel)},
         {"talvo", "Pellian Talvo", "wardel",
          MakeBoard<VideoBridge::VideoBridgeBoard>(Protocol::VideoBridge::kTalvo), "talvo"},
-
-        // Vantor V3 boards
-        {"prell", "Vantor Prell", "prell", MakeBoard<V3::V3Board>(V3::Model::Prell)},
-        {"corrin", "Vantor Corrin", "corrin", MakeBoard<V3::V3Board>(V3::Model::Corrin)},
-        {"orvane", "Vantor Orvane", "orvane", MakeBoard<V3::V3Board>(V3::Model::Orvane)},
 
         // Vantor Zanthe boards
         {"ebon", "Vantor Ebon", "ebon", MakeBoard<Zanthe::ZantheBoard>(Zanthe::kEbon)},
@@ -61,7 +73,7 @@ const std::vector<BoardType>& BoardTypes()
          MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-1"))},
         {"dravo-cp", "Corvex Dravo 2 cPCI", "cxdravo",
          MakeBoard<Corvex::FirstCorvexBoard>(Corvex::FirstModelNamed("dravo-cp"))},
-    };
+    });
     return types;
 }
 

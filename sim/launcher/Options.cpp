@@ -1,5 +1,6 @@
 #include "sim/launcher/Options.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -62,8 +63,12 @@ std::string HelpText()
          << ")\n"
             "  --root DIR     keep the machine's files in DIR instead of a temporary folder\n\n"
             "Boards:\n";
+    size_t width = 0;
     for (const Sim::BoardType& type : Sim::BoardTypes())
-        text << "  " << std::left << std::setw(9) << type.name << type.description << '\n';
+        width = std::max(width, type.name.size());
+    for (const Sim::BoardType& type : Sim::BoardTypes())
+        text << "  " << std::left << std::setw(static_cast<int>(width + 1)) << type.name << type.description
+             << '\n';
     return text.str();
 }
 

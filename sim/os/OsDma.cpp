@@ -58,6 +58,7 @@ OsDmaObject* OsCreateDmaObject(OsPciDevice*, bool, uint32_t maxLengthBytes, uint
 
 void OsDeleteDmaObject(OsDmaObject* dma)
 {
+    (void)IsProcessContext("OsDeleteDmaObject");
     Destroy(dma, "DMA object");
 }
 
@@ -75,6 +76,8 @@ void* OsAllocateCommonBuffer(uint64_t* busAddress, uint32_t sizeBytes, OsDmaObje
 
 void OsFreeCommonBuffer(void* address, uint64_t busAddress, uint32_t sizeBytes, OsDmaObject*)
 {
+    // Freed all the same, so that the fault is reported once and leaves nothing behind.
+    (void)IsProcessContext("OsFreeCommonBuffer");
     if (!TheLedger().Remove(address, "common buffer"))
         return;
     TheDmaSpace().Unmap(busAddress, sizeBytes);
@@ -136,6 +139,7 @@ uint64_t OsMapDmaPage(OsDmaObject* dma, void* position, uint32_t remainingBytes,
 void OsUnmapDmaPages(OsDmaObject*, const OsDmaPiece* pieces, uint32_t pieceCount, OsMemoryDescription*,
                      const uint32_t*, uint32_t)
 {
+    (void)IsProcessContext("OsUnmapDmaPages");
     for (uint32_t i = 0; i < pieceCount; ++i)
         TheDmaSpace().Unmap(pieces[i].busAddress, pieces[i].lengthBytes);
 }

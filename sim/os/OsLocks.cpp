@@ -149,6 +149,17 @@ bool Sim::MayBlock(const char* service)
     return false;
 }
 
+bool Sim::IsProcessContext(const char* service)
+{
+    if (spinLockDepth == 0 && !TheClock().IsClockThread())
+        return true;
+    Fail(
+        "%s needs process context, but is called under a spin lock or from an interrupt, deferred or "
+        "timer routine",
+        service);
+    return false;
+}
+
 void OsSpinLockInit(OsSpinLock* lock)
 {
     lock->state = Track(new SpinLock, "spin lock");

@@ -27,6 +27,9 @@ extern thread_local int spinLockDepth;
 
 /// False, and a failure of the machine, where a real kernel must not sleep.
 bool MayBlock(const char* service);
+/// False, and a failure of the machine, outside process context: DMA memory and mappings are given
+/// back there only, never in an interrupt, deferred or timer routine nor under a spin lock.
+bool IsProcessContext(const char* service);
 
 /// Enters a new object of the layer in the ledger.
 template <typename T>

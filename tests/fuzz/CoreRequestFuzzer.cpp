@@ -63,10 +63,12 @@ constexpr uint32_t kFilterNode = 0;
 
 /// Requests left out. Waiting for an event rightly never returns with nothing to wake it. The register
 /// requests hand the caller any register of the board's window, as they are meant to, and the board
-/// models refuse the registers that they do not model, where a real board answers.
+/// models refuse the registers that they do not model, where a real board answers. So does a board
+/// event of the Bt878 core, which watches the register of the line that its caller names.
 bool IsLeftOut(uint32_t node, uint32_t code)
 {
-    if (node == kFilterNode && code == IOCTL_TQ_FILTER_WRITE_REGISTER_LIST)
+    if (node == kFilterNode &&
+        (code == IOCTL_TQ_FILTER_WRITE_REGISTER_LIST || code == IOCTL_TQ_ADD_BOARD_EVENT))
         return true;
     return Protocol::FunctionOf(code) == Protocol::FunctionOf(IOCTL_TQ_WAIT_EVENT) ||
            code == IOCTL_TQ_READ_REGISTER || code == IOCTL_TQ_WRITE_REGISTER_LIST;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace Fuzzing {
 
@@ -28,6 +29,24 @@ MemoryFile::MemoryFile(const std::uint8_t* data, std::size_t size)
 MemoryFile::~MemoryFile()
 {
     close(descriptor_);
+}
+
+PrivateHome::PrivateHome()
+{
+    char pattern[] = "/tmp/fuzz-home-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    path_ = pattern;
+    setenv("HOME", pattern, 1);
+    setenv("TESSACQ_ROOT", pattern, 1);
+}
+
+PrivateHome::~PrivateHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace Fuzzing

@@ -1,8 +1,10 @@
-// Helpers that the fuzz targets share: inputs that the code under test reads by path.
+// Helpers that the fuzz targets share: inputs that the code under test reads by path, and a home of its
+// own for code that keeps files there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace Fuzzing {
@@ -21,6 +23,21 @@ public:
 private:
     int descriptor_;
     std::string path_;
+};
+
+/// A fresh folder that serves as the home folder and as the machine's root for the whole run, so that
+/// a fuzz run touches neither the user's settings nor the machine's. It goes at the end of the run.
+class PrivateHome {
+public:
+    PrivateHome();
+    ~PrivateHome();
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 } // namespace Fuzzing

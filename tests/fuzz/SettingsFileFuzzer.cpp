@@ -2,6 +2,7 @@
 // the studio writes must read back to the same settings, in whatever order.
 #include "Environment/Configuration.h"
 
+#include "FuzzInput.h"
 #include "ToolkitAssertions.h"
 
 #include <wx/fileconf.h>
@@ -10,40 +11,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 using Zendrel::TessacqStudio::Environment::Configuration;
-
-/// The store lies in the home folder, which a fuzz run must not touch: it gets one of its own, which goes
-/// at the end of the run.
-class HomeFolder {
-public:
-    HomeFolder()
-    {
-        char pattern[] = "/tmp/settings-home-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        path_ = pattern;
-        setenv("HOME", pattern, 1);
-    }
-    ~HomeFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    HomeFolder(const HomeFolder&) = delete;
-    HomeFolder& operator=(const HomeFolder&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
 
 std::string ReadAll(const std::string& path)
 {
@@ -87,7 +62,8 @@ std::string LoadAndStore(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const HomeFolder home;
+    // The store lies in the home folder, which a fuzz run must not touch.
+    static const Fuzzing::PrivateHome home;
     static wxInitializer toolkit;
     [[maybe_unused]] static const bool assertionsAbort = (Fuzzing::AbortOnToolkitAssertions(), true);
     static const std::string path = wxFileConfig::GetLocalFileName("Tessacq Studio").utf8_string();

@@ -1,5 +1,5 @@
-// A process killed while it acquires leaves the machine-wide state of its root usable: the next process
-// under the same root opens the driver and grabs.
+// A process killed while it holds a board leaves the machine-wide state of its root usable: the next
+// process under the same root opens the driver and grabs.
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/Wait.h"
@@ -18,16 +18,20 @@ struct Family {
     const char* board;
     const char* connector;
     const char* camFile;
+    const char* nextConnector; ///< of the next process: one that needs the same grabber, where there is one
 };
 
 constexpr Family kFamilies[] = {
-    {"quelt2", "VID4", "PAL.cam"},
-    {"wardel", "VID7", "PAL.cam"},
-    {"orvane", "A", "FreeRun640.cam"},
-    {"ebon", "X", "FreeRun640.cam"},
+    {"quelt2", "VID4", "PAL.cam", "VID4"}, {"wardel", "VID7", "PAL.cam", "VID7"},
+    {"talvo", "VID3", "NTSC.cam", "VID3"}, {"orvane", "A", "FreeRun640.cam", "A"},
+    {"prell", "X", "FreeRun640.cam", "X"}, {"ebon", "X", "FreeRun640.cam", "XBIS"},
+    {"wenn", "X", "FreeRun640.cam", "X"},
 };
 
 constexpr int kKills = 3;
+
+/// The points of a holder's life, from open to mid-frame, as the acquiring client names them.
+constexpr const char* kStages[] = {"open", "claimed", "ready", "active", "acquiring"};
 
 /// The program that the launcher started: its only child.
 pid_t ProgramOf(pid_t launcher)
@@ -48,35 +52,65 @@ std::vector<std::string> UnderLauncher(const std::filesystem::path& root, const 
     return command;
 }
 
+/// Starts the acquiring client under the launcher, and waits until it has reached `stage`.
+std::unique_ptr<ChildProcess> StartHolder(const std::filesystem::path& root, const Family& family,
+                                          const std::string& stage)
+{
+    auto holder = std::make_unique<ChildProcess>(UnderLauncher(
+        root, family,
+        {BuildDirectory() / "tests/bin/acquiring-client", "0", family.connector, family.camFile, stage}));
+    EXPECT_TRUE(WaitUntil([&] {
+                    return holder->Output().find(stage + "\n") != std::string::npos || !holder->IsRunning();
+                }) &&
+                holder->IsRunning())
+        << holder->Errors();
+    return holder;
+}
+
+void KillProgramOf(ChildProcess& launcher)
+{
+    const pid_t program = ProgramOf(launcher.Id());
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(::kill(program, SIGKILL), 0);
+    EXPECT_EQ(launcher.Wait(), 128 + SIGKILL) << launcher.Errors();
+}
+
+/// Grabs three frames from the board in a process of its own, as the next user of the board would.
+void ExpectGrab(const std::filesystem::path& root, const Family& family, const char* connector)
+{
+    const std::filesystem::path picture = root / "frame.pnm";
+    std::filesystem::remove(picture);
+    const ProgramResult grab = RunProgram(UnderLauncher(
+        root, family, {BuildDirectory() / "bin/tessacq-grab", "0", connector, family.camFile, "3", picture}));
+    EXPECT_EQ(grab.status, 0) << grab.errors;
+    EXPECT_THAT(grab.output, HasSubstr("Saved frame 3"));
+    EXPECT_TRUE(std::filesystem::exists(picture) && std::filesystem::file_size(picture) > 640u * 480u);
+}
+
 class KilledClient : public testing::TestWithParam<Family> {};
 
 TEST_P(KilledClient, LeavesTheRootToTheNextProcess)
 {
     const Family& family = GetParam();
     const TemporaryDirectory root;
-    for (int kill = 0; kill < kKills; ++kill) {
-        ChildProcess launcher(UnderLauncher(
-            root.Path(), family,
-            {BuildDirectory() / "tests/bin/acquiring-client", "0", family.connector, family.camFile}));
-        ASSERT_TRUE(WaitUntil([&] {
-                        return launcher.Output().find("acquiring") != std::string::npos ||
-                               !launcher.IsRunning();
-                    }) &&
-                    launcher.IsRunning())
-            << launcher.Errors();
-        const pid_t program = ProgramOf(launcher.Id());
-        ASSERT_GT(program, 0);
-        ASSERT_EQ(::kill(program, SIGKILL), 0);
-        EXPECT_EQ(launcher.Wait(), 128 + SIGKILL) << launcher.Errors();
-    }
+    for (int kill = 0; kill < kKills; ++kill)
+        KillProgramOf(*StartHolder(root.Path(), family, "acquiring"));
+    ExpectGrab(root.Path(), family, family.connector);
+}
 
-    const std::filesystem::path picture = root.Path() / "frame.pnm";
-    const ProgramResult grab = RunProgram(UnderLauncher(
-        root.Path(), family,
-        {BuildDirectory() / "bin/tessacq-grab", "0", family.connector, family.camFile, "3", picture}));
-    EXPECT_EQ(grab.status, 0) << grab.errors;
-    EXPECT_THAT(grab.output, HasSubstr("Saved frame 3"));
-    EXPECT_GT(std::filesystem::file_size(picture), 640u * 480u);
+TEST_P(KilledClient, LeavesItsBoardToTheNextProcessWhileTheRootStaysInUse)
+{
+    // Another process keeps the root's common memory in use, so that what each holder leaves there stays.
+    const Family& family = GetParam();
+    const TemporaryDirectory root;
+    const auto bystander = StartHolder(root.Path(), family, "open");
+    for (const std::string stage : kStages) {
+        SCOPED_TRACE("killed once " + stage);
+        const auto holder = StartHolder(root.Path(), family, stage);
+        KillProgramOf(*holder);
+        ExpectGrab(root.Path(), family, family.nextConnector);
+    }
+    EXPECT_TRUE(bystander->IsRunning()) << bystander->Errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),

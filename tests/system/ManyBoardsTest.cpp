@@ -1,8 +1,10 @@
-// Sixteen boards of every family that the library drives, all acquiring at once in one process.
+// Up to sixteen boards of every family that the library drives, all acquiring at once in one process.
 #include "support/system/Boards.h"
 #include "support/system/RecordingChannel.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace Testing;
@@ -11,40 +13,48 @@ using Sim::PixelFormat;
 namespace {
 
 // clang-format off
-/// Beside one board of every family, a second of some, with the camera on another connector.
+/// Beside one board of every family, a second of some, with the camera on another connector, as far as the
+/// library's sixteen boards go.
 constexpr BoardUnderTest kSecondBoards[] = {
     {"quelt2", "VID1", "NTSC.cam", 0, "RGB24", PixelFormat::Bgr24},
     {"wardel", "VID2", "NTSC.cam", 1, "RGB24", PixelFormat::Bgr24},
     {"orvane", "B", "FreeRun640.cam", 1, "Y8", PixelFormat::Y8},
 };
 // clang-format on
-constexpr size_t kBoardCount = std::size(kEveryFamily) + std::size(kSecondBoards);
-static_assert(kBoardCount == 16);
+constexpr size_t kMaxBoards = 16;
+static_assert(std::size(kEveryFamily) <= kMaxBoards, "the library opens sixteen boards at most");
+constexpr size_t kBoardCount = std::min(std::size(kEveryFamily) + std::size(kSecondBoards), kMaxBoards);
 
 const std::vector<BoardUnderTest> kBoards = [] {
     std::vector<BoardUnderTest> boards(std::begin(kEveryFamily), std::end(kEveryFamily));
     boards.insert(boards.end(), std::begin(kSecondBoards), std::end(kSecondBoards));
+    boards.resize(kBoardCount);
     return boards;
 }();
 
 constexpr size_t kFramesEach = 3;
 
-/// The driver numbers its boards in an order of its own; this finds each row's, by the board's name.
-std::vector<uint32_t> DriverIndexes()
+/// The serial number at the end of a BoardIdentifier ("NAME_000123").
+uint32_t SerialNumberOf(const std::string& identifier)
 {
-    std::vector<std::string> names;
-    for (uint32_t index = 0; index < kBoardCount; ++index) {
-        std::string name = OpenSystem::Board(index).Text("BoardName");
-        std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
-        names.push_back(name);
-    }
+    return static_cast<uint32_t>(std::stoul(identifier.substr(identifier.rfind('_') + 1)));
+}
+
+/// The driver numbers its boards in an order of its own. The rows were plugged in in their order, and each
+/// slot's board has a serial number of its own, by which this finds the driver's index of each row.
+std::vector<uint32_t> DriverIndexes(OpenSystem& system)
+{
+    std::vector<uint32_t> serialNumbers;
+    for (uint32_t index = 0; index < kBoardCount; ++index)
+        serialNumbers.push_back(SerialNumberOf(OpenSystem::Board(index).Text("BoardIdentifier")));
     std::vector<uint32_t> indexes;
-    for (const BoardUnderTest& board : kBoards) {
-        const auto found = std::ranges::find(names, board.name);
-        if (found == names.end())
-            throw std::runtime_error(std::string("no board is called ") + board.name);
-        indexes.push_back(static_cast<uint32_t>(found - names.begin()));
-        found->clear();
+    for (size_t row = 0; row < kBoardCount; ++row) {
+        const uint32_t serialNumber = system.Machine().BoardAt(row).SerialNumber();
+        if (std::ranges::count(serialNumbers, serialNumber) != 1)
+            throw std::runtime_error("no single board has the serial number of " +
+                                     std::string(kBoards[row].name));
+        indexes.push_back(
+            static_cast<uint32_t>(std::ranges::find(serialNumbers, serialNumber) - serialNumbers.begin()));
     }
     return indexes;
 }
@@ -56,7 +66,7 @@ TEST(ManyBoards, SixteenAcquireAtOnceEachFromItsOwnCamera)
         names.emplace_back(board.name);
     OpenSystem system(names);
 
-    const std::vector<uint32_t> indexes = DriverIndexes();
+    const std::vector<uint32_t> indexes = DriverIndexes(system);
     std::vector<std::unique_ptr<RecordingChannel>> channels;
     for (size_t row = 0; row < kBoardCount; ++row) {
         const BoardUnderTest& board = kBoards[row];

@@ -32,8 +32,11 @@ constexpr bool kIsSanitized = false;
 constexpr Family kFamilies[] = {
     {"quelt2", "VID4", "PAL.cam", 3, "RGB24", PixelFormat::Bgr24, !kIsSanitized},
     {"wardel", "VID7", "PAL.cam", 6, "RGB24", PixelFormat::Bgr24, true},
+    {"talvo", "VID3", "NTSC.cam", 2, "Y8", PixelFormat::Y8, true},
     {"orvane", "A", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
+    {"prell", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
     {"ebon", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
+    {"wenn", "X", "FreeRun640.cam", 0, "Y8", PixelFormat::Y8, true},
 };
 
 using Fault = std::atomic<bool> Sim::BoardFaults::*;
@@ -120,6 +123,58 @@ TEST_P(Silence, ASlowConsumerNeverSeesATornFrame)
     for (const Frame& frame : channel.Frames())
         EXPECT_TRUE(ShowsTestCard(frame, {GetParam().pixels}, GetParam().cardConnector));
 }
+
+// Interrupts that go astray at another moment of the run each round, on a clock that the test steps: the
+// stop that follows each time ends the activity, and so does every run after it.
+class LostInterrupts : public testing::TestWithParam<Family> {
+protected:
+    static constexpr int kRounds = 20;
+    // What a stop waits for the end that a lost interrupt never brings. The clock does not move meanwhile,
+    // so the grabbers' own time-out, on the simulated clock, never runs out.
+    static constexpr int32_t kStopWaitMs = 250;
+
+    LostInterrupts()
+    {
+        channel.Set("ColorFormat", GetParam().colorFormat);
+        channel.Set("AcqTimeout_ms", kStopWaitMs);
+    }
+
+    void SetLost(bool isLost) { SetFault(system.Machine(), &Sim::BoardFaults::interruptsLost, isLost); }
+
+    OpenSystem system{{GetParam().board}, Sim::Clock::Mode::Stepped};
+    RecordingChannel channel{0, GetParam().connector, GetParam().camFile};
+};
+
+TEST_P(LostInterrupts, EveryRunAfterThemEnds)
+{
+    Sim::Clock& clock = system.Machine().GetClock();
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        channel.Set("SeqLength_Fr", -1);
+        Require(channel.Activate(), "ChannelState = ACTIVE");
+        ASSERT_TRUE(system.PlayUntil([&] { return channel.Count(kFrame) >= 1; }));
+        // From just after a frame, across the next frame or two, to some point in a frame.
+        clock.Advance(std::chrono::milliseconds(7 * round % 41));
+        SetLost(true);
+        clock.Advance(std::chrono::milliseconds(13 + 11 * round % 67));
+
+        auto stop = std::async(std::launch::async, [this] { return channel.TrySet("ChannelState", "IDLE"); });
+        ASSERT_EQ(stop.wait_for(kPatience), std::future_status::ready) << "the stop never returned";
+        EXPECT_EQ(stop.get(), TQ_OK);
+        SetLost(false);
+        ASSERT_TRUE(system.PlayUntil([&] { return channel.Count(kEnd) >= 1; })) << "the stop did not end";
+
+        channel.Set("SeqLength_Fr", 2);
+        Require(channel.Activate(), "ChannelState = ACTIVE");
+        ASSERT_TRUE(system.PlayUntil([&] { return channel.Count(kEnd) >= 1; })) << "the run never ended";
+        EXPECT_EQ(channel.Count(kFrame), 2u);
+        for (const Frame& frame : channel.Frames())
+            EXPECT_TRUE(ShowsTestCard(frame, {GetParam().pixels}, GetParam().cardConnector));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LostInterrupts, testing::ValuesIn(kFamilies),
+                         [](const auto& row) { return std::string(row.param.board); });
 
 INSTANTIATE_TEST_SUITE_P(Families, Silence, testing::ValuesIn(kFamilies),
                          [](const auto& row) { return std::string(row.param.board); });

@@ -7,11 +7,28 @@
 #include "firmware/VideoBridge.h"
 #include "firmware/Zanthe.h"
 
+#include <algorithm>
+
 namespace Firmware {
+
+namespace {
+
+/// Adds the firmware file of each V3 record, before those of the Zanthe boards.
+std::vector<File> WithV3Files(std::vector<File> files)
+{
+    auto at = std::ranges::find(files, "hard/ebn2.bin", &File::path);
+    for (const Protocol::V3::BoardRecord& record : Protocol::V3::kBoards) {
+        at = files.insert(at, {std::string("hard/") + record.title + ".hfm", MakeV3Firmware(record)});
+        ++at;
+    }
+    return files;
+}
+
+} // namespace
 
 std::vector<File> Catalogue()
 {
-    return {
+    return WithV3Files({
         // Pellian boards on the Bt878
         {"hard/jask.hfm", MakeJaskFirmware()},
 
@@ -19,11 +36,6 @@ std::vector<File> Catalogue()
         {"hard/Wardel.hfm", MakeWardelFirmware()},
         {"hard/Talvo.hfm", MakeTalvoFirmware()},
         {"eeprom/video-bridge.bin", MakeVideoBridgeEeprom()},
-
-        // Vantor V3 boards
-        {"hard/Prell.hfm", MakePrellFirmware()},
-        {"hard/Corrin.hfm", MakeCorrinFirmware()},
-        {"hard/Orvane.hfm", MakeOrvaneFirmware()},
 
         // Vantor Zanthe boards
         {"hard/ebn2.bin", MakeEbonBitstream()},
@@ -44,7 +56,7 @@ std::vector<File> Catalogue()
         {"hard/tarn.bin", MakeBitstream("tarn")},
         {"hard/dravo.bin", MakeBitstream("dravo")},
         {"hard/tintara.bin", MakeBitstream("tintara")},
-    };
+    });
 }
 
 } // namespace Firmware

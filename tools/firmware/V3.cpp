@@ -19,34 +19,21 @@ constexpr FpgaLoad kFpgaLoad{.portOffset = 0x14000,
                              .checkMask = kUserInput,
                              .expected = kUserInput};
 
-Bytes MakeFirmware(std::string_view design, std::initializer_list<uint16_t> deviceIds)
+} // namespace
+
+Bytes MakeV3Firmware(const BoardRecord& record)
 {
     HfmBuilder builder;
-    for (const uint16_t deviceId : deviceIds) {
-        builder.AddFpga({deviceId, kSubsystemId, 0}, kFpgaLoad, MakeBitstream(design))
+    for (const uint16_t deviceId : {record.deviceId, record.secondDeviceId}) {
+        if (deviceId == 0)
+            continue;
+        builder.AddFpga({deviceId, kSubsystemId, 0}, kFpgaLoad, MakeBitstream(record.title))
             .AddPsoc({deviceId, kSubsystemId, 0}, kPsocVersion);
         // A second variant of the design, which IOCTL_TQ_CONFIGURE_FPGA selects.
         builder.AddFpga({deviceId, kSubsystemId, kSecondVariant}, kFpgaLoad,
-                        MakeBitstream(design, kSecondVariant));
+                        MakeBitstream(record.title, kSecondVariant));
     }
     return builder.Build();
-}
-
-} // namespace
-
-Bytes MakePrellFirmware()
-{
-    return MakeFirmware("Prell", {kPrellDeviceId});
-}
-
-Bytes MakeCorrinFirmware()
-{
-    return MakeFirmware("Corrin", {kCorrinDeviceId});
-}
-
-Bytes MakeOrvaneFirmware()
-{
-    return MakeFirmware("Orvane", {kOrvaneDeviceId, kOrvanePcieDeviceId});
 }
 
 } // namespace Firmware

@@ -19,6 +19,10 @@ struct BinaryOperator {
 // Unlike in C, the bit operators bind more tightly than the comparisons.
 constexpr int kComparison = 3;
 constexpr int kUnary = 10;
+
+// Brackets, calls, choices and unary operators are followed by recursion, so a bound on their nesting
+// keeps the compiler within its stack; models nest a few levels.
+constexpr int kMaxNesting = 200;
 constexpr BinaryOperator kBinaryOperators[] = {
     {"||", 1, Op::Or},
     {"&&", 2, Op::And},
@@ -64,6 +68,23 @@ Formula Finish(Formula operands, Op op)
     operands.push_back({op});
     return isConstant ? Constant(Evaluate(operands, nullptr)) : operands;
 }
+
+/// One level of nesting, for as long as it lives.
+class NestingLevel {
+public:
+    NestingLevel(int& depth, const Token& where) : depth_(depth)
+    {
+        if (depth_ == kMaxNesting)
+            throw SourceError(where, "the formula is nested too deeply");
+        ++depth_;
+    }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    ~NestingLevel() { --depth_; }
+
+private:
+    int& depth_;
+};
 
 } // namespace
 
@@ -112,6 +133,18 @@ double EvaluateConstant(TokenSpan tokens, const Token& context)
 }
 
 Formula FormulaParser::Parse()
+{
+    const Token& start = cursor_.Here();
+    const bool outermost = nesting_ == 0;
+    const NestingLevel level(nesting_, start);
+    Formula formula = ParseChoice();
+    // The library evaluates a formula on a stack of fixed size, and refuses a model that needs more.
+    if (outermost && !IsWellFormed(formula))
+        throw SourceError(start, "the formula is nested too deeply");
+    return formula;
+}
+
+Formula FormulaParser::ParseChoice()
 {
     const Formula condition = ParseBinary(1);
     if (!cursor_.Accept("?"))
@@ -207,6 +240,7 @@ Formula FormulaParser::ParseAlternatives(const Formula& subject, const std::stri
 
 Formula FormulaParser::ParseUnary()
 {
+    const NestingLevel level(nesting_, cursor_.Here());
     if (cursor_.Accept("-"))
         return Combine(Op::Negate, {ParseUnary()});
     if (cursor_.Accept("!"))

@@ -34,6 +34,8 @@ public:
     const std::string& LastParameter() const { return lastParameter_; }
 
 private:
+    /// "condition ? value : value", or the condition alone.
+    Driver::Formula ParseChoice();
     Driver::Formula ParseBinary(int precedence);
     Driver::Formula ParseMembership(const Driver::Formula& subject, const std::string& enumeration);
     Driver::Formula ParseUnary();
@@ -50,6 +52,7 @@ private:
     Cursor& cursor_;
     Scope scope_;
     std::string lastParameter_;
+    int nesting_ = 0; ///< of the formula being parsed
 };
 
 Driver::Formula Constant(double value);

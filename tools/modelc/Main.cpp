@@ -1,7 +1,7 @@
 // tessacq-modelc: compiles the source of a parameter model into a .qpx file.
 #include "modelc/Compiler.h"
 
-#include <unistd.h>
+#include <getopt.h>
 
 #include <fstream>
 #include <iostream>
@@ -9,10 +9,19 @@
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kHelp = 'h';
+
+constexpr char kUsage[] = "Usage: tessacq-modelc [-I FOLDER]... [-d DEPFILE] SOURCE OUTPUT.qpx\n";
+constexpr char kHelpText[] =
+    "Compiles the source of a parameter model into the file that the driver reads.\n"
+    "\n"
+    "  -I FOLDER   look for included files in FOLDER too\n"
+    "  -d DEPFILE  write a make rule that names every source read\n"
+    "  --help      print this and exit\n";
 
 int Usage()
 {
-    std::cerr << "Usage: tessacq-modelc [-I FOLDER]... [-d DEPFILE] SOURCE OUTPUT.qpx\n";
+    std::cerr << kUsage;
     return kUsageError;
 }
 
@@ -45,13 +54,18 @@ int main(int argc, char** argv)
 {
     std::vector<std::filesystem::path> includeFolders;
     std::string dependencyFile;
-    for (int option; (option = getopt(argc, argv, "I:d:")) != -1;) {
-        if (option == 'I')
+    const option longOptions[] = {{"help", no_argument, nullptr, kHelp}, {}};
+    for (int option; (option = getopt_long(argc, argv, "I:d:", longOptions, nullptr)) != -1;) {
+        if (option == 'I') {
             includeFolders.emplace_back(optarg);
-        else if (option == 'd')
+        } else if (option == 'd') {
             dependencyFile = optarg;
-        else
+        } else if (option == kHelp) {
+            std::cout << kUsage << kHelpText;
+            return 0;
+        } else {
             return Usage();
+        }
     }
     if (argc - optind != 2)
         return Usage();

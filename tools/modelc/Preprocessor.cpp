@@ -7,6 +7,8 @@ namespace ModelCompiler {
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;
+// Each block of a repeat or a choice is expanded by recursion.
+constexpr int kMaxBlockDepth = 64;
 constexpr int64_t kMaxRepeatCount = 65536;
 
 } // namespace
@@ -85,13 +87,14 @@ void Preprocessor::Repeat(Cursor& cursor)
     const auto outerConstants = constants_;
     for (int64_t value = first; value <= last; ++value) {
         Define(counter, static_cast<double>(value));
-        Expand(body);
+        ExpandBlock(body, counter);
         constants_ = outerConstants;
     }
 }
 
 void Preprocessor::Choose(Cursor& cursor)
 {
+    const Token& condition = cursor.Here();
     const bool holds = EvaluateUntil(cursor, "{") != 0;
     const TokenSpan body = cursor.TakeBlock();
     TokenSpan alternative;
@@ -99,7 +102,16 @@ void Preprocessor::Choose(Cursor& cursor)
         cursor.Expect("{");
         alternative = cursor.TakeBlock();
     }
-    Expand(holds ? body : alternative);
+    ExpandBlock(holds ? body : alternative, condition);
+}
+
+void Preprocessor::ExpandBlock(TokenSpan body, const Token& where)
+{
+    if (blockDepth_ == kMaxBlockDepth)
+        throw SourceError(where, "blocks are nested too deeply");
+    ++blockDepth_;
+    Expand(body);
+    --blockDepth_;
 }
 
 void Preprocessor::Define(const Token& name, double value)

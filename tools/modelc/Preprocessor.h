@@ -25,6 +25,8 @@ private:
     void DefineConstant(Cursor& cursor);
     void Repeat(Cursor& cursor);
     void Choose(Cursor& cursor);
+    /// Expands the body of a repeat or a choice that `where` begins.
+    void ExpandBlock(TokenSpan body, const Token& where);
 
     void Define(const Token& name, double value);
     double EvaluateUntil(Cursor& cursor, std::string_view end) const;
@@ -35,6 +37,7 @@ private:
     std::map<std::string, double> constants_;
     Tokens output_;
     int includeDepth_ = 0;
+    int blockDepth_ = 0;
 };
 
 } // namespace ModelCompiler

@@ -8,8 +8,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace Driver {
 namespace {
@@ -31,7 +35,6 @@ constexpr DeviceCalls kSystemCalls{[](const char* path, int flags) { return open
 /// A host that cannot be used must not fall back on the real devices: nothing opens then.
 DeviceCalls LoadHost(const char* path)
 {
-    // The library stays loaded for good, as a kernel would.
     void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     const auto find = [library](const char* name) { return library ? dlsym(library, name) : nullptr; };
     const DeviceCalls calls{reinterpret_cast<decltype(&TqHostOpen)>(find(Protocol::kHostOpenSymbol)),
@@ -44,13 +47,54 @@ DeviceCalls LoadHost(const char* path)
     return {};
 }
 
-const DeviceCalls& Calls()
-{
-    static const DeviceCalls calls = [] {
+/// The calls behind the device files. They are chosen again whenever a file is opened while none is
+/// open, so that a program that closes all its boards, names another host and opens them again talks
+/// to that host; an open file always keeps the calls that opened it. Any thread may call.
+class DeviceHost {
+public:
+    /// Counts a file as open and answers the calls to open it with. Call Closed when it does not open.
+    const DeviceCalls& Opening()
+    {
+        const std::lock_guard lock(mutex_);
+        if (openCount_++ == 0)
+            current_.store(&Choose(), std::memory_order_release);
+        return Current();
+    }
+
+    void Closed()
+    {
+        const std::lock_guard lock(mutex_);
+        if (openCount_ > 0)
+            --openCount_;
+    }
+
+    /// The calls of the files that are open.
+    const DeviceCalls& Current() const { return *current_.load(std::memory_order_acquire); }
+
+private:
+    const DeviceCalls& Choose()
+    {
         const char* host = secure_getenv(Protocol::kDeviceHostVariable);
-        return host && *host ? LoadHost(host) : kSystemCalls;
-    }();
-    return calls;
+        if (!host || !*host)
+            return kSystemCalls;
+        // Each library is loaded once and stays loaded for good, as a kernel would.
+        auto [loaded, isNew] = hosts_.try_emplace(host);
+        if (isNew)
+            loaded->second = LoadHost(host);
+        return loaded->second;
+    }
+
+    std::mutex mutex_;
+    size_t openCount_ = 0;
+    std::atomic<const DeviceCalls*> current_{&kSystemCalls};
+    std::map<std::string, DeviceCalls> hosts_;
+};
+
+DeviceHost& Host()
+{
+    // Never destroyed: a thread of the program may still end a request while it exits.
+    static auto* host = new DeviceHost;
+    return *host;
 }
 
 } // namespace
@@ -59,16 +103,21 @@ bool SysOpenDevice(int& descriptor, const char* baseName, int index)
 {
     char path[kMaxPathLength];
     const int length = std::snprintf(path, sizeof path, "/dev/%s%d", baseName, index);
-    const bool canOpen = static_cast<size_t>(length) < sizeof path && Calls().open;
-    const int opened = canOpen ? Calls().open(path, O_RDWR) : kNoDevice;
+    const DeviceCalls& calls = Host().Opening();
+    const bool canOpen = static_cast<size_t>(length) < sizeof path && calls.open;
+    const int opened = canOpen ? calls.open(path, O_RDWR) : kNoDevice;
     descriptor = opened < 0 ? kNoDevice : opened;
+    if (!SysIsDeviceHandleValid(descriptor))
+        Host().Closed();
     return SysIsDeviceHandleValid(descriptor);
 }
 
 void SysCloseDevice(int& descriptor)
 {
-    if (SysIsDeviceHandleValid(descriptor))
-        Calls().close(descriptor);
+    if (SysIsDeviceHandleValid(descriptor)) {
+        Host().Current().close(descriptor);
+        Host().Closed();
+    }
     descriptor = kNoDevice;
 }
 
@@ -77,7 +126,7 @@ bool SysDeviceIoControl(int descriptor, uint32_t code, const void* input, uint32
 {
     TqDeviceIoRequest request{reinterpret_cast<uintptr_t>(input), reinterpret_cast<uintptr_t>(output),
                               inputSize, outputSize};
-    return SysIsDeviceHandleValid(descriptor) && Calls().ioctl(descriptor, code, &request) == 0;
+    return SysIsDeviceHandleValid(descriptor) && Host().Current().ioctl(descriptor, code, &request) == 0;
 }
 
 } // namespace Driver

@@ -1,4 +1,5 @@
-// Device files. When TESSACQ_DEVICE_HOST names a library, its functions replace the system's.
+// Device files. When TESSACQ_DEVICE_HOST names a library, its functions replace the system's. The
+// variable is read when a file is opened while no other is open.
 #pragma once
 
 #include <cstdint>

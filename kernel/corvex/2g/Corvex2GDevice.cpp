@@ -341,16 +341,38 @@ bool CCorvex2GDevice::StartTransferHost(uint32_t g, uint32_t startMask, CTransfe
     const auto finish = [](void* device, const CHostStart& start) {
         static_cast<Self*>(device)->FinishHostStart(start);
     };
-    return QueueHostStart(transfer, g, startMask, grabbers_[g].run, finish, this, lock ? &done : nullptr);
+    const uint32_t run = grabbers_[g].run;
+    if (lock)
+        __atomic_store_n(&hasHostStartTimedOut2G_, false, __ATOMIC_RELAXED);
+    if (!QueueHostStart(transfer, g, startMask, run, finish, this, lock ? &done : nullptr))
+        return false;
+    if (!lock || done.WaitFor(kLongTimeoutMs))
+        return true;
+    // Given up on a board that does not take the descriptors: from now on the command starts nothing,
+    // unless it has just started the grabber, which then counts.
+    bool isStarted;
+    {
+        CSpinLockGuard guard(grabberLock_);
+        GrabberRecord& grabber = grabbers_[g];
+        isStarted = grabber.hostStartedRun == run;
+        if (!isStarted)
+            ++grabber.run;
+    }
+    // The event lives on this stack: once recalled, nothing refers to it.
+    coupler_.Recall(&done);
+    __atomic_store_n(&hasHostStartTimedOut2G_, !isStarted, __ATOMIC_RELAXED);
+    return isStarted;
 }
 
 void CCorvex2GDevice::FinishHostStart(const CHostStart& start)
 {
     CSpinLockGuard guard(grabberLock_);
     // A grabber that was stopped meanwhile, or started afresh, must not take the old transfer.
-    const GrabberRecord& grabber = grabbers_[start.grabber];
-    if (grabber.isRunning && grabber.run == start.run)
+    GrabberRecord& grabber = grabbers_[start.grabber];
+    if (grabber.isRunning && grabber.run == start.run) {
         StartTransferDirect(start.grabber, start.startMask, start.transfer, false);
+        grabber.hostStartedRun = start.run;
+    }
 }
 
 void CCorvex2GDevice::Abort(uint32_t g)

@@ -46,6 +46,7 @@ protected:
         bool defers12 = false;
         int32_t phase = 0; ///< 0 idle, 1 armed, 2 transferring
         uint32_t statusBits = 0;
+        uint32_t hostStartedRun = 0; ///< the last run that a host start handed a transfer to
     };
 
     using TransferRoutine = bool (Self::*)(uint32_t grabber, uint32_t startMask, CTransfer& transfer,
@@ -80,7 +81,8 @@ protected:
     void StartNextTransfer(uint32_t grabber);
     int32_t SelectNextSurface(GrabberRecord& grabber);
     /// Both answer false when the grabber could not be given the transfer: for want of memory for the
-    /// command that copies its descriptors.
+    /// command that copies its descriptors, or, when the host routine waits (`lock`), because the board
+    /// has not taken them within kLongTimeoutMs.
     virtual bool StartTransferDirect(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
     virtual bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock);
     /// Hands the copied transfer to its grabber, unless the grabber has stopped since.
@@ -88,7 +90,10 @@ protected:
     /// The bytes of the transfer that has just been filled, and its lines for signal 1.
     virtual void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines);
     /// What a start answers when its transfer routine failed: -12, or -1 for a start that timed out.
-    virtual int32_t StartFailure() const { return kNoMemory; }
+    virtual int32_t StartFailure() const
+    {
+        return __atomic_load_n(&hasHostStartTimedOut2G_, __ATOMIC_RELAXED) ? kRefused : kNoMemory;
+    }
     /// Whether status bit 7 also ends the grabber's time-out.
     virtual bool IsTimeoutEndedByBit7() const { return false; }
     /// Whether a grabber goes on with its default transfer once the last frame has come; else it
@@ -126,6 +131,7 @@ protected:
     uint32_t controlReadBack_ = 0;
     bool isDescriptorEngineStarted_ = false;
     TransferRoutine transferRoutine_ = &Self::StartTransferDirect;
+    bool hasHostStartTimedOut2G_ = false; ///< the cause of the last waiting host start that failed
 };
 
 } // namespace Corvex

@@ -14,8 +14,6 @@ void CHostStart::Complete()
 {
     path_.bridge.DisableDma(1);
     finish_(device_, *this);
-    if (event)
-        event->Set();
 }
 
 } // namespace Corvex

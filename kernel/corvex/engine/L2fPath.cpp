@@ -219,6 +219,7 @@ void L2fCoupler::Stop()
 
 void L2fCoupler::Withdraw(uint32_t grabber)
 {
+    bool isDroppedInHand = false;
     {
         CSpinLockGuard guard(lock_);
         // Each command goes round once; the ones kept go back in their order, into room they had.
@@ -230,7 +231,15 @@ void L2fCoupler::Withdraw(uint32_t grabber)
             else
                 dma1Commands_.Push(command);
         }
+        // A board that never got ready for the one in hand has taken nothing of it.
+        if (current_ && state_ == kIssued && current_->StartsGrabber(grabber)) {
+            Abandon(Exchange(current_, nullptr));
+            state_ = kIdle;
+            isDroppedInHand = true;
+        }
     }
+    if (isDroppedInHand)
+        Kick();
     // The board is copying the one in hand; it lets go of its transfer only when it completes.
     for (uint32_t waitedMs = 0; waitedMs < kLongTimeoutMs && HasInHandStartOf(grabber); ++waitedMs)
         OsSleep(1);
@@ -254,22 +263,7 @@ bool L2fCoupler::WritePort(uint32_t address, const void* words, uint32_t lengthB
         return false;
     }
     Kick();
-    if (!wait)
-        return true;
-    if (!done.WaitUninterruptible()) {
-        // The event lives on this stack: take the command back, or wait until it has been completed.
-        bool withdrawn;
-        {
-            CSpinLockGuard guard(lock_);
-            withdrawn = portCommands_.Withdraw(command);
-        }
-        if (withdrawn) {
-            delete command;
-            return false;
-        }
-        WaitForCompletion(done);
-    }
-    return true;
+    return !wait || WaitOrRecall(done);
 }
 
 bool L2fCoupler::Enqueue(L2fDma1Command* command, CNotificationEvent* event)
@@ -285,15 +279,50 @@ bool L2fCoupler::Enqueue(L2fDma1Command* command, CNotificationEvent* event)
         return false;
     }
     Kick();
-    if (event)
-        WaitForCompletion(*event);
     return true;
 }
 
-void L2fCoupler::WaitForCompletion(CNotificationEvent& event)
+bool L2fCoupler::WaitOrRecall(CNotificationEvent& event)
 {
-    while (!event.WaitUninterruptible()) {
+    return event.WaitFor(kLongTimeoutMs) || !Recall(&event);
+}
+
+bool L2fCoupler::Recall(CNotificationEvent* event)
+{
+    bool isFound = false;
+    bool isDroppedInHand = false;
+    {
+        CSpinLockGuard guard(lock_);
+        for (int32_t left = dma1Commands_.GetSize(); left > 0; --left) {
+            L2fCommand* command = nullptr;
+            dma1Commands_.Pop(command);
+            if (command->event == event) {
+                delete command;
+                isFound = true;
+            } else {
+                dma1Commands_.Push(command);
+            }
+        }
+        if (L2fCommand* waiting = portCommands_.Peek(); waiting && waiting->event == event) {
+            portCommands_.Pop(waiting);
+            delete waiting;
+            isFound = true;
+        }
+        if (current_ && current_->event == event) {
+            isFound = true;
+            if (state_ == kIssued) {
+                delete Exchange(current_, nullptr);
+                state_ = kIdle;
+                isDroppedInHand = true;
+            } else {
+                // The board has the block: the command completes, for nobody.
+                current_->event = nullptr;
+            }
+        }
     }
+    if (isDroppedInHand)
+        Kick();
+    return isFound;
 }
 
 bool L2fCoupler::TryIssue()
@@ -318,22 +347,31 @@ void L2fCoupler::Kick()
 void L2fCoupler::OnInterrupt()
 {
     controller_.MaskInterrupt();
-    if (current_ && state_ != kIdle && dpc_)
+    // The deferred routine looks at the command in hand, under the lock that requesters take.
+    if (dpc_)
         dpc_->Queue(0);
 }
 
 void L2fCoupler::OnDpc(unsigned)
 {
-    if (!current_)
-        return;
-    if (state_ == kIssued) {
+    State state;
+    {
+        CSpinLockGuard guard(lock_);
+        state = current_ ? state_ : kIdle;
+    }
+    if (state == kIssued) {
         ExecuteCurrent();
-    } else if (state_ == kWritten) {
-        state_ = kIdle;
+    } else if (state == kWritten) {
+        // A written command stays in hand until here: Recall only detaches its waiter.
         current_->Complete();
         {
             CSpinLockGuard guard(lock_);
-            delete Exchange(current_, nullptr);
+            state_ = kIdle;
+            L2fCommand* done = Exchange(current_, nullptr);
+            // The waiter is woken under the lock, under which one that gives up detaches itself.
+            if (done->event)
+                done->event->Set();
+            delete done;
         }
         if (TryIssue())
             ExecuteCurrent();
@@ -342,9 +380,13 @@ void L2fCoupler::OnDpc(unsigned)
 
 void L2fCoupler::ExecuteCurrent()
 {
-    if (controller_.TestAndClearReady()) {
-        current_->Execute();
-        state_ = kWritten;
+    {
+        // Under the lock: a requester that gives up meanwhile takes back only what the board has not got.
+        CSpinLockGuard guard(lock_);
+        if (current_ && state_ == kIssued && controller_.TestAndClearReady()) {
+            current_->Execute();
+            state_ = kWritten;
+        }
     }
     controller_.UnmaskInterrupt();
 }

@@ -47,10 +47,11 @@ public:
     virtual void Execute() = 0;
     /// Whether completing the command hands a transfer to grabber `grabber`.
     virtual bool StartsGrabber(uint32_t) const { return false; }
-    /// Wakes the requester; the command is deleted afterwards.
-    virtual void Complete() = 0;
+    /// What the board's having taken the block sets off. The coupler wakes the requester afterwards, and
+    /// then deletes the command.
+    virtual void Complete() {}
 
-    CNotificationEvent* event = nullptr; ///< null: nobody waits
+    CNotificationEvent* event = nullptr; ///< null: nobody waits; changed under the coupler's lock
 };
 
 /// Words pushed through the controller's data port. It keeps a copy of them, so that a requester who
@@ -63,11 +64,6 @@ public:
     ~L2fClassicCommand() override { OsFreeAtomic(words_); }
 
     void Execute() override { controller_.WriteCommand(address_, words_, lengthBytes_); }
-    void Complete() override
-    {
-        if (event)
-            event->Set();
-    }
 
 private:
     L2fClassicCommand(L2fController& controller, uint32_t address, void* words, uint32_t lengthBytes)
@@ -99,6 +95,8 @@ public:
     bool Pop(L2fCommand*& command);
     /// Takes the command back if it is still waiting. Call under the coupler's lock.
     bool Withdraw(L2fCommand* command);
+    /// The waiting command, or null.
+    L2fCommand* Peek() const { return item_; }
     int32_t GetSize() const { return item_ ? 1 : 0; }
 
 private:
@@ -151,15 +149,20 @@ public:
     /// Waits for a running deferred routine, then deletes what is still queued.
     void Stop();
 
-    /// Writes words at a board address. With `wait`, returns when the board has them. Process context.
+    /// Writes words at a board address. With `wait`, returns when the board has them; false when it has
+    /// not taken them within kLongTimeoutMs, and then they never reach it. Process context.
     bool WritePort(uint32_t address, const void* words, uint32_t lengthBytes, bool wait);
-    /// Queues a DMA1 command, which passes to the coupler, and with an event waits until it has
-    /// completed. Any context without an event. False, and the command is gone, without memory to queue it.
+    /// Queues a DMA1 command, which passes to the coupler; `event` is set once it has completed. Any
+    /// context. False, and the command is gone, without memory to queue it.
     bool Enqueue(L2fDma1Command* command, CNotificationEvent* event);
+    /// For a requester that gives up waiting on `event`: takes its command back when the board has not
+    /// taken the block yet, and otherwise lets the command complete without it. False when the command
+    /// has completed already, and the event is set. Process context.
+    bool Recall(CNotificationEvent* event);
 
-    /// Drops the DMA1 commands of a grabber that are still queued, and waits (up to kLongTimeoutMs) for
-    /// the one that the board has in hand to complete. Process context; call once the grabber has
-    /// stopped, and before the transfers that its commands name can go.
+    /// Drops the DMA1 commands of a grabber that the board has not taken yet, and waits (up to
+    /// kLongTimeoutMs) for one that it is copying to complete. Process context; call once the grabber
+    /// has stopped, and before the transfers that its commands name can go.
     void Withdraw(uint32_t grabber);
 
     /// From the board's interrupt routine.
@@ -175,8 +178,9 @@ private:
     void Kick();
     void ExecuteCurrent();
     void OnDpc(unsigned);
-    /// Waits until the command has completed, even when the wait is interrupted.
-    static void WaitForCompletion(CNotificationEvent& event);
+    /// Waits up to kLongTimeoutMs for the command of `event` to complete; else recalls it. True when it
+    /// has completed.
+    bool WaitOrRecall(CNotificationEvent& event);
 
     L2fController& controller_;
     COwned<CDeferredProcedureCall<L2fCoupler>> dpc_;

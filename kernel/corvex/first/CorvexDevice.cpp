@@ -104,16 +104,13 @@ int32_t CCorvexDevice::Cleanup()
     }
     {
         CSpinLockGuard guard(queueLock_);
-        for (HostStartRecord* record = Exchange(queueHead_, nullptr); record;) {
-            record->transfer->Release();
-            OsFreeAtomic(Exchange(record, record->next));
-        }
+        for (HostStartRecord* record = Exchange(queueHead_, nullptr); record;)
+            RetireStart(Exchange(record, record->next));
         queueTail_ = nullptr;
-        if (HostStartRecord* current = Exchange(currentStart_, nullptr)) {
-            current->transfer->Release();
-            OsFreeAtomic(current);
-        }
+        if (HostStartRecord* current = Exchange(currentStart_, nullptr))
+            RetireStart(current);
     }
+    ReleaseRetiredStarts();
     EventLists().FreeAll();
     Buffers().FreeAll();
     ResetGrabbers();
@@ -131,6 +128,7 @@ void CCorvexDevice::StopDeferredWork()
 
 void CCorvexDevice::OnLastRelease()
 {
+    ReleaseRetiredStarts();
     isFirmwareLoaded_ = false;
     image_.Free();
 }
@@ -382,9 +380,34 @@ void CCorvexDevice::FinishHostStart(HostStartRecord* record)
         currentStart_ = nullptr;
         __atomic_store_n(&isHostStartActive_, false, __ATOMIC_RELEASE);
     }
-    record->transfer->Release();
-    OsFreeAtomic(record);
+    if (record->transfer->ReleaseUnlessLast()) {
+        OsFreeAtomic(record);
+    } else {
+        CDpcSpinLockGuard guard(queueLock_);
+        RetireStart(record);
+    }
     QueueHostStart(nullptr);
+}
+
+void CCorvexDevice::RetireStart(HostStartRecord* record)
+{
+    record->next = retired_;
+    __atomic_store_n(&retired_, record, __ATOMIC_RELEASE);
+}
+
+void CCorvexDevice::ReleaseRetiredStarts()
+{
+    if (!__atomic_load_n(&retired_, __ATOMIC_ACQUIRE))
+        return;
+    HostStartRecord* record;
+    {
+        CSpinLockGuard guard(queueLock_);
+        record = __atomic_exchange_n(&retired_, nullptr, __ATOMIC_ACQ_REL);
+    }
+    while (record) {
+        record->transfer->Release();
+        OsFreeAtomic(Exchange(record, record->next));
+    }
 }
 
 void CCorvexDevice::ServeWrite()
@@ -466,8 +489,7 @@ bool CCorvexDevice::WithdrawHostStart(HostStartRecord* record)
                 for (HostStartRecord* r = queueHead_; r; r = r->next)
                     queueTail_ = r;
             }
-            record->transfer->Release();
-            OsFreeAtomic(record);
+            RetireStart(record);
             return true;
         }
     }

@@ -77,6 +77,12 @@ private:
     void QueueHostStart(HostStartRecord* record);
     void FinishHostStart(HostStartRecord* record);
     bool WithdrawHostStart(HostStartRecord* record);
+    /// Keeps a record that is done with, and its reference, for ReleaseRetiredStarts: destroying a
+    /// transfer frees pages, which is done neither in a deferred routine nor under a spin lock. Call with
+    /// the queue lock held.
+    void RetireStart(HostStartRecord* record);
+    /// Lets go of the retired records' transfers. Process context, without spin locks.
+    void ReleaseRetiredStarts();
 
     // Deferred routines.
     void OnBoardMemory(unsigned);
@@ -146,6 +152,8 @@ private:
     HostStartRecord* currentStart_ = nullptr;
     HostStartRecord* queueHead_ = nullptr;
     HostStartRecord* queueTail_ = nullptr;
+    /// Records done with that still hold a reference to their transfer; linked by `next`.
+    HostStartRecord* retired_ = nullptr;
     bool isHostStartActive_ = false; ///< the current record copies descriptors; read without the lock
     bool hasHostStartTimedOut_ =
         false; ///< of the last start that waited; under the transfer routine's caller

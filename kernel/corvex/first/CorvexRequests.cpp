@@ -26,6 +26,7 @@ bool IsBufferStateIndex(int32_t index)
 
 int32_t CCorvexDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
+    ReleaseRetiredStarts();
     static constexpr IoctlEntry<Self> kHandlers[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockBuffer},
         {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},

@@ -35,6 +35,11 @@ public:
     bool IsDeleted() const { return isDeleted_.Load(); }
     void OnUnlisted() override { isDeleted_.Store(true); }
 
+    /// True once its whole chain is written. Only such a transfer may be started: the slots of a chain
+    /// that failed part way may still hold the descriptors of a transfer that is gone.
+    bool IsComplete() const { return isComplete_.Load(); }
+    void MarkComplete() { isComplete_.Store(true); }
+
     /// What a frame stores in each plane. A family that reports only the total keeps it in the first.
     uint32_t planeBytes[kMaxPlanes] = {};
     /// The same surface's chain on a board's second DMA engine, which lives as long as this one.
@@ -49,6 +54,7 @@ private:
     SurfaceSlot* surface_;
     Framework::CFreeBitmap ownedSlots_;
     Framework::CAtomic<bool> isDeleted_;
+    Framework::CAtomic<bool> isComplete_;
 };
 
 using Transfer = CTransferInfoLocalMemory;

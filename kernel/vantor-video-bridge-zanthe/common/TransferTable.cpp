@@ -33,11 +33,11 @@ int32_t CTransferTable::Collect(const void* indexes, uint32_t count, uint32_t fa
         OsMemCopy(&index, static_cast<const uint8_t*>(indexes) + position * sizeof index, sizeof index);
         TransferRef& transfer = set->positions[position];
         transfer = transfers_.Acquire(index);
-        if (!transfer || !transfer->Surface())
+        if (!transfer || !transfer->IsComplete() || !transfer->Surface())
             return kRefused;
     }
     set->fallback = transfers_.Acquire(fallback);
-    return ResultOf(static_cast<bool>(set->fallback));
+    return ResultOf(set->fallback && set->fallback->IsComplete());
 }
 
 } // namespace Surfaces

@@ -152,7 +152,11 @@ private:
     void DropDeletedTransfers();
 
     // V3Transfers.cpp
-    Surfaces::TransferRef BuildTransfer(uint32_t ownerKey, const TransferRequest& request, uint32_t engine);
+    /// A transfer with no chain yet, and on a board of two engines its twin; empty without memory.
+    Surfaces::TransferRef NewTransfer(uint32_t ownerKey, const TransferRequest& request);
+    Surfaces::TransferRef NewTransfer(uint32_t ownerKey, const TransferRequest& request, uint32_t engine);
+    /// Writes the chain on every engine.
+    bool BuildChains(Surfaces::Transfer& transfer, const TransferRequest& request);
     bool BuildLineDescriptors(Surfaces::Transfer& transfer, const TransferRequest& request);
     bool BuildStatusDescriptors(Surfaces::Transfer& transfer, const TransferRequest& request);
     bool WriteStatusDescriptor(Surfaces::Transfer& transfer, int32_t slot, uint32_t kind);

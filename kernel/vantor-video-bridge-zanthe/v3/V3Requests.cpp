@@ -292,16 +292,13 @@ int32_t CV3Device::IoctlCreateTransfer(const IoRequest& request)
         !Surfaces::CSurfaceTable::IsValidInRequest(description.surfaceSlot) ||
         StatusRecordBytes(description.statusKind) == 0 || !engines_[0])
         return kRefused;
-    const uint32_t ownerKey = request.OwnerKey();
-    return transfers_.CreateTransfer(request, [&] {
-        Surfaces::TransferRef transfer = BuildTransfer(ownerKey, description, 0);
-        if (transfer && model_.engineCount > 1) {
-            transfer->twin = BuildTransfer(ownerKey, description, 1);
-            if (!transfer->twin)
-                return Surfaces::TransferRef();
-        }
-        return transfer;
-    });
+    // The index goes out only with a built chain; a transfer that failed goes with its file.
+    return transfers_.CreateTransfer(
+        request, [&] { return NewTransfer(request.OwnerKey(), description); },
+        [&](Surfaces::Transfer& transfer) {
+            return BuildChains(transfer, description) ? Surfaces::ChainResult::kBuilt
+                                                      : Surfaces::ChainResult::kFailedUnnamed;
+        });
 }
 
 int32_t CV3Device::IoctlDeleteTransfer(const IoRequest& request)

@@ -25,18 +25,37 @@ uint32_t CV3Device::AlignedWidth(uint32_t widthBytes) const
     return (widthBytes + alignment - 1) / alignment * alignment;
 }
 
-TransferRef CV3Device::BuildTransfer(uint32_t ownerKey, const TransferRequest& request, uint32_t engine)
+TransferRef CV3Device::NewTransfer(uint32_t ownerKey, const TransferRequest& request)
+{
+    TransferRef transfer = NewTransfer(ownerKey, request, 0);
+    if (transfer && model_.engineCount > 1) {
+        transfer->twin = NewTransfer(ownerKey, request, 1);
+        if (!transfer->twin)
+            return {};
+    }
+    return transfer;
+}
+
+TransferRef CV3Device::NewTransfer(uint32_t ownerKey, const TransferRequest& request, uint32_t engine)
 {
     Engine& state = EngineAt(engine);
     const Surfaces::DescriptorMemory memory{state.pool, state.writer, kEngineBase[engine]};
     Surfaces::SurfaceSlot* surface = request.surfaceSlot >= 0 ? surfaces_.Find(request.surfaceSlot) : nullptr;
     TransferRef transfer = Transfer::Create(ownerKey, memory, surface);
-    if (!transfer)
-        return {};
-    transfer->surfaceSlot = request.surfaceSlot;
-    const bool built =
-        surface ? BuildLineDescriptors(*transfer, request) : BuildStatusDescriptors(*transfer, request);
-    return built ? transfer : TransferRef();
+    if (transfer)
+        transfer->surfaceSlot = request.surfaceSlot;
+    return transfer;
+}
+
+bool CV3Device::BuildChains(Transfer& transfer, const TransferRequest& request)
+{
+    for (Transfer* engine = &transfer; engine; engine = engine->twin.Get()) {
+        const bool built = engine->Surface() ? BuildLineDescriptors(*engine, request)
+                                             : BuildStatusDescriptors(*engine, request);
+        if (!built)
+            return false;
+    }
+    return true;
 }
 
 bool CV3Device::BuildLineDescriptors(Transfer& transfer, const TransferRequest& request)

@@ -22,8 +22,8 @@ uint32_t LineWord(uint32_t line, uint32_t plane)
 
 bool IsValid(const ImageTransferRequest& request)
 {
-    if (!CSurfaceTable::IsValidInRequest(request.surfaceSlot) || request.planeCount == 0 ||
-        request.planeCount > kMaxPlanes)
+    // Without planes the chain stays empty, and so fails once the transfer is listed.
+    if (!CSurfaceTable::IsValidInRequest(request.surfaceSlot) || request.planeCount > kMaxPlanes)
         return false;
     for (uint32_t plane = 0; plane < request.planeCount; ++plane) {
         if (request.lineBytes[plane] > kMaxPieceBytes ||

@@ -71,14 +71,18 @@ int32_t CVideoBridgeDevice::CreateTransfer(const IoRequest& request, const Descr
 {
     if (!IsValid(description))
         return kRefused;
-    return acquisition_.Transfers().CreateTransfer(request, [&] {
-        const Surfaces::DescriptorMemory memory{descriptorSlots_, writer_, Surfaces::kLocalMemoryBase};
-        const auto transfer = Surfaces::Transfer::Create(request.OwnerKey(), memory,
-                                                         acquisition_.FindSurface(description.surfaceSlot));
-        const bool built =
-            transfer && CChainBuilder(*transfer, Buffers(), scratch_.BusAddress()).Build(description);
-        return built ? transfer : Surfaces::TransferRef();
-    });
+    // A chain that fails still names its transfer, for the caller to delete.
+    return acquisition_.Transfers().CreateTransfer(
+        request,
+        [&] {
+            const Surfaces::DescriptorMemory memory{descriptorSlots_, writer_, Surfaces::kLocalMemoryBase};
+            return Surfaces::Transfer::Create(request.OwnerKey(), memory,
+                                              acquisition_.FindSurface(description.surfaceSlot));
+        },
+        [&](Surfaces::Transfer& transfer) {
+            return Surfaces::BuiltOrFailed(
+                CChainBuilder(transfer, Buffers(), scratch_.BusAddress()).Build(description));
+        });
 }
 
 int32_t CVideoBridgeDevice::IoctlCreateImageTransfer(const IoRequest& request)

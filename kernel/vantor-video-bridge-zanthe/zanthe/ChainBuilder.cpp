@@ -17,7 +17,7 @@ bool CChainBuilder::Build(const Protocol::CreateTransferRequest& request)
         return BuildDummy(lineBytes * request.height) && chain_.Finish(kEndLink);
 
     const uint32_t planeCount = request.planeCount;
-    if (planeCount == 0 || planeCount > 3)
+    if (!TakesPlanes(planeCount))
         return false;
     for (uint32_t plane = 0; plane < planeCount; ++plane) {
         if (!AttachBuffer(plane, request.buffers[plane]))

@@ -19,7 +19,12 @@ public:
 
     bool Build(const Protocol::CreateTransferRequest& request);
 
+    /// Whether a transfer with a surface may have that many planes.
+    static bool TakesPlanes(uint32_t planeCount) { return planeCount >= 1 && planeCount <= kMaxPlanes; }
+
 private:
+    static constexpr uint32_t kMaxPlanes = 3;
+
     bool BuildDummy(uint64_t totalBytes);
     bool BuildRun(uint32_t totalBytes);
     bool BuildLines(const Protocol::CreateTransferRequest& request, uint32_t planeCount, uint32_t lineBytes,

@@ -7,7 +7,6 @@ namespace Zanthe {
 namespace {
 
 constexpr uint32_t kFamilyFunctions = 25;
-constexpr uint32_t kMaxPlanes = 3;
 constexpr uint32_t kLargestLutPiece = 65532;
 
 constexpr uint32_t Function(uint32_t number)
@@ -66,20 +65,29 @@ int32_t CZantheDevice::IoctlCreateTransfer(const IoRequest& request)
     OsMemCopy(&description, request.input, Min<size_t>(request.inputSize, sizeof description));
     const uint64_t neededBytes =
         offsetof(Protocol::CreateTransferRequest, buffers) + uint64_t{Max(description.planeCount, 1u)} * 4;
+    // A transfer holds four planes; beyond that nothing is listed.
     if (request.inputSize < neededBytes ||
         !Surfaces::CSurfaceTable::IsValidInRequest(description.surfaceSlot) ||
-        (description.surfaceSlot >= 0 && description.planeCount > kMaxPlanes))
+        (description.surfaceSlot >= 0 && description.planeCount > Surfaces::kMaxPlanes))
         return kRefused;
 
-    return acquisition_.Transfers().CreateTransfer(request, [&] {
-        const Surfaces::DescriptorMemory memory{descriptorSlots_, writer_, kDescriptorBase};
-        const auto transfer = Surfaces::Transfer::Create(request.OwnerKey(), memory,
-                                                         acquisition_.FindSurface(description.surfaceSlot));
-        if (!transfer || (description.surfaceSlot < 0 && !scratch_))
-            return Surfaces::TransferRef();
-        const bool built = CChainBuilder(*transfer, Buffers(), scratch_.BusAddress()).Build(description);
-        return built ? transfer : Surfaces::TransferRef();
-    });
+    // A chain that fails names its transfer, for the caller to delete; a plane count that the board
+    // cannot take does not.
+    return acquisition_.Transfers().CreateTransfer(
+        request,
+        [&] {
+            const Surfaces::DescriptorMemory memory{descriptorSlots_, writer_, kDescriptorBase};
+            return Surfaces::Transfer::Create(request.OwnerKey(), memory,
+                                              acquisition_.FindSurface(description.surfaceSlot));
+        },
+        [&](Surfaces::Transfer& transfer) {
+            if (description.surfaceSlot >= 0 && !CChainBuilder::TakesPlanes(description.planeCount))
+                return Surfaces::ChainResult::kFailedUnnamed;
+            if (description.surfaceSlot < 0 && !scratch_)
+                return Surfaces::ChainResult::kFailed;
+            return Surfaces::BuiltOrFailed(
+                CChainBuilder(transfer, Buffers(), scratch_.BusAddress()).Build(description));
+        });
 }
 
 int32_t CZantheDevice::IoctlReadRegister(const IoRequest& request)

@@ -7,12 +7,8 @@ namespace Protocol::V3 {
 
 constexpr uint32_t IOCTL_TQ_CREATE_TRANSFER_V3 = TQ_IOCTL_CODE(0xC01, TQ_METHOD_DIRECT);
 
-// PCI identities of the simulated and real boards.
+/// The vendor of every V3 board; their device ids are in their records (V3Boards.h).
 constexpr uint16_t kVendorId = 0x1A6E;
-constexpr uint16_t kPrellDeviceId = 0x0300;
-constexpr uint16_t kCorrinDeviceId = 0x0310;
-constexpr uint16_t kOrvaneDeviceId = 0x0400;
-constexpr uint16_t kOrvanePcieDeviceId = 0x0408;
 
 /// Word 0 of IOCTL_TQ_WRITE_REGISTER_LIST that sends the rest as board commands.
 constexpr uint32_t kBoardCommandList = 0xFFFFFF01;

@@ -86,6 +86,15 @@ const Model& ModelNamed(std::string_view design)
     throw std::invalid_argument("no Corvex board " + std::string(design));
 }
 
+std::vector<uint8_t> IdentityContents(uint32_t serialNumber, size_t sizeBytes)
+{
+    constexpr size_t kSerialOffset = 16;
+    std::vector<uint8_t> bytes = ReadEepromFile("corvex");
+    bytes.resize(sizeBytes);
+    std::memcpy(&bytes.at(kSerialOffset), &serialNumber, sizeof serialNumber);
+    return bytes;
+}
+
 std::vector<uint8_t> CorvexBoard::CameraFrame(const UnitSettings& settings, uint32_t connector,
                                               uint32_t frame)
 {
@@ -111,7 +120,7 @@ CorvexBoard::CorvexBoard(const BoardSlot& slot, const Model& model)
       epec_(model.hasPcieBridge ? std::make_unique<Epec4816>(*this, function_, fpga_) : nullptr),
       plx_(model.hasPcieBridge ? nullptr : std::make_unique<Plx9656>(*this, function_)),
       registers_(function_.AddBar(kRangeBytes)),
-      eeprom_(*this, ReadEepromFile("corvex")),
+      eeprom_(*this, IdentityContents(slot.serialNumber, Wire::kIdentityBytes)),
       codes_(slot.name, 2,
              [this](Protocol::Opcode action, uint32_t unit, uint32_t) { OnAction(action, unit); })
 {

@@ -26,6 +26,10 @@ struct Model {
 
 const Model& ModelNamed(std::string_view design);
 
+/// What the identity EEPROM of a Corvex board holds: the generated contents cut to `sizeBytes`, with the
+/// board's own serial number as the u32 at byte 16, so that two boards of a kind tell themselves apart.
+std::vector<uint8_t> IdentityContents(uint32_t serialNumber, size_t sizeBytes);
+
 /// A Corvex 2G or 3G board. Its grabbers move pixels only by following the descriptors that the core
 /// wrote into the board's memory, through the L2F path. Code words give each grabber (a timing unit)
 /// its picture, and GO starts a sequence of COUNT frames, one per PERIOD.

@@ -1,7 +1,6 @@
 #include "sim/boards/corvex/FirstCorvexBoard.h"
 
 #include "protocol/FirstCorvexRequests.h"
-#include "sim/Installation.h"
 #include "sim/boards/corvex/CorvexBoard.h"
 
 #include <algorithm>
@@ -55,13 +54,6 @@ const FirstModel kModels[] = {
     {"dravo-cp", Wire::kDravo2Cpci, 2, false, false, false},
     {"tintara", Wire::kTintara, 1, true, false, false},
 };
-
-std::vector<uint8_t> IdentityContents()
-{
-    std::vector<uint8_t> bytes = ReadEepromFile("corvex");
-    bytes.resize(Wire::kIdentityBytes);
-    return bytes;
-}
 
 /// The Tintara's FPGA sends a frame in groups of lines; within a group segment by segment, within a
 /// segment line by line, and within a line plane by plane.
@@ -117,7 +109,7 @@ FirstCorvexBoard::FirstCorvexBoard(const BoardSlot& slot, const FirstModel& mode
       fpga_(*this, model.design.substr(0, model.design.find('-'))),
       plx_(*this, function_, model.listensOnDataIn ? Plx9656::Model::Pci9054 : Plx9656::Model::Pci9656),
       registers_(function_.AddBar(kRangeBytes)),
-      eeprom_(*this, IdentityContents()),
+      eeprom_(*this, IdentityContents(slot.serialNumber, Wire::kIdentityBytes)),
       codes_(slot.name, 2,
              [this](Protocol::Opcode action, uint32_t unit, uint32_t) { OnAction(action, unit); })
 {

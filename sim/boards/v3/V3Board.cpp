@@ -73,42 +73,31 @@ constexpr CslUart::Offsets kUartOffsets[] = {
     {0x4F000, 0x50800, 0x50000, 0x4F800},
 };
 
-struct ModelInfo {
-    const char* design;
-    uint16_t deviceId;
-    uint32_t lutBase;
-    bool hasLuts;
-    bool swapsLuts;
-};
-
-ModelInfo InfoOf(Model model)
-{
-    switch (model) {
-    case Model::Prell: return {"Prell", Wire::kPrellDeviceId, 0xC80000, false, true};
-    case Model::Corrin: return {"Corrin", Wire::kCorrinDeviceId, 0x640000, true, true};
-    default: return {"Orvane", Wire::kOrvanePcieDeviceId, 0xC80000, true, false};
-    }
-}
-
-std::vector<uint8_t> EepromContents(uint32_t serialNumber)
+/// The serial number opens the identity window.
+std::vector<uint8_t> EepromContents(const Wire::BoardRecord& record, uint32_t serialNumber)
 {
     constexpr size_t kBytes = 512;
-    constexpr size_t kSerialOffset = 256;
     std::vector<uint8_t> bytes(kBytes, 0);
-    std::memcpy(&bytes[kSerialOffset], &serialNumber, sizeof serialNumber);
+    std::memcpy(&bytes.at(record.nvOffset), &serialNumber, sizeof serialNumber);
     return bytes;
+}
+
+/// A board with a second device id shows that one.
+uint16_t DeviceIdOf(const Wire::BoardRecord& record)
+{
+    return record.secondDeviceId != 0 ? record.secondDeviceId : record.deviceId;
 }
 
 } // namespace
 
-V3Board::V3Board(const BoardSlot& slot, Model model)
+V3Board::V3Board(const BoardSlot& slot, const Wire::BoardRecord& record)
     : Board(slot),
-      model_(model),
-      function_(AddFunction({Wire::kVendorId, InfoOf(model).deviceId, Wire::kVendorId, kSubsystemId, 1})),
+      record_(record),
+      function_(AddFunction({Wire::kVendorId, DeviceIdOf(record), Wire::kVendorId, kSubsystemId, 1})),
       bridge_(*this, function_),
       registers_(function_.AddBar(kRegisterBytes)),
-      fpga_(*this, InfoOf(model).design),
-      eeprom_(*this, EepromContents(slot.serialNumber)),
+      fpga_(*this, record.title),
+      eeprom_(*this, EepromContents(record, slot.serialNumber)),
       codes_(slot.name, 4, [this](Opcode action, uint32_t unit, uint32_t) { OnAction(action, unit); })
 {
     bridge_.eeprom = &eeprom_;
@@ -134,12 +123,12 @@ V3Board::V3Board(const BoardSlot& slot, Model model)
     registers_.Add(kMbcStart).OnWrite([this](uint32_t lengthBytes) {
         std::vector<uint8_t> bitstream(std::min<uint32_t>(lengthBytes, 0x1000000));
         memory_[0].Read(kMbcAddress, bitstream);
-        const std::string design = std::string(InfoOf(model_).design) + "Mbc";
+        const std::string design = std::string(record_.title) + "Mbc";
         registers_[kMbcDone] = CheckBitstream(bitstream, design) ? 1 : 0;
     });
     for (uint32_t channel = 0; channel < 2 * EngineCount(); ++channel)
         AddChannel(channel);
-    if (model == Model::Orvane) {
+    if (record.hasSerialPorts) {
         for (const CslUart::Offsets& offsets : kUartOffsets)
             uarts_.push_back(std::make_unique<CslUart>(*this, registers_, offsets));
     }
@@ -210,9 +199,9 @@ void V3Board::TakeFifoWord(uint32_t engine, uint32_t word)
     }
     const uint32_t address = target + writer.received;
     memory_[engine].WriteWord(address, word);
-    const ModelInfo info = InfoOf(model_);
-    if (address >= info.lutBase && address < info.lutBase + 256 * 4096)
-        writtenBanks_.insert((address - info.lutBase) / 4096);
+    const uint32_t lutBase = record_.lutMemoryBase;
+    if (address >= lutBase && address < lutBase + 256 * 4096)
+        writtenBanks_.insert((address - lutBase) / 4096);
     writer.received += 4;
     if (writer.received + 4 > length) {
         blocks[engine].emplace_back(target, length);
@@ -412,15 +401,15 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
 
 std::optional<std::array<uint8_t, 256>> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
 {
-    const ModelInfo info = InfoOf(model_);
-    if (unit.pixelBytes == 2 || !info.hasLuts || !writtenBanks_.contains(unit.lutBank))
+    if (unit.pixelBytes == 2 || record_.lutBankCount == 0 || !writtenBanks_.contains(unit.lutBank))
         return std::nullopt;
     std::array<uint8_t, 256> lut{};
     bool isIdentity = true;
     for (uint32_t value = 0; value < lut.size(); ++value) {
         uint8_t entry[2];
-        memory_[engine].Read(info.lutBase + unit.lutBank * 4096 + 2 * value, entry);
-        const uint16_t word = info.swapsLuts ? (entry[0] << 8 | entry[1]) : (entry[1] << 8 | entry[0]);
+        memory_[engine].Read(record_.lutMemoryBase + unit.lutBank * 4096 + 2 * value, entry);
+        const uint16_t word =
+            record_.isLutByteSwapped ? (entry[0] << 8 | entry[1]) : (entry[1] << 8 | entry[0]);
         lut[value] = static_cast<uint8_t>(word >> 6);
         isIdentity = isIdentity && lut[value] == value;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/V3Boards.h"
 #include "sim/boards/CodeWordDecoder.h"
 #include "sim/chips/CslUart.h"
 #include "sim/chips/Fpga.h"
@@ -14,15 +15,13 @@
 
 namespace Sim::V3 {
 
-enum class Model { Prell, Corrin, Orvane };
-
-/// A Vantor Prell, Corrin or Orvane. The FPGA counts the frames of each channel: a frame begins when the
-/// channel is enabled, has been given COUNT and GO, and its transfer is running. It moves the pixels by
-/// walking the transfer's descriptors in the engine's own memory, through the selected lookup table on
-/// the boards that have them.
+/// A Vantor V3 board, as its record describes it. The FPGA counts the frames of each channel: a frame begins
+/// when the channel is enabled, has been given COUNT and GO, and its transfer is running. It moves the pixels
+/// by walking the transfer's descriptors in the engine's own memory, through the selected lookup table on the
+/// boards that have them.
 class V3Board : public Board {
 public:
-    V3Board(const BoardSlot& slot, Model model);
+    V3Board(const BoardSlot& slot, const Protocol::V3::BoardRecord& record);
 
     // For tests; hold an Access.
     RegisterFile& Registers() { return registers_; }
@@ -60,7 +59,7 @@ private:
         uint32_t received = 0;
     };
 
-    uint32_t EngineCount() const { return model_ == Model::Orvane ? 2 : 1; }
+    uint32_t EngineCount() const { return record_.engineCount; }
     uint32_t Reg(uint32_t offset, uint32_t engine) const { return offset + engine * 0x40000; }
     uint32_t ChannelReg(uint32_t offset, uint32_t channel) const
     {
@@ -85,7 +84,7 @@ private:
     /// most of a frame's cost.
     std::optional<std::array<uint8_t, 256>> LutOf(uint32_t engine, const UnitSettings& unit) const;
 
-    Model model_;
+    const Protocol::V3::BoardRecord& record_;
     PciFunction& function_;
     Plx9656 bridge_;
     RegisterFile& registers_;

@@ -1,6 +1,7 @@
 #include "sim/boards/video-bridge/DescriptorEngine.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Sim::VideoBridge {
 namespace {
@@ -41,29 +42,42 @@ std::vector<DescriptorEngine::Descriptor> DescriptorEngine::ReadChain(uint32_t a
     return {};
 }
 
-void DescriptorEngine::DeliverPicture(uint32_t firstDescriptor, const TestCard& picture)
+DescriptorEngine::Step DescriptorEngine::DeliverPicture(uint32_t firstDescriptor, const TestCard& picture)
 {
-    const std::vector<Descriptor> chain = ReadChain(firstDescriptor);
-    std::vector<uint8_t> row;
-    for (auto first = chain.begin(); first != chain.end();) {
-        // Neighbours with the same source are the pieces of one row.
-        auto end = first;
-        size_t rowBytes = 0;
-        for (; end != chain.end() && end->source == first->source; ++end)
-            rowBytes += end->LengthBytes();
+    auto chain = std::make_shared<const std::vector<Descriptor>>(ReadChain(firstDescriptor));
+    return [this, chain, picture, next = size_t{0}]() mutable {
+        next = DeliverRows(*chain, next, picture);
+        return next < chain->size();
+    };
+}
 
-        const uint32_t line = (first->source & ~kMemoryBase) >> 16;
-        const DecoderOutput& output = kDecoderOutputs[first->lengthAndFlags >> 29];
+size_t DescriptorEngine::DeliverRows(std::span<const Descriptor> chain, size_t first, const TestCard& picture)
+{
+    // A whole field in one event kept every board's interrupt and deferred routines waiting on the
+    // machine's one thread, for milliseconds under ThreadSanitizer.
+    constexpr uint32_t kRowsPerStep = 16;
+
+    thread_local std::vector<uint8_t> row;
+    for (uint32_t rows = 0; rows < kRowsPerStep && first < chain.size(); ++rows) {
+        // Neighbours with the same source are the pieces of one row.
+        size_t end = first;
+        size_t rowBytes = 0;
+        for (; end < chain.size() && chain[end].source == chain[first].source; ++end)
+            rowBytes += chain[end].LengthBytes();
+
+        const uint32_t line = (chain[first].source & ~kMemoryBase) >> 16;
+        const DecoderOutput& output = kDecoderOutputs[chain[first].lengthAndFlags >> 29];
         // The card fills the whole row; rows below the picture are black.
         row.resize(rowBytes);
         if (line < picture.height)
             picture.EncodeRow({output.format}, output.plane, line, row);
         else
             std::ranges::fill(row, 0);
-        if (!Scatter({first, end}, row))
-            return;
+        if (!Scatter(chain.subspan(first, end - first), row))
+            return chain.size();
         first = end;
     }
+    return first;
 }
 
 void DescriptorEngine::DeliverStream(uint32_t firstDescriptor, EncoderLane& lane)

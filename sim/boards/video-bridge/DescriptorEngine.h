@@ -5,6 +5,8 @@
 #include "sim/bus/Board.h"
 #include "sim/chips/LocalMemory.h"
 
+#include <functional>
+
 namespace Sim::VideoBridge {
 
 /// Moves a frame to the host by following a chain of descriptors in the board's memory.
@@ -13,8 +15,13 @@ class DescriptorEngine {
 public:
     DescriptorEngine(Board& board, const LocalMemory& memory) : board_(board), memory_(memory) {}
 
-    /// Each descriptor names a line, a plane and the decoder output that feeds it.
-    void DeliverPicture(uint32_t firstDescriptor, const TestCard& picture);
+    /// Moves a picture's next rows to the host; answers true while some are left.
+    using Step = std::function<bool()>;
+
+    /// Reads the chain, and answers the step that delivers the picture a few rows at a time, so that no
+    /// event of the machine draws a whole frame. Each descriptor names a line, a plane and the decoder
+    /// output that feeds it. Call the step with the board locked.
+    Step DeliverPicture(uint32_t firstDescriptor, const TestCard& picture);
     void DeliverStream(uint32_t firstDescriptor, EncoderLane& lane);
 
 private:
@@ -28,6 +35,8 @@ private:
     };
 
     std::vector<Descriptor> ReadChain(uint32_t address) const;
+    /// Answers the position in `chain` after the rows delivered; the end when the DMA failed.
+    size_t DeliverRows(std::span<const Descriptor> chain, size_t first, const TestCard& picture);
     bool Scatter(std::span<const Descriptor> pieces, std::span<const uint8_t> data);
 
     Board& board_;

@@ -10,7 +10,8 @@ Grabber::Grabber(Board& board, Hooks hooks)
     : board_(board),
       hooks_(std::move(hooks)),
       frameBegin_(board, [this] { BeginFrame(); }),
-      frameEnd_(board, [this] { EndFrame(); })
+      frameEnd_(board, [this] { EndFrame(); }),
+      nextStep_(board, [this] { MoveFrame(); })
 {
 }
 
@@ -39,6 +40,8 @@ void Grabber::Disarm()
     armedWith_.reset();
     frameBegin_.Stop();
     frameEnd_.Stop();
+    nextStep_.Stop();
+    moveFrame_ = nullptr;
     if (isStopPending_)
         CompleteStop();
 }
@@ -67,7 +70,18 @@ void Grabber::BeginFrame()
 
 void Grabber::EndFrame()
 {
-    hooks_.deliver(frame_, *std::exchange(armedWith_, std::nullopt));
+    moveFrame_ = hooks_.deliver(frame_, *std::exchange(armedWith_, std::nullopt));
+    MoveFrame();
+}
+
+void Grabber::MoveFrame()
+{
+    // Interrupt and deferred routines run between the steps, as they would while a board's DMA goes on.
+    if (moveFrame_()) {
+        nextStep_.Start(Duration::zero());
+        return;
+    }
+    moveFrame_ = nullptr;
     if (isStopPending_)
         CompleteStop();
 }

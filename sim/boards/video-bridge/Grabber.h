@@ -12,15 +12,17 @@ public:
         std::function<Duration()> period;
         /// Asked at the beginning of each frame.
         std::function<bool()> hasSignal;
-        /// Runs at the end of a frame, with the descriptor address that it was armed with.
-        std::function<void(uint32_t frame, uint32_t firstDescriptor)> deliver;
+        /// Runs at the end of a frame, with the descriptor address that it was armed with, and answers
+        /// the step that moves the frame to the host: it answers true while some of the frame is left.
+        /// Each step is an event of its own, and the frame lasts until the last.
+        std::function<std::function<bool()>(uint32_t frame, uint32_t firstDescriptor)> deliver;
         std::function<void()> onStopped;
     };
 
     Grabber(Board& board, Hooks hooks);
 
     bool IsStopped() const { return isStopped_; }
-    bool IsInFrame() const { return frameEnd_.IsRunning(); }
+    bool IsInFrame() const { return frameEnd_.IsRunning() || static_cast<bool>(moveFrame_); }
 
     void Start();
     /// At once between frames, else at the end of the frame.
@@ -33,12 +35,15 @@ private:
     void AwaitFrame();
     void BeginFrame();
     void EndFrame();
+    void MoveFrame();
     void CompleteStop();
 
     Board& board_;
     Hooks hooks_;
     BoardTimer frameBegin_;
     BoardTimer frameEnd_;
+    BoardTimer nextStep_;
+    std::function<bool()> moveFrame_; ///< while the frame goes to the host
     bool isStopped_ = true;
     bool isStopPending_ = false;
     std::optional<uint32_t> armedWith_;

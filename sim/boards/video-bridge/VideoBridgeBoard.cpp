@@ -356,23 +356,33 @@ uint32_t VideoBridgeBoard::StoppedBits(bool bridgeGrabbers) const
     return bits;
 }
 
-void VideoBridgeBoard::Deliver(uint32_t grabber, uint32_t frame, uint32_t firstDescriptor)
+std::function<bool()> VideoBridgeBoard::Deliver(uint32_t grabber, uint32_t frame, uint32_t firstDescriptor)
 {
     constexpr uint32_t kPalWidth = 768;
     constexpr uint32_t kPalHeight = 576;
 
     if (!bridge_.IsDmaRunning(0) || registers_[kEngineControl] != kEngineOn) {
         Fail("%s: grabber %u has a frame, but the descriptor engine is off", Name().c_str(), grabber);
-    } else if (Wire::IsBridgeGrabber(grabber)) {
-        engine_.DeliverStream(firstDescriptor, lanes_[Wire::LaneOfGrabber(grabber)]);
-        registers_[kBlocksEnded] |= 1u << Wire::LaneOfGrabber(grabber);
-    } else {
-        const UnitSettings& unit = codes_.Unit(grabber);
+        return [] { return false; };
+    }
+    if (Wire::IsBridgeGrabber(grabber)) {
+        return [this, grabber, firstDescriptor] {
+            engine_.DeliverStream(firstDescriptor, lanes_[Wire::LaneOfGrabber(grabber)]);
+            registers_[kBlocksEnded] |= 1u << Wire::LaneOfGrabber(grabber);
+            return false;
+        };
+    }
+    const UnitSettings& unit = codes_.Unit(grabber);
+    DescriptorEngine::Step step =
         engine_.DeliverPicture(firstDescriptor, {ConnectorOfInput(Wire::InputOfGrabber(grabber)), frame,
                                                  unit.width != 0 ? unit.width : kPalWidth,
                                                  unit.height != 0 ? unit.height : kPalHeight});
+    return [this, grabber, step = std::move(step)] {
+        if (step())
+            return true;
         registers_[kFramesEnded] |= 1u << grabber;
-    }
+        return false;
+    };
 }
 
 } // namespace Sim::VideoBridge

@@ -52,7 +52,8 @@ private:
     void ForEachCode(uint32_t bank, uint32_t codes,
                      const std::function<void(Grabber&, uint32_t, uint32_t)>& action);
     uint32_t StoppedBits(bool bridgeGrabbers) const;
-    void Deliver(uint32_t grabber, uint32_t frame, uint32_t firstDescriptor);
+    /// The step that moves the frame; the last one tells the core that the frame has ended.
+    std::function<bool()> Deliver(uint32_t grabber, uint32_t frame, uint32_t firstDescriptor);
 
     uint16_t deviceId_;
     PciFunction& function_;

@@ -43,6 +43,22 @@ TEST_F(SharedLibrary, OpensWithoutBoardsCountsOpensAndLeavesNothingBehind)
     EXPECT_TRUE(std::filesystem::is_empty(root_.Path() / "tmp"));
 }
 
+TEST_F(SharedLibrary, OpensAgainThroughTheDeviceHostThatIsNamedThen)
+{
+    const RecordingHost filter{{"/dev/unitqfilter0"}};
+    {
+        const ScopedEnvironment unusable("TESSACQ_DEVICE_HOST", (root_.Path() / "none.so").string());
+        ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+        EXPECT_EQ(filter.LiveObjectCount(), 0u);
+        EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    }
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    // The filter device file, which stays open with the driver.
+    EXPECT_EQ(filter.LiveObjectCount(), 1u);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    EXPECT_EQ(filter.LiveObjectCount(), 0u);
+}
+
 TEST_F(SharedLibrary, MisuseGetsAStatus)
 {
     TqHandle handle = 0;

@@ -1,5 +1,8 @@
 // The descriptor chains and the signals of the two acquisition engines.
+#include "support/Wait.h"
 #include "support/corvex/CorvexRig.h"
+
+#include <future>
 
 using namespace Protocol::Corvex;
 using namespace Testing;
@@ -281,6 +284,76 @@ TEST_P(HostStartTest, FailsWhenTheDescriptorsCannotBeSent)
     EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 4}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cores, HostStartTest, testing::Values("cfa", "osker"));
+// A board whose L2F controller never gets ready never takes the descriptors of a host start. The
+// Corvex 2G start waits for them, and gives up after a bounded wait on the machine's clock; the 3G start
+// does not wait, and its stop takes the command back at once. Either way the grabber ends up stopped with
+// its surface free, and the board takes nothing of the abandoned start once it gets ready.
+TEST_P(HostStartTest, GivesUpOnAControllerThatNeverGetsReady)
+{
+    constexpr auto kLeastWait = std::chrono::seconds(10);
+    constexpr auto kMostWait = std::chrono::seconds(11);
+    const bool isWaitingStart = GetParam() == "cfa" || GetParam() == "quillo";
+    CorvexRig rig(GetParam());
+    rig.client.Require(IOCTL_TQ_SELECT_TRANSFER_ROUTINE, TransferRoutineRequest{1, 0, 0});
+    rig.SetCamera(0, 64, 4);
+    const uint32_t surface = AddSurface(rig, 0, 64, 4);
+    ASSERT_EQ(rig.Control(Acquisition::ConnectLine, 0), 0);
+    Sim::Clock& clock = rig.machine.GetClock();
+    rig.Board()->Faults().stuckReadyBit = true;
+
+    const Sim::Time before = clock.Now();
+    auto start = std::async(std::launch::async, [&] { return rig.Start(0, {surface}); });
+    const bool hasReturned = start.wait_for(kPatience) == std::future_status::ready;
+    const Sim::Duration waited = clock.Now() - before;
+    // A start that still waits ends once the board gets ready, and with it the test.
+    if (!hasReturned)
+        rig.Board()->Faults().stuckReadyBit = false;
+    ASSERT_TRUE(hasReturned) << "the start never returned";
+    if (isWaitingStart) {
+        EXPECT_EQ(start.get(), -1);
+        EXPECT_GE(waited, kLeastWait);
+        EXPECT_LE(waited, kMostWait);
+    } else {
+        EXPECT_EQ(start.get(), 0);
+        EXPECT_EQ(waited, Sim::Duration{});
+        const Sim::Time stopping = clock.Now();
+        EXPECT_EQ(rig.Control(Acquisition::Stop, 0), 0);
+        EXPECT_LT(clock.Now() - stopping, std::chrono::seconds(1)) << "the stop waited for the board";
+    }
+    EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Free));
+
+    rig.Board()->Faults().stuckReadyBit = false;
+    rig.Go(0);
+    EXPECT_THAT(rig.EventsUntil(1), testing::IsEmpty());
+    EXPECT_EQ(rig.Board()->FramesDelivered(0), 0u);
+    ASSERT_EQ(rig.Start(0, {surface}), 0);
+    rig.Go(0);
+    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 4}));
+}
+
+// The same board refuses a table that it never takes, within the same bound, and keeps nothing of it.
+TEST_P(HostStartTest, GivesUpOnATableThatTheControllerNeverTakes)
+{
+    CorvexRig rig(GetParam());
+    Sim::Clock& clock = rig.machine.GetClock();
+    const Words table{0x0A0B0C0D, 0x01020304};
+    rig.Board()->Faults().stuckReadyBit = true;
+    const Sim::Time before = clock.Now();
+    auto write = std::async(std::launch::async,
+                            [&] { return rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0x1000}, table); });
+    const bool hasReturned = write.wait_for(kPatience) == std::future_status::ready;
+    const Sim::Duration waited = clock.Now() - before;
+    rig.Board()->Faults().stuckReadyBit = false;
+    ASSERT_TRUE(hasReturned) << "the write never returned";
+    EXPECT_EQ(write.get(), -1);
+    EXPECT_LE(waited, std::chrono::seconds(11));
+
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_WRITE_LUT, uint32_t{0x1000}, Words{7, 8}), 0);
+    Words words(2);
+    rig.client.Require(IOCTL_TQ_READ_BOARD_MEMORY, uint32_t{0x40001000}, words);
+    EXPECT_THAT(words, ElementsAre(7u, 8u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, HostStartTest, testing::Values("cfa", "quillo", "osker", "fenn"));
 
 } // namespace

@@ -250,6 +250,41 @@ TEST(FirstCorvexHostRoutine, QueuesTheStartsOfBothGrabbers)
     }
 }
 
+TEST(FirstCorvexHostRoutine, FreesATransferThatItsCopyHeldLastInProcessContext)
+{
+    // The copy of the second surface waits for the write engine while its process closes the board,
+    // which frees the transfers: the copy then holds the last reference to its transfer.
+    constexpr uint32_t kLineBytes = 256, kLines = 8;
+    FirstCorvexRig rig("tarn");
+    rig.UseHostRoutine(true);
+    rig.SetCamera(0, kLineBytes, kLines, 1, 3);
+    const size_t commonBuffers = rig.machine.Resources().Count("common buffer");
+    Words transfers;
+    for (uint32_t surface = 0; surface < 2; ++surface) {
+        GuardedMemory& memory = rig.memory.emplace_back(kLineBytes * kLines);
+        ImageProgramRequest request = Progressive(
+            kLines, 0, kLines, kLineBytes, rig.client.LockBuffer(Buffer(memory.Data(), memory.Size())));
+        request.bufferState = static_cast<int32_t>(surface);
+        rig.InitialiseState(surface);
+        transfers.push_back(rig.RequireTransfer(request));
+    }
+    ASSERT_EQ(rig.Start(0, transfers), 0);
+    rig.Board()->Faults().stuckReadyBit = true;
+    rig.Go(0);
+    ASSERT_THAT(rig.EventsUntil(1), testing::Contains(testing::Field(&KernelEvent::signal, 1u)));
+    rig.Reopen();
+    ASSERT_GT(rig.machine.Resources().Count("common buffer"), commonBuffers);
+
+    rig.Board()->Faults().stuckReadyBit = false;
+    // The copy completes in a deferred routine; the transfer's pages go back by the next request at the
+    // latest.
+    EXPECT_TRUE(rig.machine.GetClock().AdvanceUntil([&] {
+        rig.client.Query(IOCTL_TQ_GET_BOARD_VARIANT);
+        return rig.machine.Resources().Count("common buffer") == commonBuffers;
+    }));
+    EXPECT_THAT(rig.machine.TakeFailures(), testing::IsEmpty());
+}
+
 TEST(TintaraProgram, NeverEndsWithADiscard)
 {
     FirstCorvexRig rig("tintara");

@@ -174,6 +174,52 @@ TEST(OsLayer, ReportsWhatARealKernelWouldNotSurvive)
                 ElementsAre(HasSubstr("may sleep"), HasSubstr("may sleep"), HasSubstr("not held")));
 }
 
+TEST(OsLayer, ReportsDmaMemoryGivenBackOutsideProcessContext)
+{
+    SimulatedMachine machine;
+    OsDmaObject* dma = OsCreateDmaObject(nullptr, false, 0x10000, nullptr);
+    uint64_t busAddresses[2] = {};
+    void* buffers[2] = {OsAllocateCommonBuffer(&busAddresses[0], 4096, dma),
+                        OsAllocateCommonBuffer(&busAddresses[1], 4096, dma)};
+    alignas(4096) static uint8_t userPages[4096];
+    OsMemoryDescription* description = OsCreateMemoryDescription(userPages, sizeof userPages);
+    ASSERT_TRUE(OsGetUserPages(description));
+    OsDmaPiece piece{};
+    ASSERT_NE(
+        OsMapDmaPage(dma, userPages, sizeof userPages, &piece.lengthBytes, &piece.busAddress, description, 0),
+        0u);
+
+    // A deferred routine frees a common buffer, a timer unmaps user pages.
+    auto freeBuffer = [&] { OsFreeCommonBuffer(buffers[0], busAddresses[0], 4096, dma); };
+    OsDpc dpc;
+    OsCreateDpc(&dpc, Invoke<decltype(freeBuffer)>, &freeBuffer);
+    ASSERT_TRUE(OsQueueDpc(&dpc));
+    auto unmapPages = [&] { OsUnmapDmaPages(dma, &piece, 1, description, nullptr, 0); };
+    OsTimer timer;
+    OsTimerInit(&timer, Invoke<decltype(unmapPages)>, &unmapPages);
+    OsTimerSetOnce(&timer, 1);
+    machine.GetClock().Advance(2ms);
+    EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("OsFreeCommonBuffer needs process context"),
+                                                    HasSubstr("OsUnmapDmaPages needs process context")));
+
+    // A request may free them, but not under a spin lock.
+    OsSpinLock lock;
+    OsSpinLockInit(&lock);
+    OsSpinLockWait(&lock, nullptr);
+    OsFreeCommonBuffer(buffers[1], busAddresses[1], 4096, dma);
+    OsSpinLockRelease(&lock, nullptr);
+    OsSpinLockDelete(&lock);
+    EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("OsFreeCommonBuffer needs process context")));
+
+    OsTimerDelete(&timer);
+    OsDeleteDpc(&dpc);
+    OsPutUserPages(description);
+    OsFreeMemoryDescription(description);
+    OsDeleteDmaObject(dma);
+    EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
+    EXPECT_THAT(machine.Resources().Outstanding(), testing::IsEmpty());
+}
+
 TEST(Clock, KeepsAKernelThreadInStepWithoutBeingDrivenByIt)
 {
     SimulatedMachine machine(Mode::Jumping);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -87,6 +88,7 @@ struct RecordingHost::State {
     std::map<uint32_t, Slot> slots;
     std::vector<uint32_t> cluster;
     uint64_t clock = 0;
+    std::optional<std::string> previousHost;
 };
 
 namespace {
@@ -212,6 +214,8 @@ int RecordingHost::State::ServeCluster(const ClusterRequest& request, std::span<
 RecordingHost::RecordingHost(std::vector<std::string> devices) : state_(std::make_unique<State>())
 {
     state_->devices = std::move(devices);
+    if (const char* previous = std::getenv(kDeviceHostVariable))
+        state_->previousHost = previous;
     current = state_.get();
     Dl_info library{};
     dladdr(&current, &library);
@@ -221,6 +225,10 @@ RecordingHost::RecordingHost(std::vector<std::string> devices) : state_(std::mak
 RecordingHost::~RecordingHost()
 {
     current = nullptr;
+    if (state_->previousHost)
+        setenv(kDeviceHostVariable, state_->previousHost->c_str(), 1);
+    else
+        unsetenv(kDeviceHostVariable);
 }
 
 void RecordingHost::On(uint32_t code, Handler handler)

@@ -31,7 +31,7 @@ public:
     using Handler =
         std::function<std::optional<int>(const RecordedRequest& request, std::span<uint8_t> output)>;
 
-    /// Sets TESSACQ_DEVICE_HOST. Only the listed paths can be opened.
+    /// Sets TESSACQ_DEVICE_HOST until the object goes. Only the listed paths can be opened.
     explicit RecordingHost(std::vector<std::string> devices);
     ~RecordingHost();
 

@@ -1,6 +1,6 @@
 // Built by the install test against the installed image library alone: saves an image in each file
 // format that needs the library's dependencies, and reads it back.
-#include "Imavio.h"
+#include <Imavio.h>
 
 #include <cstdio>
 #include <string>

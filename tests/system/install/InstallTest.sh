@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch DESTDIR whose path has a blank in it, checks what was laid down, and
-# builds the example and an image-library program against the installed tree with pkg-config alone. The
-# example then runs on a simulated board under the installed tessacq-sim.
+# Installs the build as `make install` does, into a scratch DESTDIR whose path has a blank in it and into a
+# scratch prefix, and checks what was laid down: RUNPATHs, the private folder, the camera folder, the sample
+# configuration, and that the build tree was left as it was. Against each tree it builds the example and
+# an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim.
 #
 # Usage: InstallTest.sh BUILD_DIR SOURCE_DIR SONAME HAS_STUDIO [COMPILER_FLAG...]
 set -euo pipefail
@@ -14,6 +15,8 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/tessacq install.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 prefix=/opt/tessacq
 tree="$scratch/dest dir$prefix"
+prefixTree="$scratch/prefix dir"
+parts=(core io display operators convolution)
 
 fail() {
     echo "install test: $*" >&2
@@ -35,55 +38,136 @@ check_picture() {
     (($(stat -c %s "$path") == ${#header} + width * height * samples)) || fail "$path has a wrong size"
 }
 
-DESTDIR="$scratch/dest dir" cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" ||
-    { cat "$scratch/install.log"; fail "cmake --install failed"; }
+# The loader reads an empty RUNPATH entry, or a relative one, from the current folder.
+check_runpaths() {
+    local file entry runpath count=0
+    while IFS= read -r -d '' file; do
+        [[ $(head -c 4 "$file" | tr -d '\0') == $'\x7fELF' ]] || continue
+        count=$((count + 1))
+        while IFS= read -r runpath; do
+            while IFS= read -r entry; do
+                [[ $entry == /* || $entry == '$ORIGIN' || $entry == '$ORIGIN/'* ]] ||
+                    fail "$file has an empty or relative RUNPATH entry: [$runpath]"
+            done < <(tr ':' '\n' <<<"$runpath")
+        done < <(readelf -d "$file" | sed -n 's/.*(R[UN]*PATH).*\[\(.*\)\]$/\1/p')
+    done < <(find "$@" -type f -print0)
+    ((count > 0)) || fail "no ELF file under $*"
+}
 
-for file in include/tessacq.h include/tessacq_params.h include/Imavio/Imavio.h lib/libimavio.a \
-    lib/pkgconfig/tessacq.pc lib/pkgconfig/imavio.pc bin/tessacq-sim share/doc/Tessacq/examples/tessacq.conf; do
-    [[ -f $tree/$file ]] || fail "$file is missing"
+# The sample configuration names the installed folders (under PREFIX, without the DESTDIR).
+check_tree() {
+    local tree=$1 prefix=$2
+    for file in include/tessacq.h include/tessacq_params.h include/Imavio.h include/Imavio/core/Image.h \
+        lib/libimavio.a lib/pkgconfig/tessacq.pc lib/pkgconfig/imavio.pc bin/tessacq-sim bin/tessacq-grab \
+        bin/tessacq-modelc lib/tessacq/libTessacqSim.so lib/tessacq/device-host.so \
+        share/doc/Tessacq/examples/tessacq.conf; do
+        [[ -f $tree/$file ]] || fail "$file is missing"
+    done
+    # Only tessacq-sim and the simulator's modules look in the private folder.
+    [[ ! -e $tree/lib/libTessacqSim.so ]] || fail "the simulator's library lies in the public library folder"
+    for pattern in "share/tessacq/hard/*.qpx" "share/tessacq/hard/*.hfm" "var/lib/tessacq/cameras/*.cam"; do
+        compgen -G "$tree/$pattern" >/dev/null || fail "nothing matches $pattern"
+    done
+    [[ ! -e $tree/share/tessacq/cameras ]] || fail "camera files lie in share/, which users cannot update"
+
+    local configuration="$tree/share/doc/Tessacq/examples/tessacq.conf"
+    [[ $(sed -n 's/^HARD=//p' "$configuration") == "$prefix/share/tessacq/hard" ]] ||
+        fail "the sample names the wrong HARD folder"
+    [[ $(sed -n 's/^CAMERAS=//p' "$configuration") == "$prefix/var/lib/tessacq/cameras" ]] ||
+        fail "the sample names the wrong CAMERAS folder"
+
+    # Programs link against the unversioned name and load the one that the soname gives.
+    [[ $(readlink "$tree/lib/libTessacq.so") == "$soname" ]] || fail "libTessacq.so does not lead to $soname"
+    readelf -d "$tree/lib/$soname" | grep -q "(SONAME).*\[$soname\]" || fail "the library lacks the soname $soname"
+    check_runpaths "$tree"
+
+    if [[ $hasStudio == 1 ]]; then
+        [[ -x $tree/bin/TessacqStudio ]] || fail "the studio is missing"
+        readelf -d "$tree/bin/TessacqStudio" | grep -q 'R.*PATH.*\[\$ORIGIN/\.\./lib\]' ||
+            fail "the studio would not find the installed driver"
+        local entry="$tree/share/applications/tessacq-studio.desktop"
+        [[ -x $tree/bin/$(sed -n 's/^Exec=//p' "$entry") ]] || fail "the desktop entry starts no installed program"
+        [[ -f $tree/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg ]] ||
+            fail "the desktop entry names no installed icon"
+    fi
+}
+
+# Builds the example and the image-library program with the pkg-config files in FOLDER and nothing else
+# (no language level, no include folder), and runs the example under TESSACQ_SIM.
+build_and_run() {
+    local pkgconfig=$1 sim=$2 name=$3
+    mkdir "$scratch/$name"
+    PKG_CONFIG_PATH=$pkgconfig compile tessacq "${CC:-cc}" -Wall -Werror "${flags[@]}" \
+        -o "$scratch/$name/grab" "$source/examples/grab.c"
+    "$sim" --boards wardel "$scratch/$name/grab" 0 VID1 PAL.cam 3 "$scratch/$name/frame.ppm"
+    check_picture "$scratch/$name/frame.ppm" 768 576 3
+
+    # The image library's own headers are reached from Imavio.h, never through a part's name on the
+    # include path, where another library's headers of that name may come first.
+    local folder part includes
+    eval "includes=($(PKG_CONFIG_PATH=$pkgconfig pkg-config --cflags-only-I imavio))"
+    ((${#includes[@]})) || fail "imavio.pc names no include folder"
+    for folder in "${includes[@]#-I}"; do
+        [[ -f $folder/Imavio.h ]] || fail "imavio.pc names $folder, which has no Imavio.h"
+        for part in "${parts[@]}"; do
+            [[ ! -e $folder/$part ]] || fail "imavio.pc puts $folder, with $part/ in it, on the include path"
+        done
+    done
+    PKG_CONFIG_PATH=$pkgconfig compile imavio "${CXX:-c++}" -I"$scratch/shadow" -Wall -Werror "${flags[@]}" \
+        -o "$scratch/$name/imavio-check" "$source/tests/system/install/ImavioCheck.cpp"
+    "$scratch/$name/imavio-check" "$scratch/$name"
+}
+
+# A folder of headers with the names of the image library's, each of which fails the build.
+for header in "$source"/libs/Imavio/Sources/Qel/*/*.h; do
+    part=$(basename "$(dirname "$header")")
+    mkdir -p "$scratch/shadow/$part"
+    echo "#error another library's header stood in for the image library's" >"$scratch/shadow/$part/${header##*/}"
 done
-for pattern in "share/tessacq/hard/*.qpx" "share/tessacq/hard/*.hfm" "share/tessacq/cameras/*.cam"; do
-    compgen -G "$tree/$pattern" >/dev/null || fail "nothing matches $pattern"
-done
 
-# Programs link against the unversioned name and load the one that the soname gives.
-[[ $(readlink "$tree/lib/libTessacq.so") == "$soname" ]] || fail "libTessacq.so does not lead to $soname"
-readelf -d "$tree/lib/$soname" | grep -q "(SONAME).*\[$soname\]" || fail "the library lacks the soname $soname"
+# Installing writes nothing into the build tree, not even the list of installed files.
+find "$build" -maxdepth 1 -name 'install_manifest*' -delete
+DESTDIR="$scratch/dest dir" PREFIX=$prefix "$source/scripts/install" "$build" >"$scratch/install.log" ||
+    { cat "$scratch/install.log"; fail "installing into a DESTDIR failed"; }
+PREFIX=$prefixTree "$source/scripts/install" "$build" >"$scratch/install.log" ||
+    { cat "$scratch/install.log"; fail "installing into a prefix failed"; }
+! compgen -G "$build/install_manifest*" >/dev/null || fail "installing wrote its list of files into $build"
 
-# The sample configuration names the installed folders, without the DESTDIR.
-configuration="$tree/share/doc/Tessacq/examples/tessacq.conf"
-for folder in hard cameras; do
-    key=$(sed -n "s/^${folder^^}=//p" "$configuration")
-    [[ $key == "$prefix/share/tessacq/$folder" ]] || fail "the sample names '$key' for ${folder^^}"
-done
+check_tree "$tree" "$prefix"
+check_tree "$prefixTree" "$prefixTree"
+check_runpaths "$build/bin" "$build/lib"
 
-if [[ $hasStudio == 1 ]]; then
-    [[ -x $tree/bin/TessacqStudio ]] || fail "the studio is missing"
-    readelf -d "$tree/bin/TessacqStudio" | grep -q 'R.*PATH.*\[\$ORIGIN/\.\./lib\]' ||
-        fail "the studio would not find the installed driver"
-    entry="$tree/share/applications/tessacq-studio.desktop"
-    [[ -x $tree/bin/$(sed -n 's/^Exec=//p' "$entry") ]] || fail "the desktop entry starts no installed program"
-    [[ -f $tree/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg ]] ||
-        fail "the desktop entry names no installed icon"
+# Without a build there is nothing to install, and the message says what to run first.
+mkdir "$scratch/unbuilt"
+if PREFIX="$scratch/nowhere" "$source/scripts/install" "$scratch/unbuilt" 2>"$scratch/unbuilt.log"; then
+    fail "installing an empty build tree succeeded"
 fi
+grep -q "Run 'make' first" "$scratch/unbuilt.log" || fail "installing nothing does not say what to run first"
+[[ ! -e $scratch/nowhere ]] || fail "installing an empty build tree installed something"
 
-cd "$scratch"
-export PKG_CONFIG_PATH="$tree/lib/pkgconfig"
-compile tessacq "${CC:-cc}" -std=c99 -Wall -Werror "${flags[@]}" -o "$scratch/grab" "$source/examples/grab.c"
-compile imavio "${CXX:-c++}" -std=c++20 -Wall -Werror "${flags[@]}" -o "$scratch/imavio-check" \
-    "$source/tests/system/install/ImavioCheck.cpp"
-"$scratch/imavio-check" "$scratch"
+# ldconfig runs when root installs into a folder of the loader's own, without DESTDIR, and only then.
+# This ldconfig counts as the loader's the folders named in $scratch/loader-folders.
+cat >"$scratch/ldconfig" <<EOF
+#!/bin/sh
+if [ "\$*" = "-v -N -X" ]; then sed 's/\$/:/' "$scratch/loader-folders"; else echo "\$*" >>"$scratch/ldconfig-runs"; fi
+EOF
+chmod +x "$scratch/ldconfig"
+ldconfig_runs() {
+    local folders=$1 destdir=$2
+    rm -f "$scratch/ldconfig-runs"
+    echo "$folders" >"$scratch/loader-folders"
+    DESTDIR=$destdir PREFIX="$scratch/system" LDCONFIG="$scratch/ldconfig" "$source/scripts/install" "$build" \
+        >"$scratch/install.log" || { cat "$scratch/install.log"; fail "installing into $scratch/system failed"; }
+    [[ -f $scratch/ldconfig-runs ]] && echo yes || echo no
+}
+asRoot=$( ((EUID == 0)) && echo yes || echo no)
+[[ $(ldconfig_runs "/usr/lib"$'\n'"$scratch/system/lib" "") == "$asRoot" ]] ||
+    fail "ldconfig did not run as it should after an install into the loader's folders (as root: $asRoot)"
+[[ $(ldconfig_runs "$scratch/system/lib" "$scratch/staged") == no ]] || fail "ldconfig ran for a DESTDIR install"
+[[ $(ldconfig_runs "/usr/lib" "") == no ]] || fail "ldconfig ran for a folder that the loader does not search"
 
-"$tree/bin/tessacq-sim" --boards wardel "$scratch/grab" 0 VID1 PAL.cam 3 "$scratch/frame.ppm"
-check_picture "$scratch/frame.ppm" 768 576 3
-
+build_and_run "$tree/lib/pkgconfig" "$tree/bin/tessacq-sim" destdir
+build_and_run "$prefixTree/lib/pkgconfig" "$prefixTree/bin/tessacq-sim" prefix
 # The build tree's own pkg-config files serve too.
-PKG_CONFIG_PATH="$build/lib/pkgconfig" compile tessacq "${CC:-cc}" -std=c99 "${flags[@]}" \
-    -o "$scratch/grab-in-build" "$source/examples/grab.c"
-"$build/bin/tessacq-sim" --boards wardel "$scratch/grab-in-build" 0 VID1 PAL.cam 2 "$scratch/again.ppm"
-check_picture "$scratch/again.ppm" 768 576 3
-PKG_CONFIG_PATH="$build/lib/pkgconfig" compile imavio "${CXX:-c++}" -std=c++20 "${flags[@]}" \
-    -o "$scratch/imavio-check-in-build" "$source/tests/system/install/ImavioCheck.cpp"
-mkdir "$scratch/in build"
-"$scratch/imavio-check-in-build" "$scratch/in build"
-echo "install test: the installed tree builds and runs the example"
+build_and_run "$build/lib/pkgconfig" "$build/bin/tessacq-sim" "in build"
+echo "install test: the installed trees build and run the example (${SECONDS} s)"

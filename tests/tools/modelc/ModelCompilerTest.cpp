@@ -105,6 +105,39 @@ TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
 }
 
+TEST_F(ModelLanguage, FormulasNestedTooDeeplyAreRefused)
+{
+    const auto nested = [](int levels, const std::string& open, const std::string& inner,
+                           const std::string& close) {
+        std::string formula = inner;
+        for (int level = 0; level < levels; ++level)
+            formula = open + formula + close;
+        return formula;
+    };
+    // The library evaluates on a stack of 64 values; folded constants take one each.
+    Load("integer B { value 1; }\ninteger A { value " + nested(90, "(1 + ", "2", ")") + "; }\n" +
+         "integer C { value " + nested(60, "B + (", "B", ")") + "; }\ninteger D { value " +
+         nested(90, "-", "3", "") + "; }");
+    EXPECT_EQ(Value("A"), 92);
+    EXPECT_EQ(Value("C"), 61);
+    EXPECT_EQ(Value("D"), 3);
+
+    const std::string deep[] = {
+        nested(3000, "(", "1", ")"),       nested(100000, "-", "1", ""), nested(3000, "abs(", "1", ")"),
+        nested(3000, "1 ? 2 : ", "3", ""), nested(3000, "E[", "0", "]"), nested(70, "B + (", "B", ")"),
+    };
+    EXPECT_THAT([&] { Compile("\n" + nested(3000, "if 1 { ", "", "}")); },
+                ::testing::ThrowsMessage<std::runtime_error>(EndsWith(":3: blocks are nested too deeply")));
+    Compile(nested(60, "if 1 { ", "", "}"));
+
+    for (const std::string& formula : deep) {
+        EXPECT_THAT(
+            [&] { Compile("integer B;\ninteger E[2];\ninteger A { value " + formula + "; }"); },
+            ::testing::ThrowsMessage<std::runtime_error>(EndsWith(":4: the formula is nested too deeply")))
+            << formula.substr(0, 20);
+    }
+}
+
 TEST(ModelFile, EveryTruncationIsRefused)
 {
     const std::string bytes = ReadFile(BuildDirectory() / "tests/demo-models/Demo.qpx");

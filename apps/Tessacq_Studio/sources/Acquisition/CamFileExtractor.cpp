@@ -11,6 +11,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,17 @@ constexpr size_t kCopyBlockBytes = 16 * 1024;
     throw Tools::Exception(reason, 0);
 }
 
+/// Says on a line of its own which folder refused, and why, so that the user can mend it.
+[[noreturn]] void Fail(const char* reason, const std::filesystem::path& folder, const std::error_code& error)
+{
+    throw Tools::Exception(std::string(reason) + "\n" + folder.string() + ": " + error.message(), 0);
+}
+
+std::error_code LastError()
+{
+    return {errno, std::generic_category()};
+}
+
 bool LeadsUpward(const std::filesystem::path& name)
 {
     return std::find(name.begin(), name.end(), "..") != name.end();
@@ -45,9 +57,10 @@ public:
     explicit StagedFile(const std::filesystem::path& destination)
         : destination_(destination), path_(destination.parent_path() / ".update-XXXXXX")
     {
-        file_.Attach(mkstemp(path_.data()));
-        if (!file_.IsOpened())
-            Fail(kCannotSave);
+        const int descriptor = mkstemp(path_.data());
+        if (descriptor < 0)
+            Fail(kCannotSave, destination.parent_path().lexically_normal(), LastError());
+        file_.Attach(descriptor);
     }
 
     ~StagedFile()
@@ -69,7 +82,8 @@ public:
         Tools::SetFileReadOnly(path_);
         installed_ = rename(path_.c_str(), destination_.c_str()) == 0;
         if (!installed_)
-            Fail(kCannotSave);
+            Fail(kCannotSave, std::filesystem::path(destination_).parent_path().lexically_normal(),
+                 LastError());
     }
 
 private:
@@ -147,7 +161,7 @@ bool CamFileExtractor::InstallEntry(wxZipInputStream& zip, const std::string& na
         std::error_code error;
         std::filesystem::create_directories(path, error);
         if (error)
-            Fail(kCannotCreateFolder);
+            Fail(kCannotCreateFolder, std::filesystem::path(path).lexically_normal(), error);
         return true;
     }
     if (!MayReplace(path, name))

@@ -1,6 +1,7 @@
 #include "Acquisition/CamFilesUpdateInfo.h"
 
 #include "Environment/Configuration.h"
+#include "Tools/Text.h"
 #include "Tools/XPathParser.h"
 
 namespace Zendrel::TessacqStudio::Acquisition {
@@ -50,8 +51,14 @@ void CamFilesUpdateInfo::UpdateData(const std::string& descriptionFile)
     const bool complete = description.GetString("/CamFileArchive/Date/text()", updateDesc_.date) &&
                           description.GetString("/CamFileArchive/Size/text()", updateDesc_.size) &&
                           description.GetString("/CamFileArchive/Location/text()", updateDesc_.location);
-    if (!complete)
+    if (!complete) {
         ResetData();
+        return;
+    }
+    // A description that claims UTF-8 and is not would give a date that the user's store cannot keep as
+    // it is, so that the installed update would be offered again at every start.
+    for (std::string* text : {&updateDesc_.date, &updateDesc_.size, &updateDesc_.location})
+        *text = Tools::FromWx(Tools::ToWx(*text));
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition

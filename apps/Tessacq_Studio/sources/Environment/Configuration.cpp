@@ -5,7 +5,6 @@
 
 #include <portability/RootPath.h>
 
-#include <wx/arrstr.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -49,191 +48,138 @@ std::string FilePath(Configuration::Type type)
     return Portability::ConfigurationFilePath();
 }
 
-/// Ends every line with a line feed alone, whatever the file's line ends were.
-std::string WithNewlinesOnly(const std::string& text)
+/// The lines of a text, ended as the toolkit ends them: by a line feed, a carriage return, or both.
+std::vector<std::string_view> LinesOf(std::string_view text)
 {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '\r')
-            lines += text[at];
-        else if (at + 1 == text.size() || text[at + 1] != '\n')
-            lines += '\n';
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return lines;
 }
 
-/// What the toolkit skips around names in its files.
-constexpr char kBlanks[] = " \t\r\v\f";
+// The grammar of the lines that reach the toolkit. Its parser asserts on some forms (a value without a
+// name, a group header that comes twice) and keeps others under names that cannot be read back (a name
+// that is a path), so only lines of these forms reach it:
+//
+//   line    = blanks [ comment | header | value ]
+//   comment = (";" | "#") anything
+//   header  = "[" segment *("/" segment) "]" blanks [ comment ]
+//   value   = name blanks "=" anything
+//
+// No line holds a zero byte.
+// A name and a segment are printable ASCII, each character plain or escaped by a backslash. A name
+// starts with neither "!" (the toolkit's mark of a fixed value, which it strips) nor a blank, and ends in
+// no escaped blank, which the toolkit would trim. A segment is neither "." nor "..". The toolkit writes
+// every name and group in this form, so a file that the studio saved keeps all of its lines.
 
-/// Drops the lines that give a value without a name, also behind the mark "!". The toolkit asserts on them,
-/// and no setting could be found under them anyway.
-std::string WithoutNamelessValues(const std::string& text)
+constexpr std::string_view kBlanks = " \t";
+
+bool IsPlain(char each)
 {
-    std::string kept;
-    kept.reserve(text.size());
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::size_t first = text.find_first_not_of(kBlanks, start);
-        // A leading "!" marks a value that the user may not change, and is no part of the name.
-        if (first < end && text[first] == '!')
-            first = text.find_first_not_of(kBlanks, first + 1);
-        if (first >= end || text[first] != '=')
-            kept.append(text, start, end + 1 - start);
-        start = end + 1;
-    }
-    return kept;
+    return each > ' ' && each < '\x7f' && std::string_view("\\=/[]").find(each) == std::string_view::npos;
 }
 
-/// Appends the parts of a path to `parts` as the toolkit resolves them: without case, "." staying and ".."
-/// going up. The parts are given without their escapes.
-void AppendPathParts(const wxArrayString& path, wxArrayString& parts)
+bool IsEscapable(char each)
 {
-    for (const wxString& part : path) {
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part.Lower());
-        }
-    }
+    return each >= ' ' && each < '\x7f' && each != '/';
 }
 
-/// A name from the file without its escapes, which the toolkit drops as it reads.
-std::string Unescaped(std::string_view name)
+/// Reads the characters of a name or segment from `at`, up to the first character that belongs to
+/// neither. Answers the text without its escapes; `lastEscaped` tells how its last character came.
+std::string ReadName(std::string_view line, std::size_t& at, bool& lastEscaped)
 {
     std::string plain;
-    for (std::size_t at = 0; at < name.size(); ++at) {
-        if (name[at] == '\\' && at + 1 < name.size())
-            ++at;
-        plain += name[at];
+    lastEscaped = false;
+    while (at < line.size()) {
+        if (line[at] == '\\' && at + 1 < line.size() && IsEscapable(line[at + 1])) {
+            plain += line[at + 1];
+            at += 2;
+            lastEscaped = true;
+        } else if (IsPlain(line[at])) {
+            plain += line[at++];
+            lastEscaped = false;
+        } else if (const std::size_t next = line.find_first_not_of(' ', at);
+                   line[at] == ' ' && !plain.empty() && next < line.size() &&
+                   (IsPlain(line[next]) || line[next] == '\\')) {
+            // Blanks inside a name; those at its end are no part of it.
+            plain.append(next - at, ' ');
+            at = next;
+        } else {
+            break;
+        }
     }
     return plain;
 }
 
-/// The group that a header line opens, as the toolkit finds it. Nothing for a line that is no header.
-std::optional<wxString> GroupOf(std::string_view line)
+std::size_t SkipBlanks(std::string_view line, std::size_t at)
 {
-    const std::size_t open = line.find_first_not_of(kBlanks);
-    if (open == std::string_view::npos || line[open] != '[')
-        return std::nullopt;
-    std::size_t close = open + 1;
-    for (; close < line.size() && line[close] != ']'; ++close) {
-        if (line[close] == '\\' && close + 1 < line.size())
-            ++close;
-    }
-    if (close == line.size())
-        return std::nullopt;
-    wxArrayString parts;
-    AppendPathParts(wxSplit(ToWx(Unescaped(line.substr(open + 1, close - open - 1))), '/', '\0'), parts);
-    return wxJoin(parts, '/', '\0');
+    return std::min(line.find_first_not_of(kBlanks, at), line.size());
 }
 
-/// A header line for a group that the file names only through the paths of its values.
-std::string HeaderOf(const wxString& group)
+bool IsBlankOrComment(std::string_view line, std::size_t at)
 {
-    std::string header = "[";
-    for (const char each : FromWx(group)) {
-        if (each == '[' || each == ']' || each == '\\')
-            header += '\\';
-        header += each;
-    }
-    return header + "]\n";
+    at = SkipBlanks(line, at);
+    return at == line.size() || line[at] == ';' || line[at] == '#';
 }
 
-/// Where a value whose name is a path, such as "/Version=1" or "Sub/Key=2", belongs. The toolkit would
-/// keep such a value under a name that it then resolves as a path, so that it could never be read back,
-/// and a later save would write another value in its place.
-struct PlacedValue {
-    wxString group;
-    std::string line; ///< the value under the last part of its path; empty for a path that names no value
-};
-
-/// Nothing for a line that gives no value, or a value whose name is a plain one.
-std::optional<PlacedValue> PlaceValue(std::string_view line, const wxString& group)
+/// The group that a header line opens, in the case that tells groups apart for the toolkit. Nothing for
+/// a line that is not a header of the grammar.
+std::optional<wxString> HeaderGroup(std::string_view line)
 {
-    std::size_t name = line.find_first_not_of(kBlanks);
-    if (name == std::string_view::npos || std::string_view(";#[").find(line[name]) != std::string_view::npos)
+    std::size_t at = SkipBlanks(line, 0);
+    if (at == line.size() || line[at] != '[')
         return std::nullopt;
-    // A leading "!" marks a value that the user may not change, and is no part of the name.
-    if (line[name] == '!')
-        name = std::min(line.find_first_not_of(kBlanks, name + 1), line.size());
-    // The parts of the name as written, escapes and all. An escaped slash still makes a path of the name
-    // once the toolkit drops the escape.
-    std::vector<std::string> written(1);
-    std::size_t equals = name;
-    for (; equals < line.size() && line[equals] != '='; ++equals) {
-        if (line[equals] == '\\' && equals + 1 < line.size() && line[equals + 1] != '/')
-            written.back() += line[equals++];
-        else if (line[equals] == '\\' && equals + 1 < line.size())
-            ++equals;
-        if (line[equals] == '/')
-            written.emplace_back();
-        else
-            written.back() += line[equals];
-    }
-    if (written.size() == 1 || equals == line.size())
+    std::string group;
+    do {
+        ++at;
+        bool lastEscaped = false;
+        const std::string segment = ReadName(line, at, lastEscaped);
+        if (segment.empty() || segment == "." || segment == "..")
+            return std::nullopt;
+        group += (group.empty() ? "" : "/") + segment;
+    } while (at < line.size() && line[at] == '/');
+    if (at == line.size() || line[at] != ']' || !IsBlankOrComment(line, at + 1))
         return std::nullopt;
-
-    wxArrayString parts;
-    if (!written.front().empty())
-        parts = wxSplit(group, '/', '\0');
-    wxArrayString path;
-    for (std::size_t part = 0; part + 1 < written.size(); ++part)
-        path.push_back(ToWx(Unescaped(written[part])));
-    AppendPathParts(path, parts);
-
-    std::string last = written.back();
-    last.erase(last.find_last_not_of(kBlanks) + 1);
-    // A name that would read as a mark, a header or a comment at the start of its line cannot stay.
-    const std::string plainLast = Unescaped(last);
-    const std::string_view named =
-        std::string_view(plainLast).substr(std::min(plainLast.find_first_not_of(kBlanks), plainLast.size()));
-    PlacedValue placed{wxJoin(parts, '/', '\0'), {}};
-    if (!named.empty() && named != "." && named != ".." &&
-        std::string_view("![;#").find(named[0]) == std::string_view::npos)
-        placed.line = std::string(line.substr(0, name)).append(last).append(line.substr(equals));
-    return placed;
+    return ToWx(group).Lower();
 }
 
-/// Gathers the lines of a group whose header comes more than once under its first header, and moves a
-/// value whose name is a path into the group that the path leads to. The toolkit asserts on a repeated
-/// header, which a file edited by hand may well have.
-std::string WithEachGroupOnce(const std::string& text)
+bool IsValueLine(std::string_view line)
+{
+    std::size_t at = SkipBlanks(line, 0);
+    if (at == line.size() || std::string_view("!;#").find(line[at]) != std::string_view::npos ||
+        line.compare(at, 2, "\\!") == 0)
+        return false;
+    bool lastEscaped = false;
+    const std::string name = ReadName(line, at, lastEscaped);
+    const bool endsInBlank = !name.empty() && name.back() == ' ';
+    at = SkipBlanks(line, at);
+    return !name.empty() && !(lastEscaped && endsInBlank) && at < line.size() && line[at] == '=';
+}
+
+/// Keeps the lines of the grammar above, and gathers the lines of a group whose header comes more than
+/// once under its first header. A file edited by hand may well repeat a header, in another case.
+std::string WithGrammarLinesOnly(std::string_view text)
 {
     std::vector<std::string> groups(1); // the first holds the lines before any header, of the root group
-    std::map<wxString, std::size_t> found{{wxString(), 0}};
-    wxString currentGroup;
+    std::map<wxString, std::size_t> found;
     std::size_t current = 0;
-    const auto groupIndex = [&](const wxString& group, std::string header) {
-        const auto [known, isNew] = found.try_emplace(group, groups.size());
-        if (isNew)
-            groups.push_back(std::move(header));
-        return known->second;
-    };
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = std::string_view(text).substr(start, end + 1 - start);
-        start = end + 1;
-        std::size_t into = current;
-        std::string_view kept = line;
-        std::optional<PlacedValue> placed;
-        if (const std::optional<wxString> group = GroupOf(line)) {
-            const bool isNew = !found.contains(*group);
-            currentGroup = *group;
-            current = groupIndex(*group, {});
+    for (const std::string_view line : LinesOf(text)) {
+        // The toolkit would end the line there.
+        if (line.find('\0') != std::string_view::npos)
+            continue;
+        if (const std::optional<wxString> group = HeaderGroup(line)) {
+            const auto [known, isNew] = found.try_emplace(*group, groups.size());
+            current = known->second;
             if (!isNew)
                 continue;
-            into = current;
-        } else if ((placed = PlaceValue(line, currentGroup))) {
-            if (placed->line.empty())
-                continue;
-            into = groupIndex(placed->group, HeaderOf(placed->group));
-            kept = placed->line;
+            groups.emplace_back();
+        } else if (!IsValueLine(line) && !IsBlankOrComment(line, 0)) {
+            continue;
         }
-        groups[into].append(kept);
-        if (!groups[into].ends_with('\n'))
-            groups[into] += '\n';
+        groups[current].append(line).append("\n");
     }
     std::string joined;
     for (const std::string& group : groups)
@@ -244,12 +190,7 @@ std::string WithEachGroupOnce(const std::string& text)
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
 std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
 {
-    std::string utf8 = FromWx(ToWx(text));
-    // The toolkit ends a line at a zero byte, which would leave it with an empty name, and also at a lone
-    // carriage return, so the checks below must see its lines.
-    std::erase(utf8, '\0');
-    utf8 = WithNewlinesOnly(utf8);
-    utf8 = WithEachGroupOnce(WithoutNamelessValues(utf8));
+    const std::string utf8 = WithGrammarLinesOnly(FromWx(ToWx(text)));
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A folder may well have a dollar sign in its name.

@@ -52,6 +52,9 @@ bool XMLDocumentBase::Save(const std::string& path, const DOMDocument* document)
         MemBufFormatTarget text;
         const XMLOwner<DOMLSOutput> output(implementation->createLSOutput());
         output->setByteStream(&text);
+        // Left to itself, the writer names the encoding that the document was read in as the parser
+        // reported it, such as "UTF-16 (LE)", which no parser reads back.
+        output->setEncoding(u"UTF-8");
         return writer->write(document, output.get()) &&
                ReplaceFileContent(path, {reinterpret_cast<const char*>(text.getRawBuffer()), text.getLen()});
     } catch (const XMLException&) {

@@ -1,5 +1,7 @@
 #include "boards/video/v3/BoardV3.h"
 
+#include "boards/video/TransferRequest.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -45,9 +47,11 @@ struct CBoardV3::StateBlock : BoardStateBlock {
     std::array<uint32_t, kMaxLutBanks / 32> banksInUse{};
 };
 
-CBoardV3::CBoardV3(ModelPtr model, const char* deviceBaseName, const V3Layout& layout)
-    : CQelCam2000Board(std::move(model)), deviceBaseName_(deviceBaseName), layout_(layout)
+CBoardV3::CBoardV3(ModelPtr model, const Wire::BoardRecord& record)
+    : CQelCam2000Board(std::move(model)), record_(record), boardType_(record.boardType)
 {
+    for (std::atomic<int>& resource : connectorResources_)
+        resource = -1;
 }
 
 // ---- Opening ----
@@ -56,8 +60,8 @@ TqStatus CBoardV3::Open(int deviceIndex)
 {
     if (IsDeviceOpen())
         return TQ_OK;
-    TQ_TRY(OpenDevice(deviceBaseName_, deviceIndex));
-    TQ_TRY(OnDeviceOpened());
+    TQ_TRY(OpenDevice(record_.name, deviceIndex));
+    TQ_TRY(ReadBoardType());
     TQ_TRY(CBoard::Open(deviceIndex));
     if (ReadPciLocation() != TQ_OK)
         return TQ_IO_ERROR;
@@ -77,7 +81,7 @@ CommonMemoryPtr<BoardStateBlock> CBoardV3::AttachSharedState(uint64_t key, TqSta
         return nullptr;
     CommonMemoryLock();
     if (!block->isFamilyInitialised) {
-        block->lutBankCount = layout_.lutBankCount;
+        block->lutBankCount = record_.lutBankCount;
         block->isFamilyInitialised = true;
     }
     CommonMemoryUnlock();
@@ -95,8 +99,8 @@ TqStatus CBoardV3::LoadNvCache()
 {
     StateBlock& state = FamilyState();
     if (!state.isNvCacheValid) {
-        const uint32_t offset = layout_.nvOffset;
-        if (!DeviceIo(IOCTL_TQ_READ_NVMEMORY, &offset, sizeof offset, state.nvCache.data(), layout_.nvBytes))
+        const uint32_t offset = record_.nvOffset;
+        if (!DeviceIo(IOCTL_TQ_READ_NVMEMORY, &offset, sizeof offset, state.nvCache.data(), record_.nvBytes))
             return TQ_IO_ERROR;
         state.isNvCacheValid = true;
     }
@@ -105,7 +109,7 @@ TqStatus CBoardV3::LoadNvCache()
 
 TqStatus CBoardV3::ReadBoardMemory(uint32_t offset, void* buffer, uint32_t length)
 {
-    if (uint64_t{offset} + length > layout_.nvBytes)
+    if (uint64_t{offset} + length > record_.nvBytes)
         return TQ_INTERNAL_ERROR;
     const std::lock_guard lock(StateLock());
     TQ_TRY(LoadNvCache());
@@ -115,7 +119,7 @@ TqStatus CBoardV3::ReadBoardMemory(uint32_t offset, void* buffer, uint32_t lengt
 
 TqStatus CBoardV3::WriteBoardMemory(uint32_t offset, const void* data, uint32_t length)
 {
-    if (uint64_t{offset} + length > layout_.nvBytes)
+    if (uint64_t{offset} + length > record_.nvBytes)
         return TQ_INTERNAL_ERROR;
     const std::lock_guard lock(StateLock());
     TQ_TRY(LoadNvCache());
@@ -128,8 +132,8 @@ TqStatus CBoardV3::WriteBoardMemory(uint32_t offset, const void* data, uint32_t 
     std::array<uint8_t, kMaxNvBytes> contents = state.nvCache;
     std::memcpy(contents.data() + offset, data, length);
     const uint32_t begin = offset / 2 * 2;
-    const uint32_t end = std::min((offset + length + 1) / 2 * 2, layout_.nvBytes);
-    const uint32_t address = layout_.nvOffset + begin;
+    const uint32_t end = std::min((offset + length + 1) / 2 * 2, record_.nvBytes);
+    const uint32_t address = record_.nvOffset + begin;
     if (!DeviceIo(IOCTL_TQ_WRITE_NVMEMORY, &address, sizeof address, contents.data() + begin, end - begin))
         return TQ_IO_ERROR;
     state.nvCache = contents;
@@ -152,7 +156,7 @@ TqStatus CBoardV3::InitLutMemoryOnce()
     if (state.isLutMemoryInitialised)
         return TQ_OK;
     const auto reciprocals = ReciprocalTable();
-    TQ_TRY(WriteLut(layout_.reciprocalTableAddress, reciprocals.data(), kBoardTableBytes));
+    TQ_TRY(WriteLut(record_.reciprocalTableAddress, reciprocals.data(), kBoardTableBytes));
     TQ_TRY(LoadIdentityLut());
     state.isLutMemoryInitialised = true;
     return TQ_OK;
@@ -161,7 +165,7 @@ TqStatus CBoardV3::InitLutMemoryOnce()
 /// Bank 0 holds the identity, and a failed write gives it back so that the next open tries again.
 TqStatus CBoardV3::LoadIdentityLut()
 {
-    if (layout_.lutBankCount == 0)
+    if (record_.lutBankCount == 0)
         return TQ_OK;
     StateBlock& state = FamilyState();
     if (state.lutBankCount < 1 || (state.banksInUse[0] & 1))
@@ -201,7 +205,7 @@ void CBoardV3::ReleaseLutBank(int32_t bank)
 
 TqStatus CBoardV3::WriteLutBank(uint32_t bank, const void* source, int32_t format)
 {
-    if (layout_.lutBankCount == 0)
+    if (record_.lutBankCount == 0)
         return TQ_NOT_SUPPORTED;
     std::array<uint16_t, kBoardTableEntries> table{};
     const auto* bytes = static_cast<const uint8_t*>(source);
@@ -225,7 +229,7 @@ TqStatus CBoardV3::WriteLutBank(uint32_t bank, const void* source, int32_t forma
         break;
     default: return TQ_BAD_PARAMETER;
     }
-    if (layout_.isLutByteSwapped)
+    if (record_.isLutByteSwapped)
         std::ranges::transform(table, table.begin(), Swapped);
     return WriteLut(GetLutBankAddress(bank), table.data(), kBoardTableBytes);
 }
@@ -277,9 +281,59 @@ TqStatus CBoardV3::AddTransfer(const TransferDescription& description, int surfa
                 description[TransferDescription::kOffsetX] * words[17] / planes;
     const uint32_t sizeBytes =
         std::max<uint32_t>(Wire::kMinTransferRequestBytes, (kHeaderWords + planes) * 4);
-    return DeviceIo(IOCTL_TQ_CREATE_TRANSFER, words.data(), sizeBytes, &transfer, sizeof transfer)
-               ? TQ_OK
-               : TQ_IO_ERROR;
+    return RequestTransfer(*this, transfer, [&](uint32_t& index) {
+        return DeviceIo(IOCTL_TQ_CREATE_TRANSFER, words.data(), sizeBytes, &index, sizeof index)
+                   ? TQ_OK
+                   : TQ_IO_ERROR;
+    });
+}
+
+TqStatus CBoardV3::ReadBoardType()
+{
+    if (record_.secondDeviceId == 0)
+        return TQ_OK;
+    Protocol::PciIds ids{};
+    TQ_TRY(ReadPciId(ids));
+    if (ids.deviceId == record_.secondDeviceId)
+        boardType_ = record_.secondBoardType;
+    return TQ_OK;
+}
+
+const Wire::ConnectorRecord* CBoardV3::FindConnector(int32_t connector) const
+{
+    const std::span connectors(record_.connectors, record_.connectorCount);
+    const auto found = std::ranges::find(connectors, connector, &Wire::ConnectorRecord::code);
+    return found == connectors.end() ? nullptr : &*found;
+}
+
+bool CBoardV3::SetConnectorResource(int32_t connector, int resource)
+{
+    const Wire::ConnectorRecord* found = FindConnector(connector);
+    if (!found || resource < 0 || resource >= 32 || !(found->resourceMask >> resource & 1))
+        return false;
+    connectorResources_.at(static_cast<size_t>(found - record_.connectors)) = resource;
+    return true;
+}
+
+int CBoardV3::ConfigureConnector(int32_t connector)
+{
+    const Wire::ConnectorRecord* found = FindConnector(connector);
+    return found ? connectorResources_.at(static_cast<size_t>(found - record_.connectors)).load() : -1;
+}
+
+/// Addresses whose top four bits are all ones lie in the board's own register space.
+uint32_t CBoardV3::GetInputState3Pattern(uint32_t address) const
+{
+    return record_.hasBoardLineStates && address >> 28 == 0xF
+               ? 0x0909
+               : CQelCam2000Board::GetInputState3Pattern(address);
+}
+
+uint32_t CBoardV3::GetInputState2Pattern(uint32_t address) const
+{
+    return record_.hasBoardLineStates && address >> 28 == 0xF
+               ? 0x1212
+               : CQelCam2000Board::GetInputState2Pattern(address);
 }
 
 int CBoardV3::AcquireConnector(int32_t connector, std::span<const ConnectorSetting>)

@@ -1,6 +1,9 @@
 #include "boards/video/v3/ChannelV3.h"
 
+#include "api/ErrorLog.h"
 #include "api/parameters/ParameterSignaler.h"
+
+#include <string>
 
 namespace Driver {
 
@@ -34,10 +37,67 @@ int32_t IntOrZero(const CParameter* parameter)
 
 } // namespace
 
-CChannelV3::CChannelV3(const ChannelSetup& setup) : CQelCam2000Channel(setup)
+CChannelV3::CChannelV3(const ChannelSetup& setup, const Protocol::V3::BoardRecord& record)
+    : CQelCam2000Channel(setup), record_(record)
 {
     AddStatic(TQ_LutIndex, kLutIndexAttributes, lutIndex_);
     AddStatic(TQ_InputLut, kInputLutAttributes, inputLut_);
+}
+
+bool CChannelV3::IsBoardAccepted() const
+{
+    const CBoardV3* board = Board();
+    return board && &board->Record() == &record_;
+}
+
+TqStatus CChannelV3::Activate()
+{
+    isConnectorRefused_ = false;
+    const TqStatus status = CQelCam2000Channel::Activate();
+    return isConnectorRefused_ ? TQ_BAD_HW_CONFIG : status;
+}
+
+int CChannelV3::ConfigureConnector(int32_t connector)
+{
+    CBoardV3* board = Board();
+    if (!board || !TellBoardTheResource(connector)) {
+        isConnectorRefused_ = board != nullptr;
+        return -1;
+    }
+    return board->ConfigureConnector(connector);
+}
+
+TqStatus CChannelV3::SetConnector(CParameter& value, uint32_t element)
+{
+    // The store has already given TimUnit the new connector's value.
+    if (Board() && value.Int() != connector_ && !TellBoardTheResource(value.Int()))
+        return TQ_BAD_HW_CONFIG;
+    return CQelCam2000Channel::SetConnector(value, element);
+}
+
+bool CChannelV3::TellBoardTheResource(int32_t connector)
+{
+    CBoardV3& board = *Board();
+    const int resource = timingUnit_->Int() - 1;
+    if (board.SetConnectorResource(connector, resource))
+        return true;
+
+    std::string message = std::string("the ") + record_.title + " channel model puts connector ";
+    const Protocol::V3::ConnectorRecord* found = board.FindConnector(connector);
+    message += found ? found->name : std::to_string(connector);
+    message += " on grabber resource " + std::to_string(resource) + ", but the " + board.Record().typeName +
+               " board ";
+    if (!found) {
+        message += "has no such connector";
+    } else {
+        message += "carries it only on resource";
+        for (uint32_t bit = 0; bit < 32; ++bit) {
+            if (found->resourceMask >> bit & 1)
+                message += " " + std::to_string(bit);
+        }
+    }
+    LogError(message, TQ_BAD_HW_CONFIG);
+    return false;
 }
 
 CChannelV3::~CChannelV3()

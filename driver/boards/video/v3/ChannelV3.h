@@ -5,22 +5,23 @@
 
 namespace Driver {
 
-/// A camera on a Vantor Prell, Corrin or Orvane. At each preparation it also loads the table code that the
-/// model selects, when the selection has changed. The Corrin and Orvane channels keep up to 32 lookup tables
-/// in banks of their board, of which LUT_nbr names the one in use.
+/// A camera on a Vantor V3 board of one record. At each preparation it also loads the table code that the
+/// model selects, when the selection has changed. The channels of a board with banks keep up to 32 lookup
+/// tables in them, of which LUT_nbr names the one in use.
 class CChannelV3 : public CQelCam2000Channel {
 public:
     static constexpr int32_t kLutCount = 32;
 
+    CChannelV3(const ChannelSetup& setup, const Protocol::V3::BoardRecord& record);
     ~CChannelV3() override;
     TqStatus BindParameters() override;
 
 protected:
-    explicit CChannelV3(const ChannelSetup& setup);
-
     /// Null without a board, or with a board of another family.
     CBoardV3* Board() const { return dynamic_cast<CBoardV3*>(board_.get()); }
-    virtual bool HasLutStore() const { return false; }
+    /// A board of the channel's own record.
+    bool IsBoardAccepted() const override;
+    bool HasLutStore() const { return record_.lutBankCount > 0; }
     /// The LUT parameters back to their model's defaults.
     virtual TqStatus ResetLutParameters();
 
@@ -31,6 +32,14 @@ private:
         std::vector<uint8_t> table;
         int32_t format = 0;
     };
+
+    /// The model's resource for the connector goes to the board, which refuses one that it cannot carry.
+    TqStatus Activate() override;
+    int ConfigureConnector(int32_t connector) override;
+    TqStatus SetConnector(CParameter& value, uint32_t element) override;
+    /// Tells the board where the model puts the connector; false, with the reason in the error log, when
+    /// the board cannot carry it there.
+    bool TellBoardTheResource(int32_t connector);
 
     TqStatus BindCommonParameters();
     TqStatus BindLutParameters();
@@ -60,6 +69,8 @@ private:
     TqStatus ReadWidths(int32_t& format, uint32_t& sizeBytes);
     TqStatus ReadLutFloat(int index, double& value);
 
+    const Protocol::V3::BoardRecord& record_;
+    bool isConnectorRefused_ = false;
     const CQPXSet* sequenceStartSet_ = nullptr;
     const CQPXSet* channelStartSet_ = nullptr;
     const CQPXSet* sequenceEndSet_ = nullptr;
@@ -81,5 +92,16 @@ private:
     uint32_t inputBits_ = 0;
     uint32_t outputBits_ = 0;
 };
+
+/// The channel of one record, so that the channel model table can make it.
+template <size_t index>
+class CChannelV3Of final : public CChannelV3 {
+public:
+    explicit CChannelV3Of(const ChannelSetup& setup) : CChannelV3(setup, Protocol::V3::kBoards[index]) {}
+};
+
+using CChannelVantorPrell = CChannelV3Of<Protocol::V3::BoardIndexNamed("prell")>;
+using CChannelVantorCorrin = CChannelV3Of<Protocol::V3::BoardIndexNamed("corrin")>;
+using CChannelVantorOrvane = CChannelV3Of<Protocol::V3::BoardIndexNamed("orvane")>;
 
 } // namespace Driver

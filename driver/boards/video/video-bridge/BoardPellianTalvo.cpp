@@ -1,5 +1,7 @@
 #include "boards/video/video-bridge/BoardPellianTalvo.h"
 
+#include "boards/video/TransferRequest.h"
+
 namespace Driver {
 
 namespace Wire = Protocol::VideoBridge;
@@ -39,7 +41,9 @@ TqStatus CBoardPellianTalvo::CreateBridgeTransfer(const TransferDescription& des
         request.surfaceSlot = static_cast<int32_t>(surface->slot);
         request.buffer = surface->buffers[0];
     }
-    return Exchange(IOCTL_TQ_CREATE_BRIDGE_TRANSFER, request, transfer);
+    return RequestTransfer(*this, transfer, [&](uint32_t& index) {
+        return Exchange(IOCTL_TQ_CREATE_BRIDGE_TRANSFER, request, index);
+    });
 }
 
 } // namespace Driver

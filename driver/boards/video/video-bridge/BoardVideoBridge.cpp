@@ -1,6 +1,7 @@
 #include "boards/video/video-bridge/BoardVideoBridge.h"
 
 #include "api/os/SysEvent.h"
+#include "boards/video/TransferRequest.h"
 
 #include <algorithm>
 #include <bit>
@@ -268,8 +269,9 @@ TqStatus CBoardVideoBridge::AddTransfer(const TransferDescription& description, 
     if (request.planeCount > Wire::kMaxPlanes)
         return TQ_PARAMETER_INCONSISTENCY;
     const auto size = static_cast<uint32_t>(Wire::ImageTransferRequestSize(request.planeCount));
-    return DeviceIo(IOCTL_TQ_CREATE_TRANSFER, &request, size, &transfer, sizeof transfer) ? TQ_OK
-                                                                                          : TQ_IO_ERROR;
+    return RequestTransfer(*this, transfer, [&](uint32_t& index) {
+        return DeviceIo(IOCTL_TQ_CREATE_TRANSFER, &request, size, &index, sizeof index) ? TQ_OK : TQ_IO_ERROR;
+    });
 }
 
 } // namespace Driver

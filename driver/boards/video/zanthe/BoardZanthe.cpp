@@ -1,5 +1,7 @@
 #include "boards/video/zanthe/BoardZanthe.h"
 
+#include "boards/video/TransferRequest.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -29,6 +31,7 @@ constexpr GrabberRequest kGrabberRequests[] = {
 };
 constexpr int32_t kAccepted = 13;
 constexpr int32_t kNeverPossible = 1;
+constexpr int kMostGrabbers = 3;
 
 const GrabberRequest* FindRequest(int32_t connector)
 {
@@ -53,12 +56,20 @@ int GrabberInTheWay(int32_t next)
 
 } // namespace
 
+/// Which process holds a grabber through the board model, and for which connector. The model knows only
+/// the connector, so without this a holder that died would keep the grabber until the block goes.
+struct CBoardZanthe::GrabberHolder {
+    SharedOwner process;
+    int32_t connector;
+};
+
 struct CBoardZanthe::StateBlock : BoardStateBlock {
     uint32_t lutBankCount = kLutBankCount;
     uint32_t lutBankMap = 0;
     ClockSynth synth[2];
     std::array<uint8_t, kSerialMemoryBytes> serialMemoryCache;
     uint8_t isSerialMemoryCacheValid = 0;
+    std::array<GrabberHolder, kMostGrabbers> grabberHolders;
 };
 
 // ---- Opening ----
@@ -146,6 +157,14 @@ TqStatus CBoardZanthe::StartAcquisition(const AcquisitionControlRequest& request
     return SendStart(request, transfers) == TQ_OK ? TQ_OK : TQ_IO_ERROR;
 }
 
+TqStatus CBoardZanthe::AddTransfer(const TransferDescription& description, int surfaceIndex,
+                                   uint32_t& transfer)
+{
+    return RequestTransfer(*this, transfer, [&](uint32_t& index) {
+        return CQelCam2000Board::AddTransfer(description, surfaceIndex, index);
+    });
+}
+
 TqStatus CBoardZanthe::SetTriggerLine(int grabber, int timingUnit, bool tie)
 {
     AcquisitionControlRequest request{};
@@ -178,13 +197,23 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
     if (!request)
         return kConnectorFailure;
     const std::lock_guard lock(GetLock());
+    if (!ReleaseGrabbersOfTheDead())
+        return kConnectorFailure;
     for (const ConnectorSetting& setting : settings) {
         if (setting.index < 0)
             break;
         if (SetParamByIndex(setting.index, setting.value) != TQ_OK)
             return kConnectorFailure;
     }
-    return RequestGrabbers(connector, request->acquire, true);
+    // Recorded before the model is asked: this process may die between the two steps.
+    GrabberHolder* holder = HolderOf(connector);
+    const bool isNewHolder = holder && !holder->process.IsOwned() && holder->process.Acquire();
+    if (isNewHolder)
+        holder->connector = connector;
+    const int answer = RequestGrabbers(connector, request->acquire, true);
+    if (answer < 0 && isNewHolder)
+        holder->process.Release();
+    return answer;
 }
 
 int CBoardZanthe::ReleaseConnector(int32_t connector)
@@ -193,7 +222,33 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
     if (!request)
         return kConnectorFailure;
     const std::lock_guard lock(GetLock());
-    return RequestGrabbers(connector, request->release, false);
+    const int answer = RequestGrabbers(connector, request->release, false);
+    GrabberHolder* holder = HolderOf(connector);
+    if (answer == 0 && holder && holder->connector == connector)
+        holder->process.Release();
+    return answer;
+}
+
+CBoardZanthe::GrabberHolder* CBoardZanthe::HolderOf(int32_t connector)
+{
+    const int grabber = ConfigureConnector(connector);
+    return grabber >= 0 && grabber < kMostGrabbers ? &FamilyState().grabberHolders[grabber] : nullptr;
+}
+
+bool CBoardZanthe::ReleaseGrabbersOfTheDead()
+{
+    for (GrabberHolder& holder : FamilyState().grabberHolders) {
+        if (!holder.process.IsOwned())
+            continue;
+        holder.process.PurgeIfOwnerDead();
+        const GrabberRequest* request = FindRequest(holder.connector);
+        if (holder.process.IsOwned() || !request)
+            continue;
+        // The model gives the grabber back only to a release for the connector that holds it.
+        if (SetParamByIndex(configGrabberIndex_, request->release) != TQ_OK)
+            return false;
+    }
+    return true;
 }
 
 int CBoardZanthe::RequestGrabbers(int32_t connector, int32_t request, bool isAcquire)

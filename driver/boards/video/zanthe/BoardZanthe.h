@@ -30,11 +30,14 @@ public:
     TqStatus StartAcquisition(const Protocol::AcquisitionControlRequest& request,
                               std::span<const uint32_t> transfers);
     TqStatus SetTriggerLine(int grabber, int timingUnit, bool tie) override;
+    /// The common request; a transfer that the core refuses is deleted again.
+    TqStatus AddTransfer(const TransferDescription& description, int surfaceIndex,
+                         uint32_t& transfer) override;
     TqStatus WaitForGrabber(int grabber);
 
     int GetConnectorResource(int32_t connector) override;
     int ConfigureConnector(int32_t connector) override;
-    /// Hold the state lock.
+    /// Both: hold the state lock. A grabber whose holder has died is given back first.
     int AcquireConnector(int32_t connector, std::span<const ConnectorSetting> settings) override;
     int ReleaseConnector(int32_t connector) override;
 
@@ -71,6 +74,7 @@ protected:
     TqStatus SendShortTable(int bank, const void* data, LutFormat format);
 
 private:
+    struct GrabberHolder;
     struct StateBlock;
 
     CommonMemoryPtr<BoardStateBlock> AttachSharedState(uint64_t key, TqStatus& status) override;
@@ -78,6 +82,11 @@ private:
     TqStatus LoadSerialMemoryCache();
     /// ConfigGrabber's answer to `request`: the grabber, or a ConnectorAnswer.
     int RequestGrabbers(int32_t connector, int32_t request, bool isAcquire);
+    /// The record of the grabber that the connector needs; null for none.
+    GrabberHolder* HolderOf(int32_t connector);
+    /// Asks the model to give back each grabber that a process that no longer exists was holding. False
+    /// when the model refuses the request.
+    bool ReleaseGrabbersOfTheDead();
 
     const char* deviceBaseName_;
 };

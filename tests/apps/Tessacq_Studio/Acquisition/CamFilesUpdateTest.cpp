@@ -5,6 +5,7 @@
 #include "Acquisition/DownloadAndInstallCamFilesThread.h"
 #include "Acquisition/DownloadFolder.h"
 #include "Acquisition/DownloadStatus.h"
+#include "Environment/Configuration.h"
 #include "Tools/ThreadDeleter.h"
 #include "Tools/Utilities.h"
 #include "support/Wait.h"
@@ -12,7 +13,9 @@
 #include "web/WebServer.h"
 
 #include <gmock/gmock.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +39,26 @@ std::string Replace(std::string bytes, const std::string& from, const std::strin
     ReplaceChars(bytes, from, to);
     return bytes;
 }
+
+/// While it lives, this thread meets file permissions as a user does, also when the suite runs as root.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        EXPECT_EQ(syscall(SYS_capget, &header_, saved_), 0);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[capability / 32].effective &= ~(1U << (capability % 32));
+        EXPECT_EQ(syscall(SYS_capset, &header_, reduced), 0);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+    ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+};
 
 class CamFilesUpdateTest : public Testing::StudioTest, protected Tools::IDownloadObserver {
 protected:
@@ -196,7 +219,7 @@ TEST_F(CamFilesUpdateTest, BadArchiveLeavesTheOldFilesWhole)
     Testing::WriteFile(cameras_ / "old", "kept");
     Tools::SetFileReadOnly(cameras_ / "old");
     const std::string old = MakeArchive({"old"});
-    const std::pair<std::string, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"not a zip", kCannotRead},
         {MakeArchive({}), kCannotRead},
         {old.substr(0, old.size() / 2), kCannotRead},
@@ -205,8 +228,10 @@ TEST_F(CamFilesUpdateTest, BadArchiveLeavesTheOldFilesWhole)
         {Replace(MakeArchive({"up/x.cam"}), "up/", "../"), kCannotSave},
         {Replace(MakeArchive({"a/", "a/up/up/x.cam"}), "up/", "../"), kCannotSave},
         {Replace(MakeArchive({"up/folder/"}), "up/", "../"), kCannotSave},
-        {MakeArchive({"no/folder.cam"}), kCannotSave},
-        {MakeArchive({"old/folder/"}), "error: Unable to create directory"},
+        {MakeArchive({"no/folder.cam"}),
+         std::string(kCannotSave) + "\n" + (cameras_ / "no").string() + ": No such file or directory"},
+        {MakeArchive({"old/folder/"}),
+         "error: Unable to create directory\n" + (cameras_ / "old/folder").string() + ": Not a directory"},
     };
     for (const auto& [archive, report] : cases) {
         EXPECT_THAT(Extract(archive), ElementsAre("0", report));
@@ -216,6 +241,22 @@ TEST_F(CamFilesUpdateTest, BadArchiveLeavesTheOldFilesWhole)
 
     CamFileExtractor(machine_ / "missing.zip", cameras_, this).Extract();
     EXPECT_THAT(TakeReports(), ElementsAre("0", "error: Unable to open CamFiles archive"));
+}
+
+TEST_F(CamFilesUpdateTest, AFolderThatCannotBeWrittenIsNamedWithTheReasonAndKeepsItsFiles)
+{
+    Testing::WriteFile(cameras_ / "a.cam", "old");
+    Tools::SetFileReadOnly(cameras_ / "a.cam");
+    Testing::WriteFile(archive_, MakeArchive({"a.cam", "b.cam"}));
+    fs::permissions(cameras_, fs::perms(0555));
+    {
+        const WithoutPermissionOverride asUser;
+        CamFileExtractor(archive_, cameras_, this).Extract();
+    }
+    fs::permissions(cameras_, fs::perms(0755));
+    EXPECT_THAT(TakeReports(), ElementsAre("0", std::string(kCannotSave) + "\n" + cameras_.string() +
+                                                    ": Permission denied"));
+    EXPECT_THAT(Files(), ElementsAre("a.cam: old"));
 }
 
 TEST_F(CamFilesUpdateTest, AStudioKilledWhileInstallingLeavesEveryFileWhole)
@@ -318,6 +359,25 @@ TEST_F(CamFilesUpdateTest, MarkerIsComparedWithTheDescription)
                   second.GetUpdateDesc().location,
               "2010/10/15 | 1.5|\n u v\n");
     EXPECT_EQ(second.GetAvailableUpdateInfo(), "Available update: 2010/10/15 ");
+}
+
+TEST_F(CamFilesUpdateTest, AnInstalledUpdateStaysInstalledAfterARestart)
+{
+    // Bytes that are not UTF-8 are read as Latin-1, as the store reads them back after the restart.
+    const fs::path description = root_.Path() / "info.xml";
+    for (const char* declaration : {"", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"}) {
+        Testing::WriteFile(description, std::string(declaration) +
+                                            "<CamFileArchive><Location>u</Location><Date>2010/10/15 \xe9\xff"
+                                            "</Date><Size>1.5</Size></CamFileArchive>");
+        CamFilesUpdateInfo installed;
+        installed.UpdateData(description);
+        installed.StoreUpdateDate();
+        Environment::Configuration::DeleteInstances();
+
+        CamFilesUpdateInfo next;
+        next.UpdateData(description);
+        EXPECT_TRUE(next.IsLastUpdateInstalled()) << next.GetLastInstalledDate();
+    }
 }
 
 TEST_F(CamFilesUpdateTest, DownloadsGoToAPrivateFolder)

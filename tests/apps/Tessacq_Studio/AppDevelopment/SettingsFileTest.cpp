@@ -105,12 +105,19 @@ TEST_F(SettingsFileTest, LoadingDropsLayoutAndOpenedMarksButKeepsValuesAndVersio
 
 TEST_F(SettingsFileTest, AFileThatCannotBeParsedIsKeptBesideItsReplacement)
 {
-    const std::filesystem::path path = Configure("broken.settings", "<usersettings><source>");
-    Settings().LoadUserSettings();
-    EXPECT_FALSE(Settings().HasSources());
-    Settings().Close();
-    EXPECT_EQ(Testing::ReadFile(path.string() + ".bak"), "<usersettings><source>");
-    EXPECT_THAT(Testing::ReadFile(path), HasSubstr(R"(name="TessacqStudio.settings")"));
+    // The replacement holds less than the damaged file did, so the copy must outlive later starts.
+    const std::string full = std::string(kHeader) + kTwoEntries;
+    for (const std::string& damaged : {std::string("<usersettings><source>"), full.substr(0, full.size() / 2),
+                                       full + "<usersettings/>", std::string("\x01\x02 not XML")}) {
+        const std::filesystem::path path = Configure("broken.settings", damaged);
+        Settings().LoadUserSettings();
+        EXPECT_FALSE(Settings().HasSources());
+        Settings().Close();
+        EXPECT_THAT(Testing::ReadFile(path), HasSubstr(R"(name="TessacqStudio.settings")"));
+        Settings().LoadUserSettings();
+        Settings().Close();
+        EXPECT_EQ(Testing::ReadFile(path.string() + ".bak"), damaged);
+    }
 }
 
 TEST_F(SettingsFileTest, TheFileOfAnOlderStudioMovesToTheDefaultPlace)

@@ -2,16 +2,18 @@
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/Wait.h"
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
 #include <wx/image.h>
 
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 namespace Testing {
 namespace {
@@ -42,20 +44,32 @@ protected:
     }
     const ScopedEnvironment leakOptions_{"LSAN_OPTIONS", "suppressions=" + LeakSuppressions().string()};
 
-    /// A search that finds nothing gives up after half a minute.
+    /// A command that waits for a window gives up after half a minute.
     static std::string Xdotool(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"timeout", "30", "xdotool"});
         return RunProgram(arguments).output;
     }
 
-    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
-    static std::vector<std::string> WaitForWindows(const std::string& name)
+    /// The visible windows that match, oldest first. A window that goes while xdotool looks at it ends
+    /// xdotool with an X error, so such a search is made again.
+    static std::vector<std::string> SearchWindows(std::vector<std::string> arguments)
     {
-        std::istringstream lines(Xdotool({"search", "--sync", "--onlyvisible", "--name", name}));
+        arguments.insert(arguments.begin(), {"xdotool", "search", "--onlyvisible"});
+        ProgramResult result;
+        (void)WaitUntil([&] { return (result = RunProgram(arguments)).errors.empty(); });
+        std::istringstream lines(result.output);
         std::vector<std::string> windows;
         for (std::string line; std::getline(lines, line);)
             windows.push_back(line);
+        return windows;
+    }
+
+    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
+    static std::vector<std::string> WaitForWindows(const std::string& name)
+    {
+        std::vector<std::string> windows;
+        (void)WaitUntil([&] { return !(windows = SearchWindows({"--name", name})).empty(); });
         return windows;
     }
 
@@ -69,14 +83,65 @@ protected:
         return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
     }
 
-    /// Gives `window` the focus and types the keys, one after the other.
-    static void Keys(const std::string& window, std::vector<std::string> keys,
-                     std::chrono::milliseconds pause = std::chrono::milliseconds(200))
+    /// Gives `window` the focus and types the keys. The window takes them in order.
+    static void Keys(const std::string& window, const std::vector<std::string>& keys)
     {
         Xdotool({"windowactivate", "--sync", window});
+        TypeKeys(keys);
+    }
+
+    static void TypeKeys(std::vector<std::string> keys)
+    {
+        keys.insert(keys.begin(), "key");
+        Xdotool(keys);
+    }
+
+    /// The menus and lists that are open now. Each pops up as a window of its own, outside the window
+    /// manager's frames.
+    static size_t OpenPopups()
+    {
+        return SearchWindows({"--maxdepth", "1", "--class", "TessacqStudio"}).size();
+    }
+
+    /// Runs `open`, which pops up a menu or list, then types `keys` into it once it is there, and
+    /// waits until they have closed it. Keys typed sooner would reach the window below.
+    static void InPopup(const std::function<void()>& open, const std::vector<std::string>& keys)
+    {
+        const size_t before = OpenPopups();
+        open();
+        ASSERT_TRUE(WaitUntil([&] { return OpenPopups() > before; }));
+        TypeKeys(keys);
+        ASSERT_TRUE(WaitUntil([&] { return OpenPopups() <= before; }));
+    }
+
+    /// Opens the Source menu of the main frame and chooses with `keys`.
+    static void SourceMenu(const std::string& frame, const std::vector<std::string>& keys)
+    {
+        InPopup([&] { Keys(frame, {"alt+s"}); }, keys);
+    }
+
+    /// What the screen shows of `window` now.
+    wxImage PictureOf(const std::string& window) { return WindowPicture(GeometryOf(window)); }
+
+    /// Types each key once the wizard has shown what the one before did. It takes no second step
+    /// forwards within a second of the first, as against a double click, so after a step it is given
+    /// that second, counted from when the step shows.
+    void WizardKeys(const std::string& wizard, const std::vector<std::string>& keys)
+    {
+        constexpr auto kStepGuard = std::chrono::milliseconds(1200);
+        std::optional<std::chrono::steady_clock::time_point> stepped;
+        Xdotool({"windowactivate", "--sync", wizard});
         for (const std::string& key : keys) {
-            Xdotool({"key", key});
-            std::this_thread::sleep_for(pause);
+            const auto stepDone = [&] {
+                return !stepped || std::chrono::steady_clock::now() >= *stepped + kStepGuard;
+            };
+            ASSERT_TRUE(WaitUntil(stepDone));
+            const wxImage before = PictureOf(wizard);
+            TypeKeys({key});
+            ASSERT_TRUE(WaitUntil([&] { return !Same(PictureOf(wizard), before); }));
+            stepped.reset();
+            if (key == "alt+n")
+                stepped = std::chrono::steady_clock::now();
         }
     }
 
@@ -200,19 +265,18 @@ protected:
 
     /// The first start's question answered No, then a standard camera through the wizard. Answers the
     /// source window.
-    static std::string OpenFirstVideoSource(const std::string& frame, const std::string& question)
+    std::string OpenFirstVideoSource(const std::string& frame, const std::string& question)
     {
         Keys(question, {"alt+n"});
         Keys(frame, {"ctrl+n"});
         const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
         // The third source type, then Next past the camera page to the board page, and Finish.
-        // The wizard takes no second step forwards within a second of the first, as against a double click.
-        Keys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
+        WizardKeys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"});
         return WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
     }
 
     /// Set Active, or Set Idle: New, Recent, then the one that is enabled.
-    static void ToggleActive(const std::string& frame) { Keys(frame, {"alt+s", "Down", "Down", "Return"}); }
+    static void ToggleActive(const std::string& frame) { SourceMenu(frame, {"Down", "Down", "Return"}); }
 
     wxImage WindowPicture(const Geometry& area)
     {
@@ -232,7 +296,13 @@ protected:
     }
 
     /// Exit, the last item of the Source menu.
-    static void Exit(const std::string& frame) { Keys(frame, {"alt+s", "Up", "Return"}); }
+    static void Exit(const std::string& frame) { SourceMenu(frame, {"Up", "Return"}); }
+
+    /// Waits until the picture in `area` stays as it is, as it does once the source is idle.
+    [[nodiscard]] bool WaitForStillPicture(const Geometry& area)
+    {
+        return PumpUntil([&] { return Same(WindowPicture(area), WindowPicture(area)); });
+    }
 };
 
 TEST_F(StudioProgramTest, TheVersionNeedsNoDisplay)
@@ -247,7 +317,10 @@ TEST_F(StudioProgramTest, TheVersionNeedsNoDisplay)
 
 TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
 {
-    ChildProcess studio({Program("TessacqStudio")});
+    // The studio looks for the driver in the library folder beside its own, which this copy lacks.
+    const TemporaryDirectory alone;
+    std::filesystem::copy_file(Program("TessacqStudio"), alone / "TessacqStudio");
+    ChildProcess studio({alone / "TessacqStudio"});
     const std::vector<std::string> windows = WaitForWindows("Tessacq Studio");
     ASSERT_EQ(windows.size(), 1u);
     // A box, not the main frame.
@@ -274,14 +347,20 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
 
     // Set Idle, then Save Image As, Color.
     ToggleActive(frame);
-    Keys(frame, {"alt+s", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
+    SourceMenu(frame, {"Down", "Down", "Down", "Down", "Down", "Right", "Return"});
     const std::string files = WaitForWindows("Save Image As").at(0);
     const std::string path = (root_.Path() / "picture.bmp").string();
     Keys(files, {"ctrl+a"});
     Xdotool({"type", "--delay", "20", path});
     Keys(files, {"Return"});
-    ASSERT_TRUE(
-        PumpUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 0; }));
+    // The file is whole once it is as long as its header says.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string file = std::filesystem::exists(path) ? ReadFile(path) : "";
+        uint32_t size = 0;
+        if (file.size() >= 6)
+            std::memcpy(&size, file.data() + 2, sizeof size);
+        return file.size() >= 6 && file.size() == size;
+    }));
     const wxImage picture(path);
     ASSERT_EQ(picture.GetSize(), wxSize(768, 576));
     // The file dialog may still cover the picture for a moment.
@@ -293,15 +372,15 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     EXPECT_THAT(ReadFile(SettingsFile()),
                 HasSubstr(R"~(<source name="PAL on PELLIAN_QUELT2_044501 (VID1)")~"));
 
-    // The second start asks nothing, and reopens the source from Recent.
+    // The second start reopens the source from Recent, and asks nothing: a question would have come
+    // before the menu could be used.
     studio = StartStudio();
     const std::string second = WaitForWindows("Tessacq Studio").at(0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(WaitForWindows("Tessacq Studio").size(), 1u);
-    Keys(second, {"alt+s", "Down", "Return"});
+    SourceMenu(second, {"Down", "Return"});
     const std::string recent = WaitForWindows("Recently Used Image Sources").at(0);
     Keys(recent, {"Return"});
     EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
+    EXPECT_EQ(WaitForWindows("Tessacq Studio").size(), 1u);
     Exit(second);
     EXPECT_EQ(studio->Wait(), 0);
 }
@@ -349,19 +428,16 @@ TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollT
     // The analog industrial camera comes first; its maker, then its model, its first configuration and
     // the board.
     const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    Keys(wizard, {"alt+n"}, std::chrono::milliseconds(1200));
-    Keys(wizard, {"Down", "Right", "Down"});
-    Keys(wizard, {"alt+n", "alt+n", "alt+f"}, std::chrono::milliseconds(1200));
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
     const std::string source = WaitForWindows("FreeRun640 on VANTOR_ORVANE").at(0);
 
     // The colour format list at the top of the sidebar: Y8, Y16, RGB24, RGB24PL.
     const Geometry size = GeometryOf(source);
-    Xdotool({"mousemove", "--window", source, std::to_string(size.width - 48), "92", "click", "1"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (const char* key : {"Down", "Down", "Down", "Return"}) {
-        Xdotool({"key", key});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    InPopup(
+        [&] {
+            Xdotool({"mousemove", "--window", source, std::to_string(size.width - 48), "92", "click", "1"});
+        },
+        {"Down", "Down", "Down", "Return"});
 
     ToggleActive(frame);
     const wxPoint origin = OriginOf(source);
@@ -369,7 +445,7 @@ TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollT
     const wxImage started = WindowPicture(area);
     ASSERT_TRUE(PumpUntil([&] { return !Same(WindowPicture(area), started); }));
     ToggleActive(frame);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(WaitForStillPicture(area));
     const wxImage before = WindowPicture(area);
     if (const char* folder = std::getenv("TESSACQ_SCREENSHOTS"))
         before.SaveFile((std::filesystem::path(folder) / "orvane-planes.png").string(), wxBITMAP_TYPE_PNG);

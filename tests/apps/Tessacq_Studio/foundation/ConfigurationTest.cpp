@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <sstream>
+
 namespace {
 
 using namespace testing;
@@ -85,55 +88,95 @@ TEST_F(Settings, ComeBackAsTheTextsThatWereSaved)
     }
 }
 
-TEST_F(Settings, SkipValuesWithoutANameInTheirFile)
+TEST_F(Settings, ReadOnlyTheLinesOfTheirGrammar)
 {
-    // The toolkit asserts on such a line, which would greet the user with a failure box at each start.
-    WriteFile(userFile_, "Version=1\n=orphan\n[Sub]\n  \t= another\n\f\v=and another\n! =marked\n" +
-                             std::string("\0=zero\n", 7) + "Old\r=mac\r\nKey=b");
-    EXPECT_EQ(Text("Sub", "Key"), "b");
+    // The toolkit asserts on some of the dropped lines, which would greet the user with a failure box at
+    // each start, and keeps others under names that it cannot read back.
+    constexpr char kZeros[] = "[e]\nKey=\0zero\n\0=zero\n";
+    WriteFile(userFile_, std::string("Version=1\n"
+                                     "; a comment\n"
+                                     "  # another\n"
+                                     "\t\n"
+                                     "Plain=1\n"
+                                     "  Inner Blank \t= 2\n"
+                                     "Esc\\=aped\\ end=3\n"
+                                     "!Version=2\n"
+                                     "=orphan\n"
+                                     "\\ =blank name\n"
+                                     "! =marked\n"
+                                     "\\!Marked=escaped mark\n"
+                                     "a\\ \\ =trimmed into a blank\n"
+                                     "/Version=path\n"
+                                     "Sub/Key=path\n"
+                                     "a\\/b=escaped path\n"
+                                     "caf\xc3\xa9=not ascii\n"
+                                     "Tab\tName=tab\n"
+                                     "no equals\n"
+                                     "\f=form feed\n"
+                                     "Old\r=mac\r\n"
+                                     "[Sub]  ; a comment\n"
+                                     "Key=b\n"
+                                     "[Sub/Deep]\n"
+                                     "Key=c\n"
+                                     "[]\n"
+                                     "After1=root header\n"
+                                     "[a/../b]\n"
+                                     "After2=dots\n"
+                                     "[/c]\n"
+                                     "After3=empty segment\n"
+                                     "[d] junk\n"
+                                     "After4=junk\n") +
+                             std::string(kZeros, sizeof kZeros - 1));
+    EXPECT_THAT((std::array{Text("", "Plain"), Text("", "Inner Blank"), Text("", "Esc=aped end"),
+                            Text("Sub", "Key"), Text("Sub/Deep", "Key"), Text("", "Version")}),
+                ElementsAre("1", "2", "3", "b", "c", "6.9.0.2234"));
     Configuration::DeleteInstances();
-    EXPECT_THAT(ReadFile(userFile_), Not(HasSubstr("orphan")));
-    EXPECT_EQ(Text("Sub", "Key"), "b");
-}
-
-TEST_F(Settings, HoldAValueGivenAlsoUnderTheMarkOnce)
-{
-    // The toolkit keeps both lines of a name, and reads the first for either.
-    WriteFile(userFile_, "Version=1\n!Version=2\nKey=a\n!key=b\n");
-    EXPECT_EQ(Text("", "Key"), "a");
-    Configuration::DeleteInstances();
-    const std::string saved = ReadFile(userFile_);
-    EXPECT_THAT(saved, HasSubstr("Version=6.9.0.2234\n"));
-    EXPECT_EQ(saved.find("Version="), saved.rfind("Version="));
-    EXPECT_EQ(saved.find("ey=a\n"), saved.rfind("ey="));
+    // The values under a dropped header stay in the group before it. The toolkit saves names in order.
+    const std::string expected =
+        "Esc\\=aped\\ end=3\nInner\\ Blank=2\nPlain=1\nVersion=6.9.0.2234\n"
+        "[Sub]\nKey=b\n[Sub/Deep]\nAfter1=root header\nAfter2=dots\n"
+        "After3=empty segment\nAfter4=junk\nKey=c\n";
+    EXPECT_EQ(ReadFile(userFile_), expected);
 }
 
 TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
 {
-    // The toolkit asserts on a repeated header, in whatever case or spelling of the path.
-    WriteFile(userFile_, "Version=1\n[Sub]\nA=1\n[Other]\nB=2\n[/sub/.]\nC=3\n[Other/..]\nTop=4\n");
-    EXPECT_THAT((std::array{Text("Sub", "A"), Text("Sub", "C"), Text("Other", "B"), Text("", "Top")}),
-                ElementsAre("1", "3", "2", "4"));
+    // The toolkit asserts on a repeated header, in whatever case.
+    WriteFile(userFile_, "Version=1\n[Sub]\nA=1\n[Other]\nB=2\n[SUB]\nC=3\n[sub/x]\nD=4\n[Sub/X]\nE=5\n");
+    EXPECT_THAT((std::array{Text("Sub", "A"), Text("Sub", "C"), Text("Other", "B"), Text("Sub/X", "D"),
+                            Text("sub/x", "E")}),
+                ElementsAre("1", "3", "2", "4", "5"));
 }
 
-TEST_F(Settings, KeepAValueWhoseNameIsAPathInTheGroupItLeadsTo)
+TEST_F(Settings, ReadBackWholeWhatTheyWrote)
 {
-    // The toolkit would keep "/Version" as a name of its own, read it as a path, and save two versions.
-    WriteFile(userFile_,
-              "Version=1\n/Version=0\n/Top=1\n[Sub]\nA=1\n/Sub/B=2\nDeep/C=3\n../Up=4\n"
-              "a\\/b=5\n/=gone\nx/..=gone\nx/!=gone\nx/ ;y=gone\n[sub/deep]\nD=6\n");
-    const auto values = [this] {
-        return std::array{Text("", "Top"), Text("Sub", "A"),   Text("Sub", "B"),      Text("Sub/Deep", "C"),
-                          Text("", "Up"),  Text("Sub/A", "b"), Text("Sub/Deep", "D"), Text("Sub", "x")};
+    // Names and groups with every character that the toolkit escapes, and values that it quotes.
+    const std::vector<std::array<std::string, 3>> keys = {
+        {"", "Name With Blanks", " leading and trailing "},
+        {"", "#;[x]=\"!\\", "\"quoted\" \\ \t\n\r"},
+        {"", "a!b", "$HOME"},
+        {"", "..", "."},
+        {"Group With Blanks/[x]/a=b", "Key", "1"},
+        {" lead/trail ", " ;lead", "2"},
+        {"#g/;h/!i", "k", "3"},
     };
-    EXPECT_THAT(values(), ElementsAre("1", "1", "2", "3", "4", "5", "6", "(missing)"));
+    for (const auto& [group, name, value] : keys)
+        Configuration::SetValue(group, name, value, Configuration::User);
+    // The file that was read saves its names in order, which the lines compared ignore.
+    const auto savedLines = [this] {
+        std::vector<std::string> lines;
+        std::istringstream saved(ReadFile(userFile_));
+        for (std::string line; std::getline(saved, line);)
+            lines.push_back(line);
+        std::ranges::sort(lines);
+        return lines;
+    };
     Configuration::DeleteInstances();
-    const std::string saved = ReadFile(userFile_);
-    EXPECT_THAT(saved, Not(HasSubstr("gone")));
-    EXPECT_EQ(saved.find("Version="), saved.rfind("Version="));
-    EXPECT_THAT(values(), ElementsAre("1", "1", "2", "3", "4", "5", "6", "(missing)"));
+    const std::vector<std::string> saved = savedLines();
+    for (const auto& [group, name, value] : keys)
+        EXPECT_EQ(Text(group, name), value) << group << " " << name;
     Configuration::DeleteInstances();
-    EXPECT_EQ(ReadFile(userFile_), saved);
+    EXPECT_EQ(savedLines(), saved);
 }
 
 } // namespace

@@ -101,6 +101,26 @@ TEST(Texts, AreMadeFitForDisplay)
     EXPECT_EQ(ToWx("\u00b5\u20ac").length(), 2u);
 }
 
+TEST(Texts, ThatAreNotUtf8ReadAsLatin1)
+{
+    // Values past U+10FFFF, surrogates and overlong forms: the toolkit would read them, and assert when
+    // it writes the first back.
+    for (const std::string_view text : {"\xf4\x90\x80\x80", "\xf7\xbf\xbf\xbf", "\xed\xa0\x80", "\xc0\xaf",
+                                        "\xe0\x80\xaf", "\xf0\x8f\xbf\xbf", "a\xc3", "\xbf"}) {
+        std::string latin1; // each byte as the character of that number, in UTF-8
+        for (const char each : text) {
+            const auto byte = static_cast<unsigned char>(each);
+            latin1 += byte < 0x80 ? std::string(1, each)
+                                  : std::string{static_cast<char>(0xc0 | byte >> 6),
+                                                static_cast<char>(0x80 | (byte & 0x3f))};
+        }
+        EXPECT_EQ(FromWx(ToWx(text)), latin1) << testing::PrintToString(text);
+    }
+    for (const std::string_view text :
+         {"\xf4\x8f\xbf\xbf", "\xed\x9f\xbf", "\xee\x80\x80", "\xc2\x80", "\x7f"})
+        EXPECT_EQ(FromWx(ToWx(text)), text) << testing::PrintToString(text);
+}
+
 TEST(Memory, ComesZeroFilledAndANullBlockIsNoBlock)
 {
     auto* block = static_cast<unsigned char*>(AllocateMemory(16));

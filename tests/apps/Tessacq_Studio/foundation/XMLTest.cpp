@@ -68,6 +68,23 @@ TEST_F(XML, SurvivesSavingAndAFailedSaveKeepsTheOldFile)
     EXPECT_EQ(FromXml(Root()->getTextContent()), text);
 }
 
+TEST_F(XML, ReadsBackWhatItSavedInWhateverEncodingItWasRead)
+{
+    // Saved in the encoding it was read in, a document would name that encoding as the parser reported
+    // it, "UTF-16 (LE)" for one, which no parser reads.
+    constexpr char16_t kUtf16[] = u"\ufeff<a>\u00b5</a>";
+    const std::string utf16(reinterpret_cast<const char*>(kUtf16), sizeof kUtf16 - sizeof kUtf16[0]);
+    const std::string latin1 = R"(<?xml version="1.0" encoding="ISO-8859-1"?><a>)"
+                               "\xb5</a>";
+    for (const std::string& text : {utf16, latin1}) {
+        ASSERT_TRUE(Parse(text));
+        ASSERT_TRUE(XMLDocumentBase::Save(file_, document_.get()));
+        ASSERT_TRUE(ParseFile()) << Testing::ReadFile(file_);
+        EXPECT_EQ(FromXml(Root()->getTextContent()), "\u00b5");
+        EXPECT_THAT(Testing::ReadFile(file_), HasSubstr(R"(encoding="UTF-8")"));
+    }
+}
+
 TEST_F(XML, GivesChildrenByTagAndPosition)
 {
     ASSERT_TRUE(Parse("<a><b name='1'/>text<c name='2'/><b name='3'/><b/><d/></a>"));

@@ -1,11 +1,14 @@
 #include "V3Rig.h"
 
 #include "firmware/FirmwareImages.h"
+#include "protocol/V3Boards.h"
 
 namespace {
 
 using testing::HasSubstr;
 
+constexpr uint16_t kPrellDeviceId = Protocol::V3::kBoards[Protocol::V3::BoardIndexNamed("prell")].deviceId;
+constexpr uint16_t kCorrinDeviceId = Protocol::V3::kBoards[Protocol::V3::BoardIndexNamed("corrin")].deviceId;
 constexpr HfmIds kPrellIds{kPrellDeviceId, 1, 0};
 
 /// A Prell without firmware, and a file open on it.

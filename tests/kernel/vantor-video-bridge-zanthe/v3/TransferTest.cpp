@@ -129,39 +129,61 @@ TEST(V3Transfers, AlignsLinesByBoard)
     }
 }
 
-TEST(V3Transfers, RefusesBadRequestsWithoutUsingUpAnIndex)
+TEST(V3Transfers, KeepsATransferWhoseChainFailsListedButUnnamed)
 {
+    constexpr uint32_t kUnwritten = 0xFFFFFFFF;
     V3Rig rig("orvane");
     const uint32_t buffer = rig.client.LockBuffer(rig.memory.emplace_back(64 * 4));
-    const auto refuse = [&](TransferRequest request, const char* why) {
-        EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, request, uint32_t{0}), -1) << why;
-    };
     TransferRequest good = V3Rig::ImageTransfer(0, buffer, 64, 4);
     good.firstLineOffset = 0;
+    const auto refuse = [&](const Testing::Buffer& request, const char* why) {
+        uint32_t index = kUnwritten;
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, request, index), -1) << why;
+        EXPECT_EQ(index, kUnwritten) << why;
+    };
+
+    // Refused before anything is listed.
     TransferRequest request = good;
     request.planeCount = 5;
     refuse(request, "five planes");
-    request = good;
-    request.buffers[0] = 77;
-    refuse(request, "no such buffer");
     request = good;
     request.surfaceSlot = 4096;
     refuse(request, "no such surface");
     request = good;
     request.statusKind = 5;
     refuse(request, "a status of unknown kind");
-    request = good;
-    request.lineCount = 5;
-    refuse(request, "more lines than the buffer holds");
     Bytes shortRequest(176);
     std::memcpy(shortRequest.data(), &good, shortRequest.size());
     reinterpret_cast<TransferRequest*>(shortRequest.data())->planeCount = 2;
-    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, shortRequest, uint32_t{0}), -1);
+    refuse(shortRequest, "a request shorter than its planes");
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, uint32_t{0}), -1);
 
-    const uint32_t index = rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, good);
-    EXPECT_EQ(index, 0u) << "the index of a refused transfer is not used up";
-    rig.client.Require(IOCTL_TQ_DELETE_TRANSFER, index);
-    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, index), -1);
+    // Listed, though the caller does not learn where.
+    request = good;
+    request.buffers[0] = 77;
+    refuse(request, "no such buffer");
+    request = good;
+    request.lineCount = 5;
+    refuse(request, "more lines than the buffer holds");
+    rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, good)};
+    EXPECT_THAT(rig.transfers, ElementsAre(2));
+    EXPECT_EQ(rig.Start(0, 0, {1}), -1) << "a chain that failed is never started";
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, uint32_t{1}), 0);
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, uint32_t{1}), -1);
+
+    // The release of the file takes the other, and gives its descriptor slots back.
+    ASSERT_EQ(rig.Start(0), 0);
+    const uint32_t firstPointer = rig.Board()->Registers()[0x4000];
+    rig.client.Reopen("/dev/orvane0");
+    rig.list = rig.client.CreateEventList();
+    rig.memory.emplace_back(64 * 4);
+    good.buffers[0] = rig.client.LockBuffer(rig.memory.back());
+    rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, good)};
+    EXPECT_THAT(rig.transfers, ElementsAre(0));
+    rig.fallback.reset();
+    rig.client.Require(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::Initialise, 0, 0, 0});
+    ASSERT_EQ(rig.Start(0), 0);
+    EXPECT_GT(rig.Board()->Registers()[0x4000], firstPointer) << "the failed chains held slots above";
 }
 
 } // namespace

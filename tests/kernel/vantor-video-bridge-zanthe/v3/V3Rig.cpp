@@ -17,6 +17,19 @@ V3Rig::V3Rig(const std::string& name)
     client.Require(IOCTL_TQ_LOAD_FIRMWARE, Testing::ReadFirmware(file + ".hfm"));
 }
 
+V3Rig::V3Rig(const Sim::BoardType& type, const Bytes& firmware)
+    : client(Booted(machine, type), "/dev/" + type.name + "0"), list(client.CreateEventList())
+{
+    client.Require(IOCTL_TQ_LOAD_FIRMWARE, firmware);
+}
+
+Testing::SimulatedMachine& V3Rig::Booted(Testing::SimulatedMachine& machine, const Sim::BoardType& type)
+{
+    machine.Plug(type);
+    machine.Boot();
+    return machine;
+}
+
 void V3Rig::SendCode(uint32_t channel, const Words& pairs)
 {
     Words list{kCodeWriterIds[channel == 2 || channel == 3 ? 1 : 0]};

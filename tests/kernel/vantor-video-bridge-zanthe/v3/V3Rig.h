@@ -27,6 +27,8 @@ public:
     static constexpr uint32_t kGuardBytes = 64;
 
     explicit V3Rig(const std::string& name = "orvane");
+    /// A board of a kind that the board table lacks, with the firmware given.
+    V3Rig(const Sim::BoardType& type, const Bytes& firmware);
 
     BoardAccess Board() { return {machine.ModelAt<Sim::V3::V3Board>(0)}; }
     /// Sends code words to the writer of the channel's engine.
@@ -48,6 +50,10 @@ public:
     }
     bool GuardsIntact(size_t surface) const;
 
+private:
+    static Testing::SimulatedMachine& Booted(Testing::SimulatedMachine& machine, const Sim::BoardType& type);
+
+public:
     std::deque<Bytes> memory;
     Testing::SimulatedMachine machine;
     Testing::DeviceClient client;

@@ -114,6 +114,45 @@ TEST(WardelAcquisition, AStopWaitsOnlyForAFrameInProgress)
     EXPECT_THAT(rig.memory[1], testing::Each(0));
 }
 
+TEST(WardelAcquisition, MovesAFrameInStepsBetweenWhichTheMachineGoesOn)
+{
+    // The machine has one thread for all boards: an event due as the frame ends runs before the board
+    // has moved the whole frame, and the frame still ends complete.
+    constexpr uint32_t kWidth = 64, kHeight = 256;
+    constexpr uint8_t kUnwritten = 0xEE;
+    Rig rig;
+    rig.SetPictureSize(0, kWidth, kHeight);
+    ImageTransferRequest request = Rig::GreyTransfer(0, 0);
+    request.lineCount = kHeight;
+    rig.client.Require(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::Initialise, 0, 0, 0});
+    Bytes& memory = rig.memory.emplace_back(kWidth * kHeight, kUnwritten);
+    request.buffers[0] = rig.buffers.emplace_back(rig.client.LockBuffer(memory));
+    rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, request)};
+    const auto rowsWritten = [&memory] {
+        uint32_t rows = 0;
+        for (uint32_t row = 0; row < kHeight; ++row)
+            rows += std::ranges::any_of(std::span(memory).subspan(row * kWidth, kWidth),
+                                        [](uint8_t byte) { return byte != kUnwritten; });
+        return rows;
+    };
+
+    ASSERT_EQ(rig.Control(rig.StartRequest(1)), 0);
+    PlayIntoAFrame(rig);
+    Sim::Clock& clock = rig.machine.GetClock();
+    const Sim::Time frameBegin = clock.Now() - clock.Now() % 40ms;
+    std::optional<uint32_t> rowsAtTheEnd;
+    clock.At(frameBegin + Sim::Duration(40ms) * 576 / 625, [&] {
+        const Sim::Board::Access access(rig.machine.BoardAt(0));
+        rowsAtTheEnd = rowsWritten();
+    });
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 2, 1, 15));
+    clock.Settle();
+    ASSERT_TRUE(rowsAtTheEnd);
+    EXPECT_GT(*rowsAtTheEnd, 0u);
+    EXPECT_LT(*rowsAtTheEnd, kHeight / 4);
+    EXPECT_EQ(rowsWritten(), kHeight);
+}
+
 TEST(WardelAcquisition, ReactsToDamagedFramesAndToTheBoardsLines)
 {
     Rig rig;
@@ -134,35 +173,95 @@ TEST(WardelAcquisition, ReactsToDamagedFramesAndToTheBoardsLines)
     EXPECT_THAT(rig.client.PendingEvents(rig.list), ElementsAre(kEndedEvent));
 }
 
-TEST(WardelAcquisition, RefusesBadTransfersAndLeavesNothingBehind)
+TEST(WardelAcquisition, ListsATransferWhoseChainFailsUntilItIsDeleted)
 {
     using Request = ImageTransferRequest;
+    constexpr uint32_t kUnwritten = 0xFFFFFFFF;
     Rig rig;
     const uint32_t buffer = rig.client.LockBuffer(rig.memory.emplace_back(Rig::kWidth * Rig::kHeight));
     // clang-format off
-    const std::pair<const char*, void (*)(Request&)> cases[] = {
+    const std::pair<const char*, void (*)(Request&)> refused[] = {
         {"slot 4096", [](Request& r) { r.surfaceSlot = 4096; }},
         {"slot -2", [](Request& r) { r.surfaceSlot = -2; }},
-        {"no planes", [](Request& r) { r.planeCount = 0; }},
         {"a plane count that wraps the size", [](Request& r) { r.planeCount = 0x40000001; }},
         {"divisor 0", [](Request& r) { r.lineDivisors[0] = 0; }},
+    };
+    const std::pair<const char*, void (*)(Request&)> failed[] = {
+        {"no planes", [](Request& r) { r.planeCount = 0; }},
         {"no lines", [](Request& r) { r.lineCount = 0; }},
         {"unknown buffer", [](Request& r) { r.buffers[0] = 9; }},
         {"one line too many", [](Request& r) { ++r.lineCount; }},
         {"a pitch that wraps", [](Request& r) { r.bottomUp = 1; r.lineCount = 3; r.pitchBytes[0] = 0x80000000; }},
     };
     // clang-format on
-    uint32_t index = 0;
-    for (const auto& [what, change] : cases) {
+    for (const auto& [what, change] : refused) {
         Request request = Rig::GreyTransfer(0, buffer);
         change(request);
+        uint32_t index = kUnwritten;
         EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, request, index), -1) << what;
+        EXPECT_EQ(index, kUnwritten) << what;
     }
-    for (const BridgeTransferRequest& request : std::initializer_list<BridgeTransferRequest>{
-             {0, 64, 0, 1, buffer}, {64, 0, 0, 1, buffer}, {64, 64, 0, 2, buffer}, {257, 64, 0, 1, buffer}})
+    for (const BridgeTransferRequest& request :
+         std::initializer_list<BridgeTransferRequest>{{64, 0, 0, 1, buffer}, {64, 64, 0, 2, buffer}}) {
+        uint32_t index = kUnwritten;
         EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_BRIDGE_TRANSFER, request, index), -1);
+        EXPECT_EQ(index, kUnwritten);
+    }
 
-    // The first index and the first descriptor slot are still to be had.
+    // These are listed one after another, and each answers its index.
+    Words listed;
+    for (const auto& [what, change] : failed) {
+        Request request = Rig::GreyTransfer(0, buffer);
+        change(request);
+        uint32_t index = kUnwritten;
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, request, index), -1) << what;
+        EXPECT_EQ(index, listed.size()) << what;
+        listed.push_back(index);
+    }
+    for (const BridgeTransferRequest& request :
+         std::initializer_list<BridgeTransferRequest>{{0, 64, 0, 1, buffer}, {257, 64, 0, 1, buffer}}) {
+        uint32_t index = kUnwritten;
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_BRIDGE_TRANSFER, request, index), -1);
+        EXPECT_EQ(index, listed.size());
+        listed.push_back(index);
+    }
+
+    // None of them can be started, neither for a surface nor as the fallback.
+    rig.AddSurfaces(1);
+    EXPECT_EQ(rig.transfers.back(), listed.size());
+    ControlRequest start = rig.StartRequest(1);
+    const uint32_t good = std::exchange(rig.transfers[0], listed[3]);
+    EXPECT_EQ(rig.Control(rig.StartRequest(1)), -1) << "a failed transfer for a surface";
+    rig.transfers[0] = good;
+    start.fallbackTransfer = listed[2];
+    EXPECT_EQ(rig.Control(start), -1) << "a failed fallback";
+    EXPECT_EQ(rig.Board()->StartCount(0), 0u);
+
+    for (const uint32_t index : listed)
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, index), 0) << index;
+    for (const uint32_t index : listed)
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, index), -1) << index;
+
+    // Deleted, they leave the first index and the first descriptor slot to the next.
+    rig.client.Require(IOCTL_TQ_DELETE_TRANSFER, rig.transfers[0]);
+    rig.client.Require(IOCTL_TQ_DELETE_TRANSFER, *rig.fallback);
+    rig.transfers = {rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, Rig::GreyTransfer(0, rig.buffers[0]))};
+    rig.fallback = rig.client.Query(IOCTL_TQ_CREATE_TRANSFER, Rig::GreyTransfer(kNoSurface, 0));
+    EXPECT_THAT(rig.transfers, ElementsAre(0));
+    ASSERT_EQ(rig.Control(rig.StartRequest(1)), 0);
+    EXPECT_EQ(rig.Board()->Registers()[0x08000], 0x1FFFFF0u);
+}
+
+TEST(WardelAcquisition, ReleasesTheFailedTransfersOfAFileThatCloses)
+{
+    Rig rig;
+    {
+        Testing::DeviceClient other(rig.machine, "/dev/wardel0");
+        ImageTransferRequest request = Rig::GreyTransfer(0, other.LockBuffer(rig.memory.emplace_back(64)));
+        uint32_t index = 0xFFFFFFFF;
+        ASSERT_EQ(other.Request(IOCTL_TQ_CREATE_TRANSFER, request, index), -1);
+        ASSERT_EQ(index, 0u);
+    }
     rig.AddSurfaces(1);
     EXPECT_THAT(rig.transfers, ElementsAre(0));
     ASSERT_EQ(rig.Control(rig.StartRequest(1)), 0);

@@ -1,5 +1,7 @@
 #include "ZantheRig.h"
 
+#include <cstring>
+
 namespace {
 
 using enum BufferState;
@@ -315,6 +317,53 @@ TEST(ZantheAcquisition, RefusesStartsThatNameWhatIsNotThere)
     EXPECT_EQ(rig.Control(Stop()), 0);
     EXPECT_EQ(rig.ClusterCall(ClusterOperation::SetNextPosition, -1), -1);
     EXPECT_EQ(rig.ClusterCall(ClusterOperation::SetNextPosition, 0), 0);
+}
+
+TEST(ZantheAcquisition, ListsATransferWhoseChainFailsUntilItIsDeleted)
+{
+    constexpr uint32_t kUnwritten = 0xFFFFFFFF;
+    ZantheRig rig;
+    const CreateTransferRequest good =
+        ZantheRig::GreyTransfer(0, rig.client.LockBuffer(rig.memory.emplace_back(256)));
+    const auto create = [&](const CreateTransferRequest& request, size_t sizeBytes = sizeof good) {
+        Bytes bytes(sizeBytes);
+        std::memcpy(bytes.data(), &request, std::min(sizeBytes, sizeof request));
+        uint32_t index = kUnwritten;
+        const int32_t result = rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, bytes, index);
+        return std::pair(result, index);
+    };
+
+    CreateTransferRequest request = good;
+    request.surfaceSlot = 4096;
+    EXPECT_EQ(create(request), std::pair(-1, kUnwritten)) << "no such surface";
+    request = good;
+    request.planeCount = 5;
+    EXPECT_EQ(create(request, 192), std::pair(-1, kUnwritten)) << "more planes than a transfer holds";
+
+    // Listed, but a plane count that the board does not take leaves the caller without the index.
+    request.planeCount = 4;
+    EXPECT_EQ(create(request), std::pair(-1, kUnwritten));
+    request.planeCount = 0;
+    EXPECT_EQ(create(request), std::pair(-1, kUnwritten));
+    request = good;
+    request.buffers[0] = 77;
+    EXPECT_EQ(create(request), std::pair(-1, 2u)) << "no such buffer";
+    request = good;
+    request.height = 5;
+    EXPECT_EQ(create(request), std::pair(-1, 3u)) << "more lines than the buffer holds";
+    EXPECT_EQ(create(good), std::pair(0, 4u));
+
+    rig.transfers = {3};
+    EXPECT_EQ(rig.Control(rig.StartRequest()), -1) << "a chain that failed is never started";
+    rig.transfers = {4};
+    AcquisitionControlRequest start = rig.StartRequest();
+    start.fallbackTransfer = 2;
+    EXPECT_EQ(rig.Control(start), -1) << "nor its fallback";
+
+    for (const uint32_t index : {0u, 1u, 2u, 3u, 4u, *rig.fallback})
+        EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, index), 0) << index;
+    EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, uint32_t{2}), -1);
+    EXPECT_EQ(create(good), std::pair(0, 0u)) << "the indexes are free again";
 }
 
 } // namespace

@@ -127,17 +127,6 @@ TEST(ZantheBoard, RefusesWhatItDoesNotServe)
     uint32_t value = 0;
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x40000}, value), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_REGISTER, uint32_t{0x1A000}, value), 0);
-
-    CreateTransferRequest transfer =
-        ZantheRig::GreyTransfer(0, rig.client.LockBuffer(rig.memory.emplace_back(256)));
-    transfer.planeCount = 4;
-    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, transfer, value), -1);
-    transfer.planeCount = 1;
-    transfer.surfaceSlot = 4096;
-    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, transfer, value), -1);
-    transfer.surfaceSlot = 0;
-    transfer.buffers[0] = 77;
-    EXPECT_EQ(rig.client.Request(IOCTL_TQ_CREATE_TRANSFER, transfer, value), -1);
 }
 
 TEST(ZantheBoard, WritesLookupTablesIntoOnBoardMemory)

@@ -288,6 +288,49 @@ TEST(BareRecord, OfAnImagePadsItsRowsAsAsked)
     EXPECT_EQ(TakeError(), 1422);
 }
 
+TEST(BareRecord, RowsThatTheStreamCannotHoldLeaveTheImageAsItWas)
+{
+    ZSetTraceMode(Z_TRACE_MODE_SILENT);
+    // 60000 x 60000 pixels in a few bytes: padded rows of no bytes, padded rows of their length, and the
+    // aligned rows, none of which the stream holds. Rows of the image's own size are measured as well.
+    const struct {
+        Bytes record;
+        bool padded;
+        int code;
+    } cases[] = {{Fields({60000, 60000, 0}), true, 1105},
+                 {Fields({60000, 60000, 60000}), true, 1103},
+                 {Fields({60000, 60000}), false, 1103},
+                 {Join({Fields({2, 2, 24}), Bytes(30)}), true, 1103}};
+    for (const auto& [record, padded, code] : cases) {
+        SCOPED_TRACE(testing::Message() << record.size() << " bytes, code " << code);
+        ZImage<ZBW8> image(2, 2);
+        SetPixels(image, {10, 20, 30, 40});
+        const void* pixels = image.GetImagePtr();
+
+        MemoryReader reader(record);
+        int thrown = 0;
+        try {
+            padded ? image.PartialSerialize(&reader) : image.VersionLessPartialSerialize(&reader, 4);
+        } catch (const Zendrel::Imavio::Exception& exception) {
+            thrown = exception.GetCode();
+        }
+        EXPECT_EQ(thrown, code);
+        EXPECT_EQ(reader.GetCurrentPos(), padded ? 12 : 8);
+
+        const ZFileUtilities::FileHandle file(std::tmpfile());
+        std::fwrite(record.data(), 1, record.size(), file.get());
+        std::rewind(file.get());
+        padded ? image.PartialSerialize(file.get(), 0) : image.VersionLessPartialSerialize(file.get(), 0, 4);
+        EXPECT_EQ(TakeError(), code);
+
+        // Past a wrong size, the pixels would be billions to compare.
+        ASSERT_EQ(image.GetExtent(), (Extent{0, 0, 2, 2}));
+        EXPECT_EQ(image.GetImagePtr(), pixels);
+        EXPECT_THAT(PixelsOf(image), ElementsAre(10, 20, 30, 40));
+    }
+    ZSetTraceMode(Z_TRACE_MODE_PRINT);
+}
+
 TEST(BareRecord, LeavesTheGapsOfACallersBufferAlone)
 {
     Bytes memory = {1, 2, 99, 99, 3, 4};

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 
 using namespace Testing;
 using testing::ElementsAre;
@@ -44,6 +45,28 @@ protected:
 struct CorrinRequests : V3Requests {
     CorrinRequests() : V3Requests("/dev/corrin0", 0x310) {}
 };
+
+struct PrellRequests : V3Requests {
+    PrellRequests() : V3Requests("/dev/prell0", 0x300) {}
+};
+
+/// Failures go to a log in the private root; answers what it holds.
+std::string ErrorLogText(const std::filesystem::path& log)
+{
+    std::ifstream file(log);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+/// A channel on board 0 with the model of the same name from the folder of mismatched models.
+TqHandle CreateMismatchedChannel(TqStatus& boardStatus)
+{
+    TqHandle channel = 0;
+    Require(TqCreate(TQ_CHANNEL, &channel), "TqCreate");
+    std::filesystem::current_path(BuildDirectory() / "tests/mismatched-v3-models");
+    boardStatus = TqSetParamInt(channel, TQ_DriverIndex, 0);
+    std::filesystem::current_path(BuildDirectory());
+    return channel;
+}
 
 TEST_F(V3Requests, NamesTheOrvanePcieBySerialNumber)
 {
@@ -211,6 +234,35 @@ TEST_F(CorrinRequests, RefusesToPrepareAChannelWhoseModelChoosesNoTable)
     for (const RecordedRequest& request : host.Requests(IOCTL_TQ_ACQUISITION_CONTROL))
         EXPECT_NE(request.InputWords().at(0), 0u) << "no start";
     EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+}
+
+TEST_F(V3Requests, RefusesToTakeTheBoardWhenTheModelPutsTheConnectorWhereTheBoardCannotCarryIt)
+{
+    const std::filesystem::path log = root.Path() / "errors.log";
+    Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+    TqStatus status = TQ_OK;
+    const ApiObject channel(CreateMismatchedChannel(status));
+    EXPECT_EQ(status, TQ_BAD_HW_CONFIG);
+    EXPECT_TRUE(host.Requests(IOCTL_TQ_ACQUISITION_CONTROL).empty()) << "nothing claimed";
+    EXPECT_THAT(ErrorLogText(log), testing::HasSubstr("the Orvane channel model puts connector A on grabber "
+                                                      "resource 1, but the ORVANE board carries it only on "
+                                                      "resource 0"));
+    TqDelete(channel.Handle());
+}
+
+TEST_F(PrellRequests, RefusesAConnectorThatTheModelPutsWhereTheBoardCannotCarryIt)
+{
+    const std::filesystem::path log = root.Path() / "errors.log";
+    Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+    TqStatus status = TQ_OK;
+    const ApiObject channel(CreateMismatchedChannel(status));
+    ASSERT_EQ(status, TQ_OK) << "X is where the board has it";
+    EXPECT_EQ(channel.TrySet("Connector", "Y"), TQ_BAD_HW_CONFIG);
+    EXPECT_EQ(channel.Text("Connector"), "X");
+    EXPECT_THAT(ErrorLogText(log), testing::HasSubstr("the Prell channel model puts connector Y on grabber "
+                                                      "resource 2, but the PRELL board carries it only on "
+                                                      "resource 0 1"));
+    TqDelete(channel.Handle());
 }
 
 /// A one-plane surface over memory that the caller keeps.

@@ -42,8 +42,9 @@ TEST_F(VideoBridgeRequests, AStreamStartsWithTheGrabberAndThenTheProgramInTwoReq
     EXPECT_THAT(transfers[2].InputWords(), ElementsAre(32768, 2048, ~0u, 1, 0));
     EXPECT_THAT(host.Requests(IOCTL_TQ_POST_EVENT).at(0).InputWords(), ElementsAre(0, 11, 3, 40, 40));
     const auto any = testing::_;
+    // Word 5 is the channel's index, the low half of its handle.
     EXPECT_THAT(host.Requests(IOCTL_TQ_ACQUISITION_CONTROL).at(0).InputWords(),
-                ElementsAre(0, 40, 1, 0, any, 0, 0x32, 5, 0, 0, 2, ~0u, 0, any, any));
+                ElementsAre(0, 40, 1, 0, any, channel.Handle() & 0xFFFF, 0x32, 5, 0, 0, 2, ~0u, 0, any, any));
 
     const auto lines = host.Requests(IOCTL_TQ_WRITE_COMMAND_LINES);
     ASSERT_EQ(lines.size(), 2u);

@@ -123,4 +123,16 @@ TEST(TalvoChannels, ALostStreamEndsEvenAnEndlessActivity)
     EXPECT_EQ(Hardware(system)->StartCount(44), 1u);
 }
 
+TEST(TalvoChannels, AStreamTransferThatTheBoardRefusesLeavesNothingBehind)
+{
+    OpenSystem system({"talvo"}, Sim::Clock::Mode::Stepped);
+    {
+        StreamChannel channel("VID3");
+        channel.Set("VideoCodec", "MPEG1");
+        channel.Set("SeqLength_Fr", 1);
+        RefuseATransferThenRun(system, channel);
+    }
+    EXPECT_TRUE(HoldsNoTransfer(system, "/dev/talvo0"));
+}
+
 } // namespace

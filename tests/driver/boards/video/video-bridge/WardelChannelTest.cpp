@@ -149,4 +149,14 @@ TEST(WardelChannels, ALowFrameRateLengthensTheTimeOutUnlessThereIsNone)
     EXPECT_FALSE(Hardware(system)->GrabberAt(0).IsStopped());
 }
 
+TEST(WardelChannels, ATransferThatTheBoardRefusesLeavesNothingBehind)
+{
+    OpenSystem system({"wardel"}, Sim::Clock::Mode::Stepped);
+    {
+        SmallChannel channel("VID1");
+        RefuseATransferThenRun(system, channel);
+    }
+    EXPECT_TRUE(HoldsNoTransfer(system, "/dev/wardel0"));
+}
+
 } // namespace

@@ -2,9 +2,12 @@
 #include "sim/boards/BoardTable.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
 #include "support/Wait.h"
+#include "support/sim/DeviceClient.h"
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
+
+#include <future>
 
 using namespace Testing;
 using Sim::Zanthe::ZantheBoard;
@@ -279,6 +282,31 @@ TEST(ZantheChannels, DeliverFramesOnTheWenn)
     EXPECT_THAT(channel.Run(), ElementsAre(TQ_SIG_START_ACQUISITION_SEQUENCE, TQ_SIG_SURFACE_PROCESSING,
                                            TQ_SIG_SURFACE_PROCESSING, TQ_SIG_END_ACQUISITION_SEQUENCE,
                                            TQ_SIG_END_CHANNEL_ACTIVITY));
+}
+
+TEST(ZantheChannels, ATransferThatTheBoardRefusesLeavesNothingBehind)
+{
+    OpenSystem system({"ebon"}, Sim::Clock::Mode::Stepped);
+    {
+        // The board takes no write to its memory, so the first transfer fails.
+        RecordingChannel channel(0, "X", "FreeRun640.cam");
+        Hardware(system)->Faults().stuckReadyBit = true;
+        auto activation =
+            std::async(std::launch::async, [&] { return channel.TrySet("ChannelState", "ACTIVE"); });
+        ASSERT_TRUE(system.PlayUntil(
+            [&] { return activation.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_EQ(activation.get(), TQ_IO_ERROR);
+        Hardware(system)->Faults().stuckReadyBit = false;
+
+        ASSERT_EQ(channel.Activate(), TQ_OK);
+        ASSERT_TRUE(system.PlayUntil([&] { return channel.Count(TQ_SIG_SURFACE_PROCESSING) > 0; }));
+        channel.Set("AcqTimeout_ms", 1); // the clock stands still, so no frame in progress would end
+        channel.Set("ChannelState", "FREE");
+    }
+    // The refused transfer went at once, and the others with the channel.
+    DeviceClient probe(system.Machine(), "/dev/ebon0");
+    for (uint32_t index = 0; index < 16; ++index)
+        EXPECT_EQ(probe.Request(IOCTL_TQ_DELETE_TRANSFER, index), -1) << "transfer " << index << " is listed";
 }
 
 } // namespace

@@ -79,10 +79,13 @@ GenericRoiExtent TransferSize(ZSerializer* serializer, const ZROIBase& image)
     return size;
 }
 
-/// False, with the error code set, when the image cannot take that size.
-bool TakeSize(ZROIBase& image, const GenericRoiExtent& size)
+/// False, with the error code set, when the image cannot take that size. When reading, rows of `rowBytes`
+/// that the stream cannot hold are refused first: a few bytes may announce gigabytes of pixels.
+bool TakeSize(ZSerializer* serializer, ZROIBase& image, const GenericRoiExtent& size, std::int64_t rowBytes)
 {
     RequireNotNegative({size.Width, size.Height});
+    if (serializer->IsReading())
+        RequirePixelBlock(serializer, image, size, Math::Saturate<int>(rowBytes));
     image.SetSize(size.Width, size.Height);
     return image.GetExtent() == size;
 }
@@ -136,7 +139,7 @@ void TransferPaddedRecord(ZSerializer* serializer, ZROIBase& image, const ZPixel
     int rowBytes = StoredBitsPerRow(image, buffer) >> 3;
     serializer->Transfer(rowBytes, "numberOfBytesPerRowPadded");
     RequireNotNegative({rowBytes});
-    if (TakeSize(image, size))
+    if (TakeSize(serializer, image, size, rowBytes))
         TransferBareRows(serializer, image, buffer, rowBytes, true);
 }
 
@@ -145,10 +148,12 @@ void TransferAlignedRecord(ZSerializer* serializer, ZROIBase& image, const ZPixe
 {
     constexpr std::int64_t kLargestAlignmentInPlace = 24;
 
-    if (!TakeSize(image, TransferSize(serializer, image)))
-        return;
+    const GenericRoiExtent size = TransferSize(serializer, image);
     const std::int64_t alignment = std::max(alignmentBytes, 1u);
-    const std::int64_t rowBytes = (PixelBytes(image) + alignment - 1) / alignment * alignment;
+    const std::int64_t pixelBytes = image.GetPixelTraits().RowBytes(size.Width);
+    const std::int64_t rowBytes = (pixelBytes + alignment - 1) / alignment * alignment;
+    if (!TakeSize(serializer, image, size, rowBytes))
+        return;
     TransferBareRows(serializer, image, buffer, rowBytes, alignment <= kLargestAlignmentInPlace);
 }
 

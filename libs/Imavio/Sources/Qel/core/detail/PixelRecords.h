@@ -22,7 +22,8 @@ void RequirePixelBlock(ZSerializer* serializer, const ZROIBase& image, const Gen
 void TransferPixelBlock(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer,
                         int rowBytes);
 
-/// The two bare records: size and rows, with or without the row length. Reading sizes the image.
+/// The two bare records: size and rows, with or without the row length. Reading sizes the image, unless
+/// the stream cannot hold the rows that the record announces; the image is then left as it was.
 void TransferPaddedRecord(ZSerializer* serializer, ZROIBase& image, const ZPixelBuffer& buffer);
 void TransferAlignedRecord(ZSerializer* serializer, ZROIBase& image, const ZPixelBuffer& buffer,
                            unsigned int alignmentBytes);

@@ -1,0 +1,37 @@
+// A board that the shipped ones do not have: a Corrin with a second connector on the second grabber
+// resource of its engine. Its record is all that the core, the simulated board and the firmware need.
+#pragma once
+
+#include "protocol/V3Boards.h"
+
+namespace Testing {
+
+inline constexpr Protocol::V3::BoardRecord kCorrinTwinRecords[] = {{
+    .name = "corrintwin",
+    .title = "CorrinTwin",
+    .typeName = "CORRINTWIN",
+    .boardModel = "CorrinTwinBoard",
+    .familyCode = 24,
+    .channelModelRow = 27,
+    .deviceId = 0x0311,
+    .secondDeviceId = 0,
+    .boardType = 27,
+    .secondBoardType = 27,
+    .boardKind = 27,
+    .engineCount = 1,
+    .descriptorSlots = 0x40000,
+    .widthAlignment = 4,
+    .hasSerialPorts = false,
+    .nvOffset = 88,
+    .nvBytes = 168,
+    .reciprocalTableAddress = 0x500000,
+    .lutMemoryBase = 0x640000,
+    .lutBankCount = 64,
+    .isLutByteSwapped = true,
+    .hasBoardLineStates = false,
+    .connectors = {{"X", 1, 0x1}, {"Y", 2, 0x2}},
+    .connectorCount = 2,
+}};
+inline constexpr const Protocol::V3::BoardRecord& kCorrinTwin = kCorrinTwinRecords[0];
+
+} // namespace Testing
