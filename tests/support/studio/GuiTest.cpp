@@ -5,6 +5,7 @@
 #include "Tools/Text.h"
 #include "WidgetsBase/FileDialog.h"
 #include "WidgetsBase/MainTimer.h"
+#include "WidgetsBase/WindowHelpers.h"
 #include "WidgetsBase/wxDCAdapter.h"
 #include "support/VirtualDisplay.h"
 #include "support/Wait.h"
@@ -50,6 +51,7 @@ namespace {
 /// Bounds one Pump, since a fast timer never leaves the queue empty for long.
 constexpr int kMaxEventsPerPump = 200;
 constexpr int kScreenshotSettleMs = 500;
+constexpr char kFrameName[] = "testFrame";
 
 /// The desktop cannot be started twice in a process, so all cases share it.
 struct Desktop {
@@ -60,6 +62,19 @@ struct Desktop {
     ScopedEnvironment noSettingsService{"GSETTINGS_BACKEND", "memory"};
     VirtualDisplay display;
 };
+
+/// The desktop libraries only print a critical error or a warning, such as a control given less room than
+/// its theme needs; here it fails the test that is running.
+GLogWriterOutput FailOnComplaint(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                 gpointer /*data*/)
+{
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+        const std::unique_ptr<gchar, void (*)(gpointer)> text(
+            g_log_writer_format_fields(level, fields, count, FALSE), &g_free);
+        ADD_FAILURE() << text.get();
+    }
+    return g_log_writer_default(level, fields, count, nullptr);
+}
 
 wxWindow* Search(wxWindow* parent, const std::function<bool(wxWindow*)>& matches)
 {
@@ -141,6 +156,8 @@ bool GuiTest::StartGui()
         return false;
 
     static const Desktop desktop;
+    // Once in a process, before the toolkit can complain.
+    g_log_set_writer_func(&FailOnComplaint, nullptr, nullptr);
     WidgetsBase::UseX11Backend();
     StartToolkit(new wxApp);
     std::setlocale(LC_NUMERIC, "C");
@@ -173,13 +190,17 @@ void GuiTest::TearDown()
 wxFrame* GuiTest::Frame()
 {
     if (!frame_)
-        frame_ = new wxFrame(nullptr, wxID_ANY, "Test", wxDefaultPosition, {800, 600});
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Test", wxDefaultPosition, {800, 600}, wxDEFAULT_FRAME_STYLE,
+                             kFrameName);
     return frame_;
 }
 
 void GuiTest::Show(wxWindow* window)
 {
     auto* topLevel = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    // It stands in for the main frame, and may carry a menu bar as that does.
+    if (topLevel->GetName() == kFrameName)
+        WidgetsBase::AllocateBeforeFirstShow(*topLevel);
     topLevel->Show();
     EXPECT_TRUE(PumpUntil([&] {
         GtkWidget* widget = topLevel->GetHandle();

@@ -34,7 +34,8 @@ void PrintTo(const ShownDialog& dialog, std::ostream* stream);
 /// last until the process ends. No event loop runs: the test pumps. Windows that are left are destroyed
 /// after the test, and so are the timer, the icons and the cursors.
 ///
-/// A modal dialog that the test did not announce fails it, and so does one that never comes.
+/// A modal dialog that the test did not announce fails it, and so does one that never comes. So does a
+/// critical error or a warning that GTK or its libraries log while the test runs.
 class GuiTest : public StudioTest {
 protected:
     GuiTest();

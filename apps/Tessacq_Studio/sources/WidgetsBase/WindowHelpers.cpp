@@ -5,6 +5,8 @@
 
 #include <wx/sizer.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -33,6 +35,19 @@ void SetSizeAtLeast(wxWindow& control, const wxSize& size)
     wxSize needed = control.GetBestSize();
     needed.IncTo(size);
     control.SetInitialSize(needed);
+}
+
+void AllocateBeforeFirstShow(wxWindow& topLevel)
+{
+    // The toolkit holds a first show back until the window manager has told it the size of the borders,
+    // and lays the window out meanwhile in 2 x 1 pixels. The window then ends up at the size and place
+    // it was created with.
+    GtkWidget* widget = topLevel.GetHandle();
+    if (gtk_widget_get_realized(widget))
+        return;
+    const wxSize size = topLevel.GetSize();
+    GtkAllocation allocation{0, 0, size.x, size.y};
+    gtk_widget_set_allocation(widget, &allocation);
 }
 
 int TruncateToInt(double value)

@@ -34,6 +34,12 @@ void FitAndCentre(wxWindow& window);
 /// Gives a control `size`, or more where the theme needs more. -1 leaves a side to the theme.
 void SetSizeAtLeast(wxWindow& control, const wxSize& size);
 
+/// Call before the first Show of a frame with a menu or tool bar. Under a window manager the toolkit would
+/// lay the frame out meanwhile in a placeholder far narrower than its bars, which GTK reports as a
+/// critical error; given the frame's own size, it keeps that. No effect once shown. Not for a window
+/// that grows soon after it appears, which the toolkit would then lay out again at the old size.
+void AllocateBeforeFirstShow(wxWindow& topLevel);
+
 /// Cuts off the fraction. A value beyond the range of int gives the nearer end, and a NaN gives 0.
 int TruncateToInt(double value);
 

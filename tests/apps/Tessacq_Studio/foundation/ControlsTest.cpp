@@ -5,6 +5,8 @@
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -164,6 +166,23 @@ TEST_F(Controls, SliderAndSpinShareARangeInBothLayouts)
     EXPECT_LT(beside->GetSlider()->GetRect().GetRight(), beside->GetSpinCtrl()->GetRect().x);
     EXPECT_LT(stacked->GetSpinCtrl()->GetRect().GetBottom(), stacked->GetSlider()->GetRect().y);
     Screenshot(Frame(), "slider-and-spin");
+}
+
+TEST_F(Controls, ThatTheThemeCannotDrawFailTheTest)
+{
+    // A spin control held narrower than its digits and arrows need makes GTK complain, which the
+    // fixture turns into a failure of the test that is running.
+    testing::TestPartResultArray failures;
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+        auto* panel = new wxPanel(Frame());
+        new wxSpinCtrl(panel, wxID_ANY, "0", wxDefaultPosition, {40, -1}, wxSP_ARROW_KEYS, 0, 1000000);
+        Show(Frame());
+        panel->Destroy();
+    }
+    ASSERT_GE(failures.size(), 1);
+    EXPECT_THAT(failures.GetTestPartResult(0).message(), testing::HasSubstr("in GtkSpinButton"));
 }
 
 class List : public Controls {

@@ -181,6 +181,9 @@ void ParamsListView::OnItemSelected(wxListEvent& event)
     currentEditor_ = editor;
     editor->InitControl(parameter.objectHandler_, Tools::ToWx(parameter.GetName()), parameter.paramId_, true,
                         false);
+    // Bound, the editor may have grown for the digits of its range, and a slider then gives way to it.
+    mainSizer_->Layout();
+    window->Layout();
 }
 
 void ParamsListView::ShowHideControls(wxWindow* shown)

@@ -4,7 +4,6 @@
 #include "Acquisition/Widgets/TqSpinCtrl.h"
 #include "Acquisition/Widgets/TqTextCtrl.h"
 #include "Tools/Text.h"
-#include "WidgetsBase/WindowHelpers.h"
 
 #include <wx/sizer.h>
 
@@ -77,26 +76,19 @@ bool TqSliderAndSpinPanel::ResetControl()
 
 void TqSliderAndSpinPanel::ResetValues(int value, int min, int max)
 {
-    wxSpinCtrl& spin = *GetSpinCtrl();
-    if (!(spin.GetMin() == min && (spin.GetMax() == max || spin.GetMax() == INT_MIN))) {
-        spin.SetRange(min, max);
+    if (UpdateSpinRange(*GetSpinCtrl(), min, max)) {
         if (m_logarithmic)
             GetSlider()->SetRange(CalculateLogValue(min, false), CalculateLogValue(max, true));
         else
             GetSlider()->SetRange(min / m_sliderStep, max / m_sliderStep);
-        FitSpinToRange();
+        FitToSpin();
     }
     UpdateValue(value);
 }
 
-void TqSliderAndSpinPanel::FitSpinToRange()
+void TqSliderAndSpinPanel::FitToSpin()
 {
-    // The spin control needs room for the digits of its range, which its size was fixed without.
-    wxSpinCtrl& spin = *GetSpinCtrl();
-    const wxSize before = spin.GetMinSize();
-    spin.SetMinSize(wxDefaultSize);
-    spin.InvalidateBestSize();
-    WidgetsBase::SetSizeAtLeast(spin, before);
+    // The panel's size was fixed before its spin control grew for its range.
     wxSize panelSize = GetMinSize();
     panelSize.IncTo(GetSizer()->GetMinSize());
     SetMinSize(panelSize);

@@ -52,7 +52,7 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event);
     /// Moves the slider to what the spin control shows.
     void FollowSpin();
-    void FitSpinToRange();
+    void FitToSpin();
 };
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

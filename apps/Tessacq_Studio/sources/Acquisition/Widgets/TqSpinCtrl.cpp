@@ -2,16 +2,29 @@
 
 #include "Acquisition/Tessacq_Parameter.h"
 #include "Acquisition/Widgets/TqTextCtrl.h"
+#include "WidgetsBase/WindowHelpers.h"
 
 #include <climits>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
-void UpdateSpinRange(wxSpinCtrl& spin, int min, int max)
+bool UpdateSpinRange(wxSpinCtrl& spin, int min, int max)
 {
     if (spin.GetMin() == min && (spin.GetMax() == max || spin.GetMax() == INT_MIN))
-        return;
+        return false;
     spin.SetRange(min, max);
+    FitSpinToRange(spin);
+    return true;
+}
+
+void FitSpinToRange(wxSpinCtrl& spin)
+{
+    // The theme sizes the text for the digits of the range, which the size that the control was given
+    // did not know: narrower than that, GTK cannot place the arrows and complains.
+    const wxSize given = spin.GetMinSize();
+    spin.SetMinSize(wxDefaultSize);
+    spin.InvalidateBestSize();
+    WidgetsBase::SetSizeAtLeast(spin, given);
 }
 
 TqSpinCtrl::TqSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,

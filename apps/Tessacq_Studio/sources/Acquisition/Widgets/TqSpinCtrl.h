@@ -26,8 +26,12 @@ private:
     void OnSpinCtrl(wxSpinEvent& event);
 };
 
-/// Gives `spin` the range, unless it has it already. A maximum that reads back as the lowest int
-/// counts as the same.
-void UpdateSpinRange(wxSpinCtrl& spin, int min, int max);
+/// Gives `spin` the range, unless it has it already, and grows it as FitSpinToRange does. A maximum that
+/// reads back as the lowest int counts as the same. True when the range was set.
+bool UpdateSpinRange(wxSpinCtrl& spin, int min, int max);
+
+/// Makes `spin` at least as large as its theme needs for the digits of its range, and at least as large
+/// as it was made. Its parents take the new size at their next layout.
+void FitSpinToRange(wxSpinCtrl& spin);
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -210,6 +210,9 @@ void WBOPanel::Initialize(CameraSource* source, SourceNode* node)
         controls[i]->InitControl(channel, kSpinParameters[i].name, kSpinParameters[i].paramId, true, false);
     for (TqSpinCtrl* control : controls)
         AddControlToArray(control);
+    // Bound, the spin controls have grown for the digits of their ranges.
+    GetSizer()->SetSizeHints(this);
+    Layout();
 }
 
 void WBOPanel::CleanBroadcaster()

@@ -25,6 +25,7 @@
 #include "Resources/IconImages.h"
 #include "Tools/GlobalOptions.h"
 #include "WidgetsBase/MessageDialog.h"
+#include "WidgetsBase/WindowHelpers.h"
 
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
@@ -186,23 +187,10 @@ void MainFrame::CreateClientWindow()
 
 void MainFrame::ShowMainFrame()
 {
-    AllocateBeforeFirstShow();
+    WidgetsBase::AllocateBeforeFirstShow(*this);
     Show(true);
     WaitUntilMapped();
     ShowCamFileUpdateMsg();
-}
-
-void MainFrame::AllocateBeforeFirstShow()
-{
-    // Under a window manager the toolkit holds the first show back until it has learnt the size of the
-    // frame's borders, and lays the frame out meanwhile in a placeholder 2 pixels wide, far narrower than
-    // the menu and tool bars, which GTK reports as a critical error. Given the frame's own size, the
-    // toolkit keeps it: the frame then ends up at the size and place it was created with.
-    if (gtk_widget_get_realized(GetHandle()))
-        return;
-    const wxSize size = GetSize();
-    GtkAllocation allocation{0, 0, size.x, size.y};
-    gtk_widget_set_allocation(GetHandle(), &allocation);
 }
 
 void MainFrame::WaitUntilMapped()

@@ -39,8 +39,6 @@ public:
 
 private:
     void DoCreate();
-    /// Gives the frame's layout its real width before the toolkit shows it for the first time.
-    void AllocateBeforeFirstShow();
     /// Lets the window manager show the frame first.
     void WaitUntilMapped();
     void CreateMainFrameToolBar();

@@ -11,6 +11,8 @@
 #include "Acquisition/Widgets/TqTextCtrlFloat.h"
 #include "Tools/GlobalOptions.h"
 
+#include <gtk/gtk.h>
+
 #include <climits>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
@@ -61,6 +63,14 @@ protected:
         control.Enable();
         control.UpdateWindowUI();
         return control.IsEnabled();
+    }
+
+    /// The least width in which the theme draws the control whole.
+    static int ThemeWidth(wxWindow& control)
+    {
+        int width = 0;
+        gtk_widget_get_preferred_width(control.GetHandle(), &width, nullptr);
+        return width;
     }
 
     Listener listener_;
@@ -197,6 +207,25 @@ TEST_F(ControlsTest, TypedRefusalShowsABoxAndAStepRefusalDoesNot)
     EXPECT_NE(boxes[0], kOverflow);
     EXPECT_NE(boxes[0], "");
     EXPECT_EQ(text.GetValue(), "/cameras/area.cam");
+}
+
+TEST_F(ControlsTest, SpinControlsGrowForTheDigitsOfTheirRange)
+{
+    // Made at the usual width while their range was still 0 to 100, as the panels make them.
+    Define(Script::Integer(TQ_Gain, 40).Range(0, 100));
+    auto& spin = Bind(*new TqSpinCtrl(Frame(), wxID_ANY, "0", wxDefaultPosition, {120, -1}), TQ_Gain);
+    EXPECT_EQ(spin.GetSize().x, 120) << "a width that is enough stays";
+
+    for (const int max : {100000, 1000000000}) {
+        Define(Script::Integer(TQ_Gain, -max).Range(-max, max));
+        ASSERT_TRUE(spin.ResetControl());
+        EXPECT_EQ(spin.GetValue(), -max);
+        EXPECT_GE(spin.GetSize().x, ThemeWidth(spin)) << max;
+        EXPECT_GE(spin.GetMinSize().x, ThemeWidth(spin)) << max;
+    }
+    auto& slider = Slider(-1000000000, 1000000000, 0);
+    EXPECT_GE(slider.GetSpinCtrl()->GetSize().x, ThemeWidth(*slider.GetSpinCtrl()));
+    ShowInColumn({&spin, &slider});
 }
 
 TEST_F(ControlsTest, FloatTextTakesOnlyWholeNumbers)

@@ -10,6 +10,8 @@
 #include "Tools/Text.h"
 #include "WidgetsBase/wcuListView.h"
 
+#include <gtk/gtk.h>
+
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 namespace {
 
@@ -76,6 +78,22 @@ protected:
         return shown;
     }
 
+    /// Where `window` lies in the client area of `view`, one of its ancestors.
+    static wxRect PlaceIn(ParamsListView& view, wxWindow* window)
+    {
+        wxRect place(window->GetPosition(), window->GetSize());
+        for (wxWindow* parent = window->GetParent(); parent != &view; parent = parent->GetParent())
+            place.Offset(parent->GetPosition());
+        return place;
+    }
+
+    static int ThemeWidth(wxWindow* control)
+    {
+        int width = 0;
+        gtk_widget_get_preferred_width(control->GetHandle(), &width, nullptr);
+        return width;
+    }
+
     std::vector<Tessacq_Parameter> params_;
     Listener observer_;
 };
@@ -136,6 +154,29 @@ TEST_F(ExpertListTest, SelectionBindsTheEditorOfTheType)
     EXPECT_EQ(editorOf(5), spin);
     EXPECT_EQ(spin->m_paramId, TQ_ImageSizeY);
     EXPECT_THAT(ShownEditors(view), ElementsAre(dynamic_cast<wxWindow*>(spin)));
+}
+
+TEST_F(ExpertListTest, TheEditorIsLaidOutForTheDigitsOfItsRange)
+{
+    Define(Script::Integer(TQ_ImageSizeX, 1).Range(1, 1));
+    Define(Script::Integer(TQ_ImageSizeY, -1).Range(-1, 65535));
+    Define(Script::Integer(TQ_Gain, 0).Range(-2000000000, 2000000000));
+    ParamsListView& view = Build({TQ_ImageSizeX, TQ_ImageSizeY, TQ_Gain});
+    Select(view, 0);
+    ShowInColumn({&view});
+
+    for (const long row : {1, 2}) {
+        Select(view, row);
+        auto* spin = dynamic_cast<wxSpinCtrl*>(view.GetCurrentEditor());
+        if (auto* slider = dynamic_cast<TqSliderAndSpinPanel*>(view.GetCurrentEditor()))
+            spin = slider->GetSpinCtrl();
+        ASSERT_NE(spin, nullptr) << row;
+        EXPECT_GE(spin->GetSize().x, ThemeWidth(spin)) << row;
+        EXPECT_TRUE(wxRect(spin->GetParent()->GetClientSize()).Contains(spin->GetRect())) << row;
+        EXPECT_TRUE(wxRect(view.GetClientSize()).Contains(PlaceIn(view, spin))) << row;
+        Pump();
+    }
+    Screenshot(Frame(), "expert-list-wide-range");
 }
 
 TEST_F(ExpertListTest, ChangeInTheEditorRefreshesTheRowsButNotTheEditor)

@@ -11,6 +11,7 @@
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/radiobut.h>
@@ -20,6 +21,7 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using Widgets::TqSpinCtrl;
 using Widgets::WBOPanel;
 
 enum Spin { kOrgX, kOrgY, kWidth, kHeight, kGainR, kGainG, kGainB };
@@ -62,6 +64,7 @@ protected:
     SavedSource saved_;
     std::unique_ptr<SourceManager> manager_;
     WBOPanel* page_ = nullptr;
+    bool drawn_ = false;
 };
 
 TEST_F(WhiteBalancePageTest, AModeIsWrittenAndRecorded)
@@ -78,6 +81,20 @@ TEST_F(WhiteBalancePageTest, AModeIsWrittenAndRecorded)
     Frame()->SetClientSize(page->GetBestSize());
     Show(page);
     Screenshot(page, "white-balance-page");
+}
+
+TEST_F(WhiteBalancePageTest, ItsLeastSizeHoldsTheSpinControlsOfItsRanges)
+{
+    // The dialog gives the page its least size; the spin controls grew for their ranges after they were
+    // laid out.
+    WBOPanel* page = MakePage();
+    page->SetSize(page->GetMinSize());
+    page->Layout();
+    for (TqSpinCtrl* spin : page->GetSpinControls()) {
+        int themeWidth = 0;
+        gtk_widget_get_preferred_width(spin->GetHandle(), &themeWidth, nullptr);
+        EXPECT_GE(spin->GetSize().x, themeWidth) << spin->GetId();
+    }
 }
 
 TEST_F(WhiteBalancePageTest, OnlyTheModesOfTheDriverAreShown)
@@ -134,17 +151,17 @@ TEST_F(WhiteBalancePageTest, DraggingTheSearchAreaMovesItsOrigin)
     Deliver({{std::vector<std::uint8_t>(kWidthPx * kHeightPx, 90), kWidthPx}});
     EndActivity();
     auto* canvas = new wxScrolledWindow(Frame());
-    bool drawn = false;
-    canvas->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+    // It may still paint after the test's body, while the windows are taken down.
+    canvas->Bind(wxEVT_PAINT, [this, canvas](wxPaintEvent&) {
         wxPaintDC dc(canvas);
         WidgetsBase::wxDCAdapter adapter(&dc, canvas);
         DrawingInfo drawing{.adapter_ = &adapter, .drawType_ = DrawType::Color, .drawRoi_ = true};
         const std::lock_guard lock(manager_->GetLock());
-        drawn = manager_->DrawImage(drawing);
+        drawn_ = manager_->DrawImage(drawing);
     });
     Show(canvas);
     canvas->Refresh();
-    ASSERT_TRUE(PumpUntil([&] { return drawn; }));
+    ASSERT_TRUE(PumpUntil([&] { return drawn_; }));
 
     const int x = Shown(kOrgX);
     const int y = Shown(kOrgY);
