@@ -3,7 +3,6 @@
 namespace Driver {
 namespace {
 
-constexpr uint32_t kLineEvent = 17;
 constexpr uint32_t kWentLow = 1;
 constexpr uint32_t kWentHigh = 2;
 
@@ -31,7 +30,7 @@ TqStatus CBoardSignalMgr::Open(int)
     if (const int index = FindParamById(TQ_MaxInputIndex); index != kNoParameter)
         TQ_TRY(GetInt(index, maxInputIndex_));
     return signalThread_.Start(*this, EventThread::Priority::Normal, [this](const KernelEvent& event) {
-        if (event.signal == kLineEvent)
+        if (event.signal == Protocol::kEventIoLine)
             sink_->Post(event.value, event.value2);
     });
 }

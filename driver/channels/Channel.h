@@ -7,22 +7,7 @@
 namespace Driver {
 
 /// The events that the cores post to a channel's queue.
-enum ChannelEvent : uint32_t {
-    kEventStartOfFrame = 0,
-    kEventSurfaceFilled = 1, ///< value: the position, or none of the cluster's for a lost frame
-    kEventLastFrame = 2,
-    kEventOverrun = 4,
-    kEventEndOfFrame = 6,
-    kEventTriggerViolation = 7,
-    kEventTrigger = 8,
-    kEventFailure = 10,
-    kEventConnector = kConnectorEvent,
-    kEventEndOfActivity = 12,
-    kEventRelease = 13,
-    kEventPanic = 14,
-    kEventEndOfSequence = 15,
-    kEventStartOfSequence = 16,
-};
+using enum Protocol::KernelSignal;
 
 /// The state machine behind ChannelState, the acquisition thread, the frame counters and the camera file.
 class CChannel : public CClusterMgr {

@@ -362,14 +362,15 @@ bool CQelCam2000Board::ClaimConnectorResource(int32_t connector, bool claim)
 
 TqStatus CQelCam2000Board::PostSequenceEndEvent(uint32_t grabberMask)
 {
-    return Send(IOCTL_TQ_POST_EVENT,
-                PostEventRequest{kPostToGrabbers, {kConnectorEvent, kPleaseRelease, 0}, grabberMask});
+    return Send(
+        IOCTL_TQ_POST_EVENT,
+        PostEventRequest{kPostToGrabbers, {Protocol::kEventConnector, kPleaseRelease, 0}, grabberMask});
 }
 
 TqStatus CQelCam2000Board::AnnounceConnectorReleased()
 {
     return Send(IOCTL_TQ_POST_EVENT,
-                PostEventRequest{kPostToAll, {kConnectorEvent, kConnectorReleased, 0}, 0});
+                PostEventRequest{kPostToAll, {Protocol::kEventConnector, kConnectorReleased, 0}, 0});
 }
 
 } // namespace Driver

@@ -20,8 +20,7 @@ enum ConnectorAnswer : int {
     kConnectorFailure = -3,
 };
 
-/// Kernel event 11 concerns connectors; its value says how.
-constexpr uint32_t kConnectorEvent = 11;
+/// The value of Protocol::kEventConnector: what happened to the connector.
 enum ConnectorNotice : uint32_t {
     kPleaseRelease = 0,
     kConnectorReleased = 1,

@@ -49,7 +49,7 @@ int32_t CChannel::Locked(Operation operation)
     return result;
 }
 
-void CChannel::Post(Event event, uint32_t value)
+void CChannel::Post(Protocol::KernelSignal event, uint32_t value)
 {
     scheduler_.PostEvent(eventList_, {event, value, 0});
 }
@@ -232,7 +232,7 @@ void CChannel::StartSequence()
     accumulatedErrors_ = 0;
     isStopping_ = false;
     acquiring_ = true;
-    Post(kSequenceStarted);
+    Post(Protocol::kEventStartOfSequence);
     StartPhaseTrigger();
 }
 
@@ -249,7 +249,7 @@ void CChannel::EndSequence()
     acquiring_ = false;
     phaseTimer_.Cancel();
     AbandonJobs();
-    Post(kSequenceEnded);
+    Post(Protocol::kEventEndOfSequence);
     if (sequencesRemaining_ != kEndless && --sequencesRemaining_ == 0) {
         Disarm();
     }
@@ -258,7 +258,7 @@ void CChannel::EndSequence()
 void CChannel::Disarm()
 {
     armed_ = false;
-    Post(kChannelFinished);
+    Post(Protocol::kEventEndOfActivity);
     disarmed_.Set();
 }
 
@@ -327,7 +327,7 @@ JobOutcome CChannel::TryQueueJob()
     if (configured) {
         OnNoSurface();
     } else {
-        Post(kAcquisitionError);
+        Post(Protocol::kEventFailure);
         EndSequence();
     }
     return JobOutcome::Dropped;
@@ -338,7 +338,7 @@ void CChannel::OnNoSurface()
     // The frame is lost, but it takes its time and counts, so that the sequence keeps its rhythm.
     jobStarted_ = true;
     waitingOutFrame_ = true;
-    Post(kJobStarted);
+    Post(Protocol::kEventEndOfFrame);
     waitTimer_.SetOnce(timerPeriodUs_ / kMicrosecondsPerMs);
     TriggerConsumed();
 }
@@ -362,7 +362,7 @@ void CChannel::OnAcquisitionStarted()
 {
     jobStarted_ = true;
     inProgress_ = Exchange(chosen_, {});
-    Post(kJobStarted);
+    Post(Protocol::kEventEndOfFrame);
     TriggerConsumed();
     if (phaseTrigger_.mode == TriggerMode::Immediate) {
         TriggerArrived();
@@ -382,7 +382,7 @@ void CChannel::OnAcquisitionEnded(uint32_t status)
         surfaces_.DiscardFrame(claim);
     } else {
         surfaces_.CompleteSurface(claim, status);
-        Post(kSurfaceFilled, static_cast<uint32_t>(claim.position));
+        Post(Protocol::kEventSurfaceFilled, static_cast<uint32_t>(claim.position));
     }
     if (framesRemaining_ != kEndless && --framesRemaining_ == 0) {
         EndSequence();
@@ -399,7 +399,7 @@ void CChannel::OnJobFailed(const SurfaceRing::Claim& claim, uint32_t status)
         return;
     }
     surfaces_.CompleteSurface(claim, status & kJobStartedOnFirstField);
-    Post(kAcquisitionError);
+    Post(Protocol::kEventFailure);
     EndSequence();
 }
 

@@ -101,7 +101,7 @@ private:
     void StartPhaseTrigger();
     void OnTimerTick();
     void OnWaitTimeout();
-    void Post(Event event, uint32_t value = 0);
+    void Post(Protocol::KernelSignal event, uint32_t value = 0);
 
     CScheduler& scheduler_;
     const uint32_t owner_;

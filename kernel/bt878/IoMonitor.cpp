@@ -188,7 +188,8 @@ void IoMonitor::OnIoEvent(uint32_t value, CKorvCard& card)
 
 void IoMonitor::Post(const _MONITORED_IO& entry, const _IO_DETAIL& detail, LineState state)
 {
-    scheduler_.PostEvent(entry.eventList, {kIoLineChanged, detail.line, static_cast<uint32_t>(state)});
+    scheduler_.PostEvent(entry.eventList,
+                         {Protocol::kEventIoLine, detail.line, static_cast<uint32_t>(state)});
 }
 
 } // namespace Bt878

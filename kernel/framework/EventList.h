@@ -9,7 +9,7 @@ namespace Framework {
 /// The bounded queue through which a process hears of a board's events.
 class CEventList : public CSharedObject {
 public:
-    static constexpr uint32_t kSignalCount = 20;
+    static constexpr uint32_t kSignalCount = Protocol::kKernelSignalCount;
 
     explicit CEventList(uint32_t ownerKey) : CSharedObject(ownerKey) {}
 

@@ -3,6 +3,7 @@
 #include "RegisterAccess.h"
 #include "framework/Basics.h"
 #include "framework/Locks.h"
+#include "protocol/BitField.h"
 
 namespace Framework {
 
@@ -15,6 +16,19 @@ struct Register {
     {
         return {offset + index * strideBytes};
     }
+};
+
+/// A field of a register: `kStartIndex(index)` places a value in it, `kStartIndex.Extract(word)` reads it.
+struct Field : Protocol::BitField {
+    Register reg;
+
+    constexpr Field(Register inRegister, uint32_t shift, uint32_t width)
+        : BitField{shift, width}, reg{inRegister}
+    {
+    }
+
+    /// The field `index` places on, in a row of like fields of the same register.
+    constexpr Field At(uint32_t index) const { return {reg, shift + index * width, width}; }
 };
 
 /// One mapped PCI memory range. The accessors work in any context and do not check the offset.

@@ -8,10 +8,15 @@
 namespace Corvex {
 
 using Protocol::BufferState;
+using enum Protocol::KernelSignal;
 namespace Wire = Protocol::Corvex;
 
 namespace {
 
+// A hardware line's command field of the board command register, and its routing field of the line
+// control register; lines 2 and 3 share the routing fields of lines 0 and 1.
+constexpr Field kLineCommand{kBoardCommand, 0, 6};
+constexpr Field kLineRouting{kLineControl, 0, 16};
 constexpr uint32_t kLineConnect = 16;
 constexpr uint32_t kLineDisconnect = 32;
 constexpr uint32_t kLineRoute = 0x4555;
@@ -104,7 +109,7 @@ void CCorvex2GDevice::OnMain(unsigned)
     ServiceGrabberStatus(1, status >> 8 & 0xFF);
     const uint32_t finished = AtomicFetchAndClear(&finishedTransfers_);
     for (uint32_t g = 0; g < kGrabberCount; ++g) {
-        if (finished & ControlField(kStartBusy, g))
+        if (finished & kGrabberControl.At(g)(kStartBusy))
             CompleteTransfer(g);
     }
 }
@@ -125,49 +130,49 @@ void CCorvex2GDevice::ServiceGrabberStatus(uint32_t line, uint32_t status)
     if (status & kFrameEnd) {
         (g == 0 ? deferred_->timeout0 : deferred_->timeout1).Cancel();
         grabber.pendingCompletions.Increment();
-        Post(g, 6);
+        Post(g, kEventEndOfFrame);
         if (word & kFrameWasLast)
             grabber.isLastFrame = true;
         grabber.statusBits = 0;
         if (word & kCounterValid) {
-            Post(g, 4, ReadGrabberCounter(g));
+            Post(g, kEventOverrun, ReadGrabberCounter(g));
             grabber.statusBits |= 1;
         }
         if (word & kNoRestart)
             grabber.statusBits |= 2;
-        if (word & kFrameBit12)
+        if (word & kFrameFaulty)
             grabber.statusBits |= 4;
     }
     if (status & kFrameStart) {
         armTimer();
-        Post(g, 0);
+        Post(g, kEventStartOfFrame);
     }
     const bool completionsPending = grabber.pendingCompletions.Load() > 0;
     if (status & kSequenceEnd) {
         if (completionsPending)
-            grabber.defers15 = true;
+            grabber.defersEndOfSequence = true;
         else
-            Post(g, 15);
+            Post(g, kEventEndOfSequence);
         grabber.isSequenceActive = false;
     }
     if (status & kArmed && !grabber.isSequenceActive) {
-        if (grabber.defers15)
-            grabber.defers16 = true;
+        if (grabber.defersEndOfSequence)
+            grabber.defersStartOfSequence = true;
         else
-            Post(g, 16);
+            Post(g, kEventStartOfSequence);
         grabber.isSequenceActive = true;
     }
-    if (status & kStatusBit7) {
-        if (IsTimeoutEndedByBit7())
+    if (status & kActivityEnd) {
+        if (IsTimeoutEndedByActivityEnd())
             (g == 0 ? deferred_->timeout0 : deferred_->timeout1).Cancel();
         if (completionsPending)
-            grabber.defers12 = true;
+            grabber.defersEndOfActivity = true;
         else
-            Post(g, 12);
+            Post(g, kEventEndOfActivity);
     }
-    if (status & kStatusBit6) {
+    if (status & kGrabberFailed) {
         (g == 0 ? deferred_->timeout0 : deferred_->timeout1).Cancel();
-        Post(g, 14);
+        Post(g, kEventPanic);
     }
     if (grabber.phase == 1) {
         if (status & kFrameEnd)
@@ -182,7 +187,7 @@ void CCorvex2GDevice::ServiceGrabberStatus(uint32_t line, uint32_t status)
     } else if (status & kArmed) {
         grabber.phase = 1;
         armTimer();
-        Post(g, 8);
+        Post(g, kEventTrigger);
     }
 }
 
@@ -192,7 +197,7 @@ void CCorvex2GDevice::OnTimeout(uint32_t g)
     GrabberRecord& grabber = grabbers_[g];
     if (!grabber.isRunning)
         return;
-    Post(g, 10, static_cast<uint32_t>(grabber.phase));
+    Post(g, kEventFailure, static_cast<uint32_t>(grabber.phase));
     grabber.phase = 0;
 }
 
@@ -228,17 +233,17 @@ void CCorvex2GDevice::CompleteTransfer(uint32_t g)
 
     const int32_t pending = grabber.pendingCompletions.Decrement();
     if (grabber.isLastFrame && pending <= 0)
-        Post(g, 2);
+        Post(g, kEventLastFrame);
     if (!dropsFrame)
-        Post(g, 1, static_cast<uint32_t>(position), lines);
+        Post(g, kEventSurfaceFilled, static_cast<uint32_t>(position), lines);
     if (pending <= 0) {
-        if (Exchange(grabber.defers15, false)) {
-            Post(g, 15);
-            if (Exchange(grabber.defers16, false))
-                Post(g, 16);
+        if (Exchange(grabber.defersEndOfSequence, false)) {
+            Post(g, kEventEndOfSequence);
+            if (Exchange(grabber.defersStartOfSequence, false))
+                Post(g, kEventStartOfSequence);
         }
-        if (Exchange(grabber.defers12, false))
-            Post(g, 12);
+        if (Exchange(grabber.defersEndOfActivity, false))
+            Post(g, kEventEndOfActivity);
     }
 }
 
@@ -311,7 +316,7 @@ bool CCorvex2GDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTrans
                          transfer.firstSlot >= 0 ? kFormat2G.LinkTo(transfer.firstSlot) : 0);
         registers_.Write(GrabberRegister(kSecondStart, g),
                          transfer.secondStart >= 0 ? kFormat2G.LinkTo(transfer.secondStart) : 0);
-        CTransferRegCriticalSection<Self>(*this, ControlField(startMask | kStartBusy, g), 0).Run();
+        CTransferRegCriticalSection<Self>(*this, kGrabberControl.At(g)(startMask | kStartBusy), 0).Run();
     };
     if (lock) {
         CSpinLockGuard guard(grabberLock_);
@@ -364,13 +369,15 @@ void CCorvex2GDevice::FinishHostStart(const CHostStart& start)
 
 void CCorvex2GDevice::Abort(uint32_t g)
 {
-    CTransferRegCriticalSection<Self>(*this, ControlField(kAbortBit, g), ControlField(0x300, g)).Run();
+    CTransferRegCriticalSection<Self>(*this, kGrabberControl.At(g)(kAbortBit),
+                                      kGrabberControl.At(g)(kStartBusy | kAbortBit))
+        .Run();
 }
 
 void CCorvex2GDevice::DisconnectLine(uint32_t line)
 {
-    registers_.Write(kBoardCommand, kLineDisconnect << 6 * line);
-    registers_.Write(kLineControl, kLineUnroute << 16 * line % 32);
+    registers_.Write(kBoardCommand, kLineCommand.At(line)(kLineDisconnect));
+    registers_.Write(kLineControl, kLineRouting.At(line % 2)(kLineUnroute));
 }
 
 // ---- Helpers ----
@@ -418,7 +425,7 @@ void CCorvex2GDevice::StopDescriptorEngine()
 
 void CCorvex2GDevice::ForgetLatchedState()
 {
-    pending19_ = finishedTransfers_ = grabberStatus_ = controlReadBack_ = 0;
+    pendingLineEvents_ = finishedTransfers_ = grabberStatus_ = controlReadBack_ = 0;
     isDescriptorEngineStarted_ = false;
     for (int32_t& grabber : lineMap_)
         grabber = -1;
@@ -434,7 +441,7 @@ void CCorvex2GDevice::ResetEngine(uint32_t g)
     grabber.currentPosition = -1;
     grabber.pendingCompletions.Store(0);
     grabber.isLastFrame = grabber.isSequenceActive = false;
-    grabber.defers12 = grabber.defers15 = grabber.defers16 = false;
+    grabber.defersEndOfActivity = grabber.defersEndOfSequence = grabber.defersStartOfSequence = false;
     grabber.phase = 0;
     grabber.statusBits = 0;
 }
@@ -512,8 +519,8 @@ int32_t CCorvex2GDevice::SetLineConnection(const Wire::AcquisitionRequest& input
     }
     grabbers_[input.grabber].hardwareLine = static_cast<int32_t>(line);
     lineMap_[line] = static_cast<int32_t>(input.grabber);
-    registers_.Write(kBoardCommand, kLineConnect << 6 * line);
-    registers_.Write(kLineControl, kLineRoute << 16 * line % 32);
+    registers_.Write(kBoardCommand, kLineCommand.At(line)(kLineConnect));
+    registers_.Write(kLineControl, kLineRouting.At(line % 2)(kLineRoute));
     return kOk;
 }
 
@@ -537,7 +544,7 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
         grabber.timeoutMs = input.timeoutMs;
         grabber.startMask = 1u << input.startIndex;
         grabber.pendingCompletions.Store(0);
-        grabber.defers12 = grabber.defers15 = grabber.defers16 = false;
+        grabber.defersEndOfActivity = grabber.defersEndOfSequence = grabber.defersStartOfSequence = false;
         grabber.statusBits = 0;
 
         const int32_t position = SelectNextSurface(grabber);

@@ -40,9 +40,9 @@ protected:
         uint32_t startMask = 0;
         int32_t hardwareLine = -1;
         CAtomic<int32_t> pendingCompletions;
-        bool defers16 = false;
-        bool defers15 = false;
-        bool defers12 = false;
+        bool defersStartOfSequence = false;
+        bool defersEndOfSequence = false;
+        bool defersEndOfActivity = false;
         int32_t phase = 0; ///< 0 idle, 1 armed, 2 transferring
         uint32_t statusBits = 0;
         uint32_t hostStartedRun = 0; ///< the last run that a host start handed a transfer to
@@ -91,8 +91,8 @@ protected:
     {
         return __atomic_load_n(&hasHostStartTimedOut2G_, __ATOMIC_RELAXED) ? kRefused : kNoMemory;
     }
-    /// Whether status bit 7 also ends the grabber's time-out.
-    virtual bool IsTimeoutEndedByBit7() const { return false; }
+    /// Whether the end of the grabber's activity also ends its time-out.
+    virtual bool IsTimeoutEndedByActivityEnd() const { return false; }
     /// Whether a grabber goes on with its default transfer once the last frame has come; else it
     /// stops as soon as no other completion is pending.
     virtual bool KeepsDefaultAfterLastFrame() const { return false; }

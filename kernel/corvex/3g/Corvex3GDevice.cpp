@@ -8,6 +8,7 @@
 namespace Corvex {
 
 using Protocol::BufferState;
+using enum Protocol::KernelSignal;
 namespace Wire = Protocol::Corvex;
 
 namespace {
@@ -75,28 +76,28 @@ void CCorvex3GDevice::ServiceGrabber(uint32_t g, uint32_t status)
     constexpr uint32_t kSequenceBits = 0x3C;
     GrabberRecord& grabber = grabbers_[g];
     if (status & kSequenceBits && !grabber.isSequenceActive) {
-        Post(g, 16);
+        Post(g, kEventStartOfSequence);
         grabber.isSequenceActive = true;
     }
     if (status & kFrameEnd)
-        Post(g, 6);
+        Post(g, kEventEndOfFrame);
     if (status & kArmed)
-        Post(g, 8);
+        Post(g, kEventTrigger);
     if (status & kFrameStart)
-        Post(g, 0);
+        Post(g, kEventStartOfFrame);
 
     CompleteTransfers(g);
     while (StartNextTransfer(g)) {
     }
 
-    if (status & kStatusBit6)
-        Post(g, 10);
+    if (status & kGrabberFailed)
+        Post(g, kEventFailure);
     if (status & kSequenceEnd) {
-        Post(g, 15);
+        Post(g, kEventEndOfSequence);
         grabber.isSequenceActive = false;
     }
-    if (status & kStatusBit7)
-        Post(g, 12);
+    if (status & kActivityEnd)
+        Post(g, kEventEndOfActivity);
 }
 
 void CCorvex3GDevice::CompleteTransfers(uint32_t g)
@@ -126,10 +127,10 @@ void CCorvex3GDevice::CompleteTransfers(uint32_t g)
             transfer->SyncPlanes();
         }
         if (static_cast<uint32_t>(word) & kLastFrame) {
-            Post(g, 2);
+            Post(g, kEventLastFrame);
             grabber.isLastFrame = true;
         }
-        Post(g, 1, static_cast<uint32_t>(position), lineBytes != 0 ? bytes / lineBytes : 0);
+        Post(g, kEventSurfaceFilled, static_cast<uint32_t>(position), lineBytes != 0 ? bytes / lineBytes : 0);
     }
 }
 
@@ -276,7 +277,7 @@ void CCorvex3GDevice::ResetEngine(uint32_t g)
 void CCorvex3GDevice::StopEngine(uint32_t g)
 {
     GrabberRecord& grabber = grabbers_[g];
-    registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+    registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
     grabber.queuedCount = grabber.queueHead = 0;
     interruptEnable_ &= ~EnableBit(g);
     registers_.Write(kLineControl, 2 * EnableBit(g));
@@ -300,7 +301,7 @@ int32_t CCorvex3GDevice::StopAcquisition(uint32_t g)
         CSpinLockGuard guard(grabberLock_);
         GrabberRecord& grabber = grabbers_[g];
         grabber.isRunning = false;
-        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+        registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
         EmptyQueue(grabber);
     }
     coupler_.Withdraw(g);
@@ -331,13 +332,13 @@ int32_t CCorvex3GDevice::StartAcquisition(const IoRequest& request, const Wire::
     grabber.queuedCount = grabber.queueHead = 0;
     grabber.queueDepth = usesHostRoutine_ ? 1 : Min(Max(input.queueDepth, 1), kMaxQueueDepth);
 
-    registers_.Write(kTransferControl, ControlField(kStartBusy, g));
+    registers_.Write(kTransferControl, kGrabberControl.At(g)(kStartBusy));
     bool hostFailed = false;
     while (StartNextTransfer(g, &hostFailed)) {
     }
     if (hostFailed) {
         // No command could carry the descriptors: nothing reaches the board, and the start fails.
-        registers_.Write(kTransferControl, ControlField(kAbortBit, g));
+        registers_.Write(kTransferControl, kGrabberControl.At(g)(kAbortBit));
         EmptyQueue(grabber);
         return kNoMemory;
     }

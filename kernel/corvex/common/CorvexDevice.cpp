@@ -11,15 +11,15 @@ constexpr uint32_t kScratchBytes = 4096;
 constexpr uint32_t kFpgaResetMs = 20;
 constexpr uint32_t kPsocBootMs = 1000;
 constexpr uint32_t kPsocSettleMs = 5;
-constexpr Register kEngineEvents[] = {kEvents1A, kEvents19};
+constexpr Register kEngineEvents[] = {kAuxiliaryEvents, kLineEvents};
 
 } // namespace
 
 CCorvexBoardDevice::DeferredCalls::DeferredCalls(Self* device)
     : serial0(device, &Self::OnSerial0),
       serial1(device, &Self::OnSerial1),
-      register1A(device, &Self::OnRegister1A),
-      register19(device, &Self::OnRegister19),
+      auxiliaryEvents(device, &Self::OnAuxiliaryEvents),
+      lineEvents(device, &Self::OnLineEvents),
       mailbox(device, &Self::OnMailbox)
 {
 }
@@ -196,17 +196,17 @@ void CCorvexBoardDevice::ServiceSharedSources(uint32_t status)
     }
     if (status & kL2fInterrupt)
         coupler_.OnInterrupt();
-    if (status & kEvents19Interrupt) {
-        const uint32_t value = registers_.Read(kEvents19);
-        registers_.Write(kEvents19, value | 1);
-        AtomicOr(&pending19_, value);
-        deferred_->register19.Queue();
+    if (status & kLineEventsInterrupt) {
+        const uint32_t value = registers_.Read(kLineEvents);
+        registers_.Write(kLineEvents, value | 1);
+        AtomicOr(&pendingLineEvents_, value);
+        deferred_->lineEvents.Queue();
     }
-    if (status & kEvents1AInterrupt) {
-        const uint32_t value = registers_.Read(kEvents1A);
-        registers_.Write(kEvents1A, value | 1);
-        AtomicOr(&pending1A_, value);
-        deferred_->register1A.Queue();
+    if (status & kAuxiliaryEventsInterrupt) {
+        const uint32_t value = registers_.Read(kAuxiliaryEvents);
+        registers_.Write(kAuxiliaryEvents, value | 1);
+        AtomicOr(&pendingAuxiliaryEvents_, value);
+        deferred_->auxiliaryEvents.Queue();
     }
 }
 
@@ -216,14 +216,14 @@ void CCorvexBoardDevice::ServiceUart(uint32_t port)
         serialPorts_[port]->ServiceUart();
 }
 
-void CCorvexBoardDevice::OnRegister1A(unsigned)
+void CCorvexBoardDevice::OnAuxiliaryEvents(unsigned)
 {
-    PostRegisterEvent(18, AtomicFetchAndClear(&pending1A_));
+    PostRegisterEvent(Protocol::kEventAuxiliary, AtomicFetchAndClear(&pendingAuxiliaryEvents_));
 }
 
-void CCorvexBoardDevice::OnRegister19(unsigned)
+void CCorvexBoardDevice::OnLineEvents(unsigned)
 {
-    PostRegisterEvent(19, AtomicFetchAndClear(&pending19_));
+    PostRegisterEvent(Protocol::kEventLines, AtomicFetchAndClear(&pendingLineEvents_));
 }
 
 // ---- Firmware ----
@@ -262,7 +262,7 @@ void CCorvexBoardDevice::ResetBoard()
         PrepareReset();
         bridge_->EnterConfigurationMode();
     });
-    pending1A_ = 0;
+    pendingAuxiliaryEvents_ = 0;
     isFpgaOperational_ = false;
     ForgetLatchedState();
 }

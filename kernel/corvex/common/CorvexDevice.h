@@ -213,15 +213,15 @@ protected:
     L2fCoupler coupler_{l2f_};
     bool usesHostRoutine_ = false;
     bool isFpgaOperational_ = false;
-    uint32_t pending1A_ = 0;
-    uint32_t pending19_ = 0;
+    uint32_t pendingAuxiliaryEvents_ = 0;
+    uint32_t pendingLineEvents_ = 0;
 
 private:
     using Self = CCorvexBoardDevice;
 
     struct DeferredCalls {
         explicit DeferredCalls(Self* device);
-        CDeferredProcedureCall<Self> serial0, serial1, register1A, register19, mailbox;
+        CDeferredProcedureCall<Self> serial0, serial1, auxiliaryEvents, lineEvents, mailbox;
     };
 
     void ReleaseOwner(uint32_t ownerKey) override;
@@ -245,8 +245,8 @@ private:
     int32_t ReadMailbox(uint32_t& word);
     void OnSerial0(unsigned) { ServiceUart(0); }
     void OnSerial1(unsigned) { ServiceUart(1); }
-    void OnRegister1A(unsigned);
-    void OnRegister19(unsigned);
+    void OnAuxiliaryEvents(unsigned);
+    void OnLineEvents(unsigned);
     void OnMailbox(unsigned);
     bool ReserveComPort();
     void ReleaseComPort();

@@ -30,8 +30,8 @@ CCorvexDevice::FirstDeferredCalls::FirstDeferredCalls(Self* device)
     : serial0(device, &Self::OnSerial0),
       serial1(device, &Self::OnSerial1),
       boardMemory(device, &Self::OnBoardMemory),
-      register1A(device, &Self::OnRegister1A),
-      register19(device, &Self::OnRegister19)
+      auxiliaryEvents(device, &Self::OnAuxiliaryEvents),
+      lineEvents(device, &Self::OnLineEvents)
 {
 }
 
@@ -158,7 +158,7 @@ void CCorvexDevice::ResetBoard()
     bridgeRegisters_.Write(kBridgeControl, control);
     OsPciWriteConfigByte(Info().pciDevice, kInterruptLineOffset, line);
 
-    pending1A_ = 0;
+    pendingAuxiliaryEvents_ = 0;
     ForgetLatchedState();
 }
 
@@ -191,7 +191,7 @@ bool CCorvexDevice::ConfigureFpga(const uint8_t* bitstream, uint32_t sizeBytes)
     if (!StartDescriptorEngine())
         return false;
     if (!kFirstBuild.IsTintara()) {
-        static constexpr Register kEventRegisters[] = {kEvents1A, kEvents19};
+        static constexpr Register kEventRegisters[] = {kAuxiliaryEvents, kLineEvents};
         for (const Register events : kEventRegisters) {
             for (const uint32_t value : kEventsSetUp)
                 registers_.Write(events, value);
@@ -537,7 +537,8 @@ bool CCorvexDevice::StartTransferDirect(uint32_t g, uint32_t startMask, CTransfe
                 image.secondStart >= 0 ? DescriptorAddress(static_cast<uint32_t>(image.secondStart)) : 0);
             registers_.Write(GrabberRegister(kLineTail, g), image.lineTail & kLineTailMask);
         }
-        CTransferRegCriticalSection<CCorvex2GDevice>(*this, ControlField(startMask | kStartBusy, g), 0).Run();
+        CTransferRegCriticalSection<CCorvex2GDevice>(*this, kGrabberControl.At(g)(startMask | kStartBusy), 0)
+            .Run();
     };
     if (lock) {
         CSpinLockGuard guard(grabberLock_);
@@ -586,17 +587,17 @@ bool CCorvexDevice::ServiceInterrupt()
             if (IsBoardMemoryBusy())
                 firstDeferred_->boardMemory.Queue();
         }
-        if (status & kEvents19Interrupt) {
-            const uint32_t value = registers_.Read(kEvents19);
-            registers_.Write(kEvents19, value | 1);
-            AtomicOr(&pending19_, value);
-            firstDeferred_->register19.Queue();
+        if (status & kLineEventsInterrupt) {
+            const uint32_t value = registers_.Read(kLineEvents);
+            registers_.Write(kLineEvents, value | 1);
+            AtomicOr(&pendingLineEvents_, value);
+            firstDeferred_->lineEvents.Queue();
         }
-        if (status & kEvents1AInterrupt) {
-            const uint32_t value = registers_.Read(kEvents1A);
-            registers_.Write(kEvents1A, value | 1);
-            AtomicOr(&pending1A_, value);
-            firstDeferred_->register1A.Queue();
+        if (status & kAuxiliaryEventsInterrupt) {
+            const uint32_t value = registers_.Read(kAuxiliaryEvents);
+            registers_.Write(kAuxiliaryEvents, value | 1);
+            AtomicOr(&pendingAuxiliaryEvents_, value);
+            firstDeferred_->auxiliaryEvents.Queue();
         }
     }
     if (isDma) {
@@ -635,23 +636,25 @@ void CCorvexDevice::ServiceSpi(uint32_t port)
         ports_[port]->ServiceSpi();
 }
 
-void CCorvexDevice::OnRegister19(unsigned)
+void CCorvexDevice::OnLineEvents(unsigned)
 {
-    constexpr uint32_t kSignalBits[][2] = {{1 << 6, 7}, {1 << 5, 9}};
-    const uint32_t word = AtomicFetchAndClear(&pending19_);
+    // Each line has a byte of the register, and its bits are reported in this order.
+    constexpr uint32_t kSignalBits[][2] = {{kLineTriggerViolation, Protocol::kEventTriggerViolation},
+                                           {kLineStatusChange, Protocol::kEventLineStatus}};
+    const uint32_t word = AtomicFetchAndClear(&pendingLineEvents_);
     CDpcSpinLockGuard guard(grabberLock_);
     for (const auto& [bit, signal] : kSignalBits) {
         for (uint32_t line = 0; line < 2; ++line) {
             const int32_t g = lineMap_[line];
-            if ((word >> 8 * line & bit) && g >= 0 && grabbers_[g].isRunning)
+            if ((kLineEventByte.At(line).Extract(word) & bit) && g >= 0 && grabbers_[g].isRunning)
                 Post(static_cast<uint32_t>(g), signal);
         }
     }
 }
 
-void CCorvexDevice::OnRegister1A(unsigned)
+void CCorvexDevice::OnAuxiliaryEvents(unsigned)
 {
-    (void)AtomicFetchAndClear(&pending1A_);
+    (void)AtomicFetchAndClear(&pendingAuxiliaryEvents_);
 }
 
 } // namespace Corvex::FirstGeneration

@@ -49,7 +49,7 @@ private:
 
     struct FirstDeferredCalls {
         explicit FirstDeferredCalls(Self* device);
-        CDeferredProcedureCall<Self> serial0, serial1, boardMemory, register1A, register19;
+        CDeferredProcedureCall<Self> serial0, serial1, boardMemory, auxiliaryEvents, lineEvents;
     };
 
     // Bring-up.
@@ -68,7 +68,7 @@ private:
     bool StartTransferHost(uint32_t grabber, uint32_t startMask, CTransfer& transfer, bool lock) override;
     void MeasureFrame(uint32_t grabber, const CTransfer& transfer, uint32_t& bytes, uint32_t& lines) override;
     uint32_t ReadGrabberCounter(uint32_t grabber) override;
-    bool IsTimeoutEndedByBit7() const override { return true; }
+    bool IsTimeoutEndedByActivityEnd() const override { return true; }
     bool KeepsDefaultAfterLastFrame() const override { return true; }
     int32_t StartFailure() const override
     {
@@ -88,8 +88,8 @@ private:
     void OnBoardMemory(unsigned);
     bool ServeHostStart();
     void ServeWrite();
-    void OnRegister19(unsigned);
-    void OnRegister1A(unsigned);
+    void OnLineEvents(unsigned);
+    void OnAuxiliaryEvents(unsigned);
     void OnSerial0(unsigned) { ServiceSpi(0); }
     void OnSerial1(unsigned) { ServiceSpi(1); }
     void ServiceSpi(uint32_t port);

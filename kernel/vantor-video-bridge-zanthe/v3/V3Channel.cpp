@@ -66,10 +66,9 @@ bool DmaChannel::Start(const ControlRequest& request, COwned<Surfaces::TransferS
 void DmaChannel::Stop(bool keepSurface)
 {
     active_ = false;
-    const uint32_t shift = kTransferShift[number_];
-    RunApartFromInterrupt(device_.InterruptHandle(), [&] {
-        device_.SetTransferControl(kTransferStop << shift, kTransferFieldMask << shift, engine_);
-    });
+    const Field field = kTransferField[number_];
+    RunApartFromInterrupt(device_.InterruptHandle(),
+                          [&] { device_.SetTransferControl(field(kTransferStop), field.Mask(), engine_); });
     if (!keepSurface)
         ring_.AbandonFilling(current_);
     current_ = kNoPosition;
@@ -88,7 +87,7 @@ void DmaChannel::HandleChannelEvents(uint32_t events)
             durationTicks_ = OsGetCpuTicks() - startTicks_;
             cancel = true;
             pending_.Increment();
-            Post(kSignalEndOfFrame);
+            Post(Protocol::kEventEndOfFrame);
             skip_ = (events & kEventSkip) != 0;
             if (events & kEventLastFrame)
                 lastFrame_ = true;
@@ -96,25 +95,25 @@ void DmaChannel::HandleChannelEvents(uint32_t events)
         if (events & kEventSequenceEnd) {
             cancel = true;
             if (pending_.Load() == 0)
-                Post(kSignalSequenceEnd);
+                Post(Protocol::kEventEndOfSequence);
             else
                 deferred15_ = true;
             sequenceEndSeen_ = false;
         }
         if (events & kEventAcquisitionStart) {
-            Post(kSignalAcquisitionStart);
+            Post(Protocol::kEventTrigger);
             if (timeoutMs_ != 0xFFFFFFFF)
                 timer_.SetOnceIfNotRunning(timeoutMs_);
         }
         if (events & kEventNotice) {
-            Post(kSignalNotice);
-            Post(kSignalNotice13);
+            Post(Protocol::kEventStartOfFrame);
+            Post(Protocol::kEventRelease);
         }
         if (events & kEventSequenceStart && !sequenceEndSeen_) {
             if (deferred15_)
                 deferred16_ = true;
             else
-                Post(kSignalSequenceStart);
+                Post(Protocol::kEventStartOfSequence);
             sequenceEndSeen_ = true;
         }
         if (events & kEventFrameStart)
@@ -143,14 +142,14 @@ void DmaChannel::FinishTransfer()
 
     const int32_t pending = pending_.Decrement();
     if (lastFrame_ && pending == 0)
-        Post(kSignalAcquisitionEnded);
+        Post(Protocol::kEventLastFrame);
     if (!dropped)
-        Post(kSignalSurfaceFilled, static_cast<uint32_t>(completed));
+        Post(Protocol::kEventSurfaceFilled, static_cast<uint32_t>(completed));
     if (deferred15_ && pending == 0) {
-        Post(kSignalSequenceEnd);
+        Post(Protocol::kEventEndOfSequence);
         deferred15_ = false;
         if (deferred16_) {
-            Post(kSignalSequenceStart);
+            Post(Protocol::kEventStartOfSequence);
             deferred16_ = false;
         }
     }
@@ -177,7 +176,7 @@ void DmaChannel::OnTimeout()
     device_.Registers().Read(device_.ChannelRegister(number_, kChannelEvents));
     CDpcSpinLockGuard guard(device_.ChannelLock());
     if (active_)
-        Post(kSignalTimeout);
+        Post(Protocol::kEventFailure);
 }
 
 } // namespace V3

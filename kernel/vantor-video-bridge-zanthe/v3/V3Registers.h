@@ -45,15 +45,19 @@ constexpr uint32_t kLocalBusInterrupt[] = {1u << 24, 1u << 25};
 constexpr Register kTransferControl{0x02000};
 constexpr uint32_t kTransferStart = 1;
 constexpr uint32_t kTransferStop = 2;
-constexpr uint32_t kTransferFieldMask = 3;
 constexpr uint32_t kEngineRunning = 0x400000;
 constexpr uint32_t kStopAllTransfers = 0x22AAAAA;
-/// Where each channel's two bits lie in the transfer control register.
-constexpr uint32_t kTransferShift[kChannelCount] = {8, 18, 8, 18, 4, 14, 2, 12, 24, 20, 10, 0, 0};
-/// Bits of the completion latch; only channels 0 to 3 complete.
+/// Each channel's two bits in the transfer control register, which take kTransferStart or kTransferStop.
+constexpr Field kTransferField[kChannelCount] = {
+    {kTransferControl, 8, 2},  {kTransferControl, 18, 2}, {kTransferControl, 8, 2},
+    {kTransferControl, 18, 2}, {kTransferControl, 4, 2},  {kTransferControl, 14, 2},
+    {kTransferControl, 2, 2},  {kTransferControl, 12, 2}, {kTransferControl, 24, 2},
+    {kTransferControl, 20, 2}, {kTransferControl, 10, 2}, {kTransferControl, 0, 2},
+    {kTransferControl, 0, 2}};
+/// Bits of the completion latch, where the channel's field starts; only channels 0 to 3 complete.
 constexpr uint32_t CompletionBit(uint32_t channel)
 {
-    return channel < 4 ? 1u << kTransferShift[channel] : 0;
+    return channel < 4 ? 1u << kTransferField[channel].shift : 0;
 }
 
 constexpr Register kDescriptorPointer{0x04000}; ///< by channel

@@ -210,7 +210,7 @@ void CV3Device::StartTransfer(const DmaChannel& channel, const Transfer* transfe
     registers_.Write(ChannelRegister(channel.Number(), kDescriptorPointer), pointer);
     registers_.Write(ChannelRegister(channel.Number(), kChannelArm), 1);
     RunApartFromInterrupt(InterruptHandle(), [&] {
-        SetTransferControl(kTransferStart << kTransferShift[channel.Number()], 0, channel.Engine());
+        SetTransferControl(kTransferField[channel.Number()](kTransferStart), 0, channel.Engine());
     });
 }
 

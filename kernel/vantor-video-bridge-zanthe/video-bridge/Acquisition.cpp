@@ -110,7 +110,7 @@ int32_t CAcquisition::ServeCluster(const IoRequest& request)
 
 void CAcquisition::PostToGrabbers(uint32_t grabberMask, const KernelEvent& event)
 {
-    const bool concernsInput = event.signal == kNotice && event.value == kInputChanged;
+    const bool concernsInput = event.signal == Protocol::kEventConnector && event.value == kInputChanged;
     CSpinLockGuard guard(context_.lock);
     for (const auto& channel : channels_) {
         const uint32_t grabber = channel->Grabber();
@@ -236,7 +236,7 @@ void CAcquisition::ServiceViolations()
     CDpcSpinLockGuard guard(context_.lock);
     for (uint32_t grabber = 0; grabber < kWatchedGrabbers; ++grabber) {
         if (grabbers >> grabber & 1)
-            FindChannel(grabber)->Post({kTriggerViolation, 0, 0});
+            FindChannel(grabber)->Post({Protocol::kEventTriggerViolation, 0, 0});
     }
 }
 

@@ -95,7 +95,8 @@ void CIoMonitor::PostEvents()
     for (uint32_t index = 0; index < subscriptions_.Count(); ++index) {
         subscriptions_.With(index, [&](const _TQIOCTL_IO_MONITOR& subscription) {
             if (subscription.lineMask & lines)
-                eventLists_.Post(subscription.owner, {kIoLine, subscription.line, subscription.kind});
+                eventLists_.Post(subscription.owner,
+                                 {Protocol::kEventIoLine, subscription.line, subscription.kind});
         });
     }
 }

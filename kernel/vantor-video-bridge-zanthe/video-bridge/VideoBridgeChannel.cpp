@@ -113,13 +113,13 @@ bool VideoBridgeChannel::ArmNextFrame()
 void VideoBridgeChannel::ReportFrame(int32_t position, bool failed)
 {
     if (run_.stopRequested)
-        Post({kLastFrame, 0, 0});
+        Post({Protocol::kEventLastFrame, 0, 0});
     if (!failed && (run_.stopRequested || !run_.stopping))
-        Post({kSurfaceFilled, static_cast<uint32_t>(position), 0});
+        Post({Protocol::kEventSurfaceFilled, static_cast<uint32_t>(position), 0});
     run_.stopRequested = false;
 
     if (failed && !run_.failurePosted) {
-        Post({kFailure, kFrameError, 0});
+        Post({Protocol::kEventFailure, kFrameError, 0});
         run_.failurePosted = true;
     }
 }
@@ -160,7 +160,7 @@ void VideoBridgeChannel::HandleTimeout()
     // The surface is about to be free, so a frame that has begun must not go on into it.
     WriteCode(bank_.control, kCodeStop);
     PostStartedOnce();
-    Post({kFailure, kTimedOut, 0});
+    Post({Protocol::kEventFailure, kTimedOut, 0});
     EndRun();
 }
 
@@ -189,7 +189,7 @@ void VideoBridgeChannel::EndRun()
     cluster_->AbandonFilling(run_.current);
     run_.current = kNoPosition;
     run_.running = false;
-    Post({kEnded, 0, 0});
+    Post({Protocol::kEventEndOfSequence, 0, 0});
 }
 
 void VideoBridgeChannel::ReleaseCurrentSurface()
@@ -212,7 +212,7 @@ bool VideoBridgeChannel::SetEventList(uint32_t index)
 void VideoBridgeChannel::PostStartedOnce()
 {
     if (!run_.startedPosted)
-        Post({kStarted, 0, 0});
+        Post({Protocol::kEventStartOfSequence, 0, 0});
     run_.startedPosted = true;
 }
 

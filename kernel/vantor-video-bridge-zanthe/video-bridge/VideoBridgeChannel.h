@@ -24,8 +24,8 @@ struct ChannelContext {
     void LatchErrors(uint32_t inputs) { AtomicOr(&errors, inputs | inputs << kInputCount); }
 };
 
-/// One grabber, filling the surfaces of a cluster. Each run posts kStarted before its first other event
-/// and kEnded as its last.
+/// One grabber, filling the surfaces of a cluster. Each run posts kEventStartOfSequence before its first
+/// other event and kEventEndOfSequence as its last.
 ///
 /// Call everything with the acquisition lock held. Events are posted under it too, so that a frame's
 /// event can never come after the end of its run.

@@ -118,11 +118,11 @@ void CGrabber::OnTransferDone()
     if (framesPending_ > 0)
         --framesPending_;
     if (stopRequested_ && framesPending_ == 0)
-        Post({kLastFrameDoneSignal, 0, 0});
-    Post({kSurfaceFilledSignal, static_cast<uint32_t>(finished), 0});
+        Post({Protocol::kEventLastFrame, 0, 0});
+    Post({Protocol::kEventSurfaceFilled, static_cast<uint32_t>(finished), 0});
     if (endPending_ && framesPending_ == 0) {
-        Post({kAcquisitionEndedSignal, 0, 0});
-        Post({kEndOfActivitySignal, 0, 0});
+        Post({Protocol::kEventEndOfSequence, 0, 0});
+        Post({Protocol::kEventEndOfActivity, 0, 0});
         endPending_ = false;
     }
 }
@@ -138,7 +138,7 @@ void CGrabber::OnConnectorStatus(uint32_t status)
         timeout_.Cancel();
         frameDurationTicks_ = OsGetCpuTicks() - startOfFrameTicks_;
         ++framesPending_;
-        Post({kEndOfFrameSignal, 0, 0});
+        Post({Protocol::kEventEndOfFrame, 0, 0});
         if (status & kLastFrame)
             stopRequested_ = true;
     }
@@ -146,21 +146,21 @@ void CGrabber::OnConnectorStatus(uint32_t status)
         if (framesPending_ > 0) {
             endPending_ = true;
         } else {
-            Post({kAcquisitionEndedSignal, 0, 0});
-            Post({kEndOfActivitySignal, 0, 0});
+            Post({Protocol::kEventEndOfSequence, 0, 0});
+            Post({Protocol::kEventEndOfActivity, 0, 0});
         }
         timeout_.Cancel();
     }
     if ((status & kTrigger) && !startedPosted_) {
-        Post({kStartedSignal, 0, 0});
+        Post({Protocol::kEventStartOfSequence, 0, 0});
         startedPosted_ = true;
     }
     if (status & kStartOfFrame) {
         startOfFrameTicks_ = OsGetCpuTicks();
         ArmTimeout();
-        Post({kStartOfFrameSignal, 0, 0});
+        Post({Protocol::kEventStartOfFrame, 0, 0});
         if (status & kExtraStart)
-            Post({kExtraStartSignal, 0, 0});
+            Post({Protocol::kEventRelease, 0, 0});
     }
     UpdateTriggerState(status);
 }
@@ -184,7 +184,7 @@ void CGrabber::UpdateTriggerState(uint32_t status)
         } else if (status & kTrigger) {
             triggerState_ = kTriggerSeen;
             ArmTimeout();
-            Post({kTriggerSignal, 0, 0});
+            Post({Protocol::kEventTrigger, 0, 0});
         }
         break;
     }
@@ -203,7 +203,7 @@ void CGrabber::OnStoppedByBoard()
     timeout_.Cancel();
     running_ = false;
     triggerState_ = kTriggerIdle;
-    Post({kStoppedByBoardSignal, 0, 0});
+    Post({Protocol::kEventPanic, 0, 0});
 }
 
 void CGrabber::HandleTimeout()
@@ -211,7 +211,7 @@ void CGrabber::HandleTimeout()
     CDpcSpinLockGuard guard(context_.lock);
     if (!running_)
         return;
-    Post({kTimeoutSignal, triggerState_, 0});
+    Post({Protocol::kEventFailure, triggerState_, 0});
     triggerState_ = kTriggerIdle;
 }
 

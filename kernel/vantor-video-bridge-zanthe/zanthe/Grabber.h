@@ -7,22 +7,6 @@
 
 namespace Zanthe {
 
-/// The kernel events of this core.
-enum Signal : uint32_t {
-    kStartOfFrameSignal = 0,
-    kSurfaceFilledSignal = 1,
-    kLastFrameDoneSignal = 2,
-    kEndOfFrameSignal = 6,
-    kTimingSignal = 7,
-    kTriggerSignal = 8,
-    kTimeoutSignal = 10,
-    kEndOfActivitySignal = 12,
-    kExtraStartSignal = 13,
-    kStoppedByBoardSignal = 14,
-    kAcquisitionEndedSignal = 15,
-    kStartedSignal = 16,
-};
-
 enum TriggerState : uint32_t { kTriggerIdle, kTriggerSeen, kInFrame };
 
 constexpr uint32_t kNoTimeout = 0xFFFFFFFF;
@@ -93,7 +77,7 @@ public:
     // The deferred routines' halves.
     void OnConnectorStatus(uint32_t status);
     void OnTransferDone();
-    void OnTimingStatus() { PostIfRunning({kTimingSignal, 0, 0}); }
+    void OnTimingStatus() { PostIfRunning({Protocol::kEventTriggerViolation, 0, 0}); }
     void OnStoppedByBoard();
 
     void Post(const KernelEvent& event) const;

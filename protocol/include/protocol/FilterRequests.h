@@ -282,16 +282,9 @@ constexpr uint64_t ScheduleRequestBytes(uint64_t positionCount)
     return sizeof(ScheduleRequest) + sizeof(uint32_t) * (positionCount == 0 ? 0 : positionCount - 1);
 }
 
-/// The signals of the events that the core posts.
-enum Event : uint32_t {
-    kSurfaceFilled = 1, ///< value: the position in the schedule, or -1 when no surface was free
-    kJobStarted = 6,
-    kAcquisitionError = 10,
-    kChannelFinished = 12,
-    kSequenceEnded = 15,
-    kSequenceStarted = 16,
-    kIoLineChanged = 17, ///< values: the line and its new LineState
-};
+// The core posts Protocol's kernel events. A surface filled (kEventSurfaceFilled) carries its position
+// in the schedule, or -1 when no surface was free; an I/O line event (kEventIoLine) the line and its new
+// LineState.
 
 /// What an I/O line changed to, and the kind of a subscription.
 enum class LineState : uint32_t { Any = 0, Low = 1, High = 2, Open = 3 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "protocol/Envelope.h"
+#include "protocol/KernelEvents.h"
 
 // Buffers
 constexpr uint32_t IOCTL_TQ_LOCK_USER_BUFFER = TQ_IOCTL_CODE(0x801, TQ_METHOD_DIRECT);

@@ -65,18 +65,4 @@ static_assert(sizeof(ControlRequest) == 56 && offsetof(ControlRequest, transfers
 
 enum ControlOperation : uint32_t { kStartChannel = 0, kStopChannel = 1, kAttachEventList = 6 };
 
-/// The kernel events of a channel.
-enum V3Signal : uint32_t {
-    kSignalNotice = 0,
-    kSignalSurfaceFilled = 1,
-    kSignalAcquisitionEnded = 2,
-    kSignalEndOfFrame = 6,
-    kSignalAcquisitionStart = 8,
-    kSignalTimeout = 10,
-    kSignalReleaseRequest = 11,
-    kSignalNotice13 = 13,
-    kSignalSequenceEnd = 15,
-    kSignalSequenceStart = 16,
-};
-
 } // namespace Protocol::V3

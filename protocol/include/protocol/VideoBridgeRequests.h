@@ -56,20 +56,11 @@ constexpr bool IsBridgeGrabber(uint32_t grabber)
 
 // ---- Events ----
 
-enum Signal : uint32_t {
-    kSurfaceFilled = 1, ///< value: the surface's position
-    kLastFrame = 2,
-    kTriggerViolation = 7,
-    kFailure = 10, ///< value: kFrameError or kTimedOut
-    kNotice = 11,  ///< value: kInputChanged or kUndelivered; value 2: a grabber
-    kEnded = 15,
-    kStarted = 16,
-    kIoLine = 17, ///< value: the line; value 2: the kind of event
-};
-
+// The events are Protocol's. The value of a failure (kEventFailure):
 constexpr uint32_t kFrameError = 0;
 constexpr uint32_t kTimedOut = 1;
 
+// The values of a notice (kEventConnector), with the grabber in value 2.
 /// The settings of a grabber's input have changed. It reaches every grabber of that input.
 constexpr uint32_t kInputChanged = 3;
 /// Replaces the value of an event for a grabber that has no event list, which then goes to all lists.

@@ -163,7 +163,7 @@ void CorvexBoard::Reset()
     codes_.Reset();
     l2fWritten_ = 0;
     isL2fUnmasked_ = isMailboxArmed_ = false;
-    interruptMask3G_ = events19_ = events1A_ = 0;
+    interruptMask3G_ = lineEvents_ = auxiliaryEvents_ = 0;
 }
 
 // ---- Registers ----
@@ -339,7 +339,7 @@ void CorvexBoard::AddGrabberRegisters()
 void CorvexBoard::WriteGrabberCommand3G(uint32_t value)
 {
     for (uint32_t g = 0; g < 2; ++g) {
-        const uint32_t field = value >> kControlFieldBits * g & kControlFieldMask;
+        const uint32_t field = kGrabberControl.At(g).Extract(value);
         GrabberState& grabber = grabbers_[g];
         if (field & kAbort) {
             grabber.isEnabled = false;
@@ -401,7 +401,7 @@ void CorvexBoard::EndFrame(uint32_t g)
         }
         RaiseStatus(g, kFrameEnd, isLast ? kFrameWasLast : 0);
         if (isLast)
-            After(period / 8, [this, g] { RaiseStatus(g, kSequenceEnd | kStatusBit7, kFrameWasLast); });
+            After(period / 8, [this, g] { RaiseStatus(g, kSequenceEnd | kActivityEnd, kFrameWasLast); });
         After(period / 4, [this, g] { Grabbers<CorvexBoard>::FinishTransfer(*this, g); });
     }
 }

@@ -122,8 +122,8 @@ private:
     bool isMailboxArmed_ = false;
     bool isPsocRunning_ = false;
     uint32_t interruptMask3G_ = 0;
-    uint32_t events19_ = 0;
-    uint32_t events1A_ = 0;
+    uint32_t lineEvents_ = 0;
+    uint32_t auxiliaryEvents_ = 0;
     uint32_t delivered_[2]{};
     std::vector<uint32_t> boardCommands_;
     std::vector<uint32_t> l2fAddresses_;

@@ -150,7 +150,7 @@ void FirstCorvexBoard::Reset()
     codes_.Reset();
     isWriteArmed_ = false;
     isWriteReady_ = true;
-    writtenBytes_ = uartMask_ = events19_ = events1A_ = 0;
+    writtenBytes_ = uartMask_ = lineEvents_ = auxiliaryEvents_ = 0;
 }
 
 void FirstCorvexBoard::Track(uint32_t offset)
@@ -284,7 +284,7 @@ void FirstCorvexBoard::EndFrame(uint32_t g)
     }
     RaiseStatus(g, kFrameEnd, isLast ? kFrameWasLast : 0);
     if (isLast)
-        After(period / 8, [this, g] { RaiseStatus(g, kSequenceEnd | kStatusBit7, kFrameWasLast); });
+        After(period / 8, [this, g] { RaiseStatus(g, kSequenceEnd | kActivityEnd, kFrameWasLast); });
     After(period / 4, [this, g] { Grabbers<FirstCorvexBoard>::FinishTransfer(*this, g); });
 }
 

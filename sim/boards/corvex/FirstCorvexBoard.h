@@ -93,8 +93,8 @@ private:
     bool isWriteReady_ = true;
     uint32_t writtenBytes_ = 0;
     uint32_t uartMask_ = 0;
-    uint32_t events19_ = 0;
-    uint32_t events1A_ = 0;
+    uint32_t lineEvents_ = 0;
+    uint32_t auxiliaryEvents_ = 0;
     uint32_t delivered_[2]{};
     uint32_t resetCount_ = 0;
     std::vector<std::pair<uint32_t, uint32_t>> boardWrites_;

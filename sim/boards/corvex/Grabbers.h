@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/BitField.h"
+
 #include <cstdint>
 
 namespace Sim::Corvex {
@@ -10,30 +12,29 @@ constexpr uint32_t kTransferControl = 0x2000;
 constexpr uint32_t kFirstDescriptor = 0x4000;
 constexpr uint32_t kSecondStart = 0x4800;
 constexpr uint32_t kGrabberStatus = 0x12000;
-constexpr uint32_t kEvents19 = 0x19000;
-constexpr uint32_t kEvents1A = 0x1A000;
+constexpr uint32_t kLineEvents = 0x19000;
+constexpr uint32_t kAuxiliaryEvents = 0x1A000;
 constexpr uint32_t kFrameWord = 0x1C000;
 constexpr uint32_t kGrabberCounter = 0x1E000;
 
-// A field of the transfer control for each grabber.
-constexpr uint32_t kControlFieldBits = 10;
-constexpr uint32_t kControlFieldMask = 0x3FF;
+// A field of the transfer control for each grabber: kGrabberControl.At(g).
+constexpr Protocol::BitField kGrabberControl{0, 10};
 constexpr uint32_t kStartBusy = 0x100;
 constexpr uint32_t kAbort = 0x200;
 
 // A grabber's status byte, in byte g of the grabber status.
 constexpr uint32_t kSequenceEnd = 1 << 0;
 constexpr uint32_t kFrameEnd = 1 << 2;
-constexpr uint32_t kStatusBit7 = 1 << 7;
+constexpr uint32_t kActivityEnd = 1 << 7;
 // In the frame word.
 constexpr uint32_t kFrameWasLast = 1 << 15;
 
-constexpr uint32_t kEvents19Interrupt = 1 << 24;
-constexpr uint32_t kEvents1AInterrupt = 1 << 25;
+constexpr uint32_t kLineEventsInterrupt = 1 << 24;
+constexpr uint32_t kAuxiliaryEventsInterrupt = 1 << 25;
 
 /// The grabber side that a board of either generation shares: the status bytes, the two event
 /// registers, and the transfer control of a grabber that takes one transfer at a time. `BoardType`
-/// makes this a friend and has `grabbers_`, `registers_`, `events19_`, `events1A_`, and
+/// makes this a friend and has `grabbers_`, `registers_`, `lineEvents_`, `auxiliaryEvents_`, and
 /// `RaiseTransferDone()`, which raises the end of DMA channel 0 on its bridge.
 template <typename BoardType>
 struct Grabbers {
@@ -50,12 +51,14 @@ struct Grabbers {
                 for (uint32_t g = 0; g < 2; ++g)
                     board.grabbers_[g].statusByte &= ~(bits >> 8 * g & 0xFF);
             });
-        for (const uint32_t offset : {kEvents19, kEvents1A}) {
+        for (const uint32_t offset : {kLineEvents, kAuxiliaryEvents}) {
             board.registers_.Add(offset)
-                .OnRead([&board, offset] { return offset == kEvents19 ? board.events19_ : board.events1A_; })
+                .OnRead([&board, offset] {
+                    return offset == kLineEvents ? board.lineEvents_ : board.auxiliaryEvents_;
+                })
                 .OnWrite([&board, offset](uint32_t written) {
                     // Bit 0 enables the events; a 1 written to any other bit clears it.
-                    uint32_t& events = offset == kEvents19 ? board.events19_ : board.events1A_;
+                    uint32_t& events = offset == kLineEvents ? board.lineEvents_ : board.auxiliaryEvents_;
                     events = (events & ~written & ~1u) | (written & 1u);
                 });
         }
@@ -64,8 +67,8 @@ struct Grabbers {
     /// The interrupt status bits of pending events.
     static uint32_t EventInterrupts(const BoardType& board)
     {
-        return (board.events19_ & ~1u ? kEvents19Interrupt : 0) |
-               (board.events1A_ & ~1u ? kEvents1AInterrupt : 0);
+        return (board.lineEvents_ & ~1u ? kLineEventsInterrupt : 0) |
+               (board.auxiliaryEvents_ & ~1u ? kAuxiliaryEventsInterrupt : 0);
     }
 
     /// Sets the status bits of grabber `g`, and its frame word.
@@ -80,13 +83,13 @@ struct Grabbers {
     {
         uint32_t busy = 0;
         for (uint32_t g = 0; g < 2; ++g) {
-            const uint32_t field = value >> kControlFieldBits * g & kControlFieldMask;
+            const uint32_t field = kGrabberControl.At(g).Extract(value);
             auto& grabber = board.grabbers_[g];
             if (field & kAbort)
                 grabber.isBusy = false;
             if (field & kStartBusy)
                 grabber.isBusy = true;
-            busy |= grabber.isBusy ? kStartBusy << kControlFieldBits * g : 0;
+            busy |= grabber.isBusy ? kGrabberControl.At(g)(kStartBusy) : 0;
         }
         board.registers_[kTransferControl] = busy;
     }
@@ -98,7 +101,7 @@ struct Grabbers {
         if (!grabber.isBusy)
             return;
         grabber.isBusy = false;
-        board.registers_[kTransferControl] &= ~(kStartBusy << kControlFieldBits * g);
+        board.registers_[kTransferControl] &= ~kGrabberControl.At(g)(kStartBusy);
         board.RaiseTransferDone();
     }
 };

@@ -1,5 +1,6 @@
 #include "sim/boards/v3/V3Board.h"
 
+#include "protocol/BitField.h"
 #include "protocol/V3Requests.h"
 
 #include <algorithm>
@@ -45,7 +46,11 @@ constexpr uint32_t kCommandRequest = 0x100;
 constexpr uint32_t kCommandAcknowledge = 0x200;
 constexpr uint32_t kCommandEvent = 0x100;
 constexpr uint32_t kEngineRunning = 0x400000;
-constexpr uint32_t kTransferShift[] = {8, 18, 8, 18, 4, 14, 2, 12, 24, 20, 10, 0, 0};
+// The two bits of each channel in its engine's transfer control: 1 runs its transfer, 2 stops it.
+constexpr Protocol::BitField kTransferBits[] = {{8, 2},  {18, 2}, {8, 2},  {18, 2}, {4, 2}, {14, 2}, {2, 2},
+                                                {12, 2}, {24, 2}, {20, 2}, {10, 2}, {0, 2}, {0, 2}};
+constexpr uint32_t kTransferRun = 1;
+constexpr uint32_t kTransferStop = 2;
 constexpr uint32_t kStatusRecordFrame = 0;
 
 constexpr uint32_t kNoStoreFlag = 0x04000000;
@@ -320,7 +325,8 @@ void V3Board::OnAction(Opcode action, uint32_t unit)
 
 bool V3Board::IsRunning(uint32_t channel)
 {
-    return registers_[Reg(kTransferControl, channel / 2)] >> kTransferShift[channel] & 1;
+    return (kTransferBits[channel].Extract(registers_[Reg(kTransferControl, channel / 2)]) & kTransferRun) !=
+           0;
 }
 
 void V3Board::Tick(Channel& channel)
@@ -354,7 +360,7 @@ void V3Board::EndFrame(Channel& channel)
     if (last)
         EndSequence(channel);
     const uint32_t engine = channel.number / 2;
-    registers_[Reg(kTransferControl, engine)] &= ~(3u << kTransferShift[channel.number]);
+    registers_[Reg(kTransferControl, engine)] &= ~kTransferBits[channel.number].Mask();
     bridge_.RaiseDmaInterrupt(engine);
 }
 
@@ -380,15 +386,14 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
             DropFrame(channels_[engine * 2 + side]);
         return;
     }
-    // Each channel's two bits: 1 runs its transfer, 2 stops it, 0 changes nothing. A stop drops the
-    // frame in progress.
-    for (uint32_t channel = 0; channel < std::size(kTransferShift); ++channel) {
-        const uint32_t shift = kTransferShift[channel];
-        const uint32_t code = value >> shift & 3;
-        if (code == 1) {
-            control |= 1u << shift;
-        } else if (code == 2) {
-            control &= ~(3u << shift);
+    // A channel whose two bits are 0 stays as it is. A stop drops the frame in progress.
+    for (uint32_t channel = 0; channel < std::size(kTransferBits); ++channel) {
+        const Protocol::BitField bits = kTransferBits[channel];
+        const uint32_t code = bits.Extract(value);
+        if (code == kTransferRun) {
+            control |= bits(kTransferRun);
+        } else if (code == kTransferStop) {
+            control &= ~bits.Mask();
             const uint32_t number = engine * 2 + channel;
             if (channel < 2 && number < 2 * EngineCount())
                 DropFrame(channels_[number]);

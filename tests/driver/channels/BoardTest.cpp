@@ -98,7 +98,7 @@ TEST_F(Boards, LinesAreReadDrivenAndSignalled)
     EXPECT_EQ(TqSetParamStr(TQ_BOARD + 1, TQ_SignalEnable + 2, "ON"), TQ_BAD_PARAMETER);
     Enable(TQ_BOARD + 1, {1});
     EXPECT_EQ(host_.Requests(IOCTL_TQ_ADD_BOARD_EVENT).at(1).InputWords(), (Words{1, 1, 0x100, 3, 2}));
-    host_.PostEvent(1, {17, 1, 2});
+    host_.PostEvent(1, {Protocol::kEventIoLine, 1, 2});
     const TqCallbackInfo info = Await(TQ_BOARD + 1, 1);
     EXPECT_EQ(info.Instance, TQ_BOARD + 1);
     EXPECT_EQ(info.SignalInfo, 2u);

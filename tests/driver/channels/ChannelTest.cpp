@@ -258,8 +258,8 @@ TEST_F(Channel, DeletionWaitsForTheCallbackAndItsEndHookAndEndsWaits)
 TEST_F(Channel, EveryWayOfEndingGivesSignal12AndAChannelThatStartsAgain)
 {
     const std::pair<std::function<void()>, std::vector<int>> endings[] = {
-        {[&] { Post(10); }, {11, 10, 7, 12}},
-        {[&] { Post(14); }, {11, 7, 12}},
+        {[&] { Post(Protocol::kEventFailure); }, {11, 10, 7, 12}},
+        {[&] { Post(Protocol::kEventPanic); }, {11, 7, 12}},
         {[&] { Set(channel_, "ChannelState", "FREE"); }, {11, 10, 12}},
         {[&] {
              obeysBreak_ = false;

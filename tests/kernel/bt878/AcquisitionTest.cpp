@@ -4,6 +4,8 @@
 namespace Testing {
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using Protocol::BufferOperation;
 using Protocol::BufferState;
 
@@ -89,7 +91,9 @@ TEST_P(EveryBoard, ReportsALostSignalAndStartsAgain)
     channel.NextFilled();
 
     machine.BoardAt(0).Faults().noVideo = true;
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 6, 10, 15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventEndOfFrame, kEventEndOfFrame, kEventFailure, kEventEndOfSequence,
+                            kEventEndOfActivity));
 
     machine.BoardAt(0).Faults().noVideo = false;
     ASSERT_EQ(channel.Start(1, kOverwriteOldest), 0);
@@ -217,7 +221,7 @@ TEST(Bt878Acquisition, AChannelKeepsItsSurfacesWhenItMovesToAnotherChip)
     schedule.flags = kOverwriteOldest;
     process.Require(IOCTL_TQ_FILTER_SETUP_CHANNEL,
                     SetupChannelRequest{SetupOperation::Bind, schedule.header});
-    EXPECT_EQ(channel.SignalsUntil(kChannelFinished).back(), kChannelFinished);
+    EXPECT_EQ(channel.SignalsUntil(kEventEndOfActivity).back(), kEventEndOfActivity);
     EXPECT_EQ(channel.Start(1), kInvalid) << "the old header no longer names the channel";
 
     ASSERT_EQ(channel.Send(schedule), 0);
@@ -233,7 +237,9 @@ TEST(Bt878Acquisition, GivesUpOnAStalledTransferAfterFiveStarts)
 
     const Sim::Time start = machine.GetClock().Now();
     ASSERT_EQ(channel.Start(1), 0);
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(16, 6, 10, 15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventStartOfSequence, kEventEndOfFrame, kEventFailure, kEventEndOfSequence,
+                            kEventEndOfActivity));
     EXPECT_EQ(machine.GetClock().Now() / 20ms - start / 20ms, 11 + 5);
 }
 
@@ -272,7 +278,9 @@ TEST(Bt878Acquisition, EndsTheSequenceAfterASyncError)
     Locked(board)->Chip().RaiseStatus(kSyncError);
 
     // The frame that was already asked for is taken, and counts against the sequence too.
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 6, 10, 15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventEndOfFrame, kEventEndOfFrame, kEventFailure, kEventEndOfSequence,
+                            kEventEndOfActivity));
     EXPECT_EQ(channel.State(1), BufferState::Free);
     EXPECT_EQ(channel.State(2), BufferState::Filled) << "the last frame is handed over, flagged by event 10";
 }
@@ -293,7 +301,8 @@ TEST(Bt878Acquisition, EndsTheSequenceWhenTheCodesAreUnusable)
         Channel channel(process, {index++, 0, 0, 0});
         ASSERT_EQ(channel.SendCode(code, words, target), 0);
         ASSERT_EQ(channel.Start(kEndless), 0);
-        EXPECT_THAT(channel.PendingSignals(), ElementsAre(16, 10, 15, 12));
+        EXPECT_THAT(channel.PendingSignals(), ElementsAre(kEventStartOfSequence, kEventFailure,
+                                                          kEventEndOfSequence, kEventEndOfActivity));
     }
 }
 
@@ -317,7 +326,7 @@ TEST(Bt878Acquisition, ClocksTheTimingGeneratorFromThePllOnlyAfterAnEarlyLock)
         Locked(board)->Chip().pllLockReads = unlockedReads;
         Channel channel(process, {0, 0, 0, 0});
         ASSERT_EQ(channel.Start(1), 0);
-        channel.SignalsUntil(kChannelFinished);
+        channel.SignalsUntil(kEventEndOfActivity);
         EXPECT_EQ(process.ReadRegister(kTimingControl) & 0x18, clock) << unlockedReads << " unlocked reads";
     }
 }

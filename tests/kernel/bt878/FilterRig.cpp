@@ -5,6 +5,8 @@
 namespace Testing {
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using Protocol::BufferOperation;
 
 constexpr size_t kPageBytes = 4096;
@@ -196,10 +198,10 @@ uint32_t Channel::NextFilled()
 {
     for (;;) {
         const KernelEvent event = NextEvent();
-        if (event.signal == kSurfaceFilled) {
+        if (event.signal == kEventSurfaceFilled) {
             return event.value;
         }
-        if (event.signal != kSequenceStarted && event.signal != kJobStarted) {
+        if (event.signal != kEventStartOfSequence && event.signal != kEventEndOfFrame) {
             throw std::runtime_error("signal " + std::to_string(event.signal) + " in place of a frame");
         }
     }

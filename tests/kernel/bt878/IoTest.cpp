@@ -4,6 +4,8 @@
 namespace Testing {
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using Level = Sim::JaskBoard::Level;
 
 constexpr uint32_t kJaskLevels = I2cAddress(0x60, Sim::JaskBoard::kLevels, 2);
@@ -45,7 +47,7 @@ private:
 
 KernelEvent Changed(uint32_t line, LineState state)
 {
-    return {kIoLineChanged, line, static_cast<uint32_t>(state)};
+    return {kEventIoLine, line, static_cast<uint32_t>(state)};
 }
 
 TEST(Bt878Io, MaskedWritesChangeOnlyTheirBits)

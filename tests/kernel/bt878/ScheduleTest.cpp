@@ -4,6 +4,8 @@
 namespace Testing {
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using Protocol::BufferState;
 using Protocol::ClusterFetchReply;
 using Protocol::ClusterOperation;
@@ -37,7 +39,7 @@ protected:
     void FillThree(uint32_t flags)
     {
         ASSERT_EQ(channel.Start(3, flags), 0);
-        channel.SignalsUntil(kChannelFinished);
+        channel.SignalsUntil(kEventEndOfActivity);
     }
 
     uint64_t FillTimeUs(uint32_t position)
@@ -103,7 +105,8 @@ TEST_F(Bt878Schedule, AFrameWithoutASurfaceTakesOnePeriodAndCounts)
     EXPECT_EQ(channel.NextFilled(), kNoPosition) << "this frame was lost already";
     EXPECT_EQ(process.Request(IOCTL_TQ_BUFFER_STATE, free), kRefused) << "the surface is being filled";
     channel.ExpectPicture(channel.NextFilled(), 0);
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventEndOfSequence, kEventEndOfActivity));
 }
 
 TEST_F(Bt878Schedule, OverwritingTakesTheOldestSurfaceThatNobodyHolds)
@@ -112,12 +115,12 @@ TEST_F(Bt878Schedule, OverwritingTakesTheOldestSurfaceThatNobodyHolds)
     ASSERT_EQ(Fetch(ClusterOperation::FetchOldest, 1).position, 0);
     ASSERT_EQ(channel.Start(1, kOverwriteOldest | kOverwriteOnlyWithTwoFilled), 0);
     EXPECT_EQ(channel.NextFilled(), 1u);
-    channel.SignalsUntil(kChannelFinished);
+    channel.SignalsUntil(kEventEndOfActivity);
 
     ASSERT_EQ(Fetch(ClusterOperation::FetchNewest, 1).position, 1);
     ASSERT_EQ(channel.Start(1, kOverwriteOldest | kOverwriteOnlyWithTwoFilled), 0);
     EXPECT_EQ(channel.NextFilled(), kNoPosition);
-    channel.SignalsUntil(kChannelFinished);
+    channel.SignalsUntil(kEventEndOfActivity);
     ASSERT_EQ(channel.Start(1, kOverwriteOldest), 0);
     EXPECT_EQ(channel.NextFilled(), 2u);
 }
@@ -171,7 +174,9 @@ TEST_F(Bt878Schedule, StopLetsTheRequestedFramesEnd)
     EXPECT_EQ(channel.Start(1), kRefused) << "armed already";
     channel.NextFilled();
     ASSERT_EQ(channel.Stop(), 0);
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 1, 6, 1, 15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventEndOfFrame, kEventSurfaceFilled, kEventEndOfFrame, kEventSurfaceFilled,
+                            kEventEndOfSequence, kEventEndOfActivity));
     EXPECT_EQ(channel.Stop(), 0);
     EXPECT_THAT(channel.PendingSignals(), ElementsAre());
 
@@ -179,7 +184,8 @@ TEST_F(Bt878Schedule, StopLetsTheRequestedFramesEnd)
     ASSERT_EQ(channel.SetTriggers(TriggerMode::Immediate, TriggerMode::Timer, 1000000), 0);
     ASSERT_EQ(channel.Start(kEndless, kOverwriteOldest), 0);
     ASSERT_EQ(channel.Stop(), 0);
-    EXPECT_THAT(channel.PendingSignals(), ElementsAre(16, 15, 12));
+    EXPECT_THAT(channel.PendingSignals(),
+                ElementsAre(kEventStartOfSequence, kEventEndOfSequence, kEventEndOfActivity));
 }
 
 TEST_F(Bt878Schedule, ASecondStopEndsAtOnceTheJobWhoseEndWasLost)
@@ -190,16 +196,17 @@ TEST_F(Bt878Schedule, ASecondStopEndsAtOnceTheJobWhoseEndWasLost)
     machine.GetClock().Advance(200ms);
     ASSERT_EQ(channel.Stop(), 0);
     machine.GetClock().Advance(200ms);
-    EXPECT_THAT(channel.PendingSignals(), Not(Contains(kChannelFinished)));
+    EXPECT_THAT(channel.PendingSignals(), Not(Contains(kEventEndOfActivity)));
 
     ASSERT_EQ(channel.Stop(), 0);
-    EXPECT_EQ(channel.SignalsUntil(kChannelFinished).back(), kChannelFinished);
+    EXPECT_EQ(channel.SignalsUntil(kEventEndOfActivity).back(), kEventEndOfActivity);
     EXPECT_FALSE(Locked(board)->Chip().IsDmaEnabled());
 
     board.Faults().interruptsLost = false;
     ASSERT_EQ(channel.Start(1), 0);
     channel.NextFilled();
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventEndOfSequence, kEventEndOfActivity));
 }
 
 TEST_F(Bt878Schedule, LoweringTheFrameCountWithdrawsTheJobThatWaits)
@@ -209,7 +216,8 @@ TEST_F(Bt878Schedule, LoweringTheFrameCountWithdrawsTheJobThatWaits)
     ScheduleRequest lower = channel.Record(ScheduleOperation::SetFrameCount);
     lower.frameCount = 1;
     ASSERT_EQ(channel.Send(lower), 0);
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(6, 1, 15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventEndOfFrame, kEventSurfaceFilled, kEventEndOfSequence, kEventEndOfActivity));
     EXPECT_EQ(channel.State(2), BufferState::Free);
 
     ASSERT_EQ(channel.Start(1), 0);
@@ -228,14 +236,14 @@ TEST_F(Bt878Schedule, LinesStartAndEndSequences)
         SetPins(0);
         EXPECT_THAT(channel.PendingSignals(), ElementsAre());
         SetPins(kStartPin);
-        EXPECT_EQ(channel.NextEvent().signal, kSequenceStarted);
+        EXPECT_EQ(channel.NextEvent().signal, kEventStartOfSequence);
         channel.NextFilled();
         SetPins(kStartPin | kEndPin);
-        EXPECT_EQ(channel.SignalsUntil(kSequenceEnded).back(), kSequenceEnded);
+        EXPECT_EQ(channel.SignalsUntil(kEventEndOfSequence).back(), kEventEndOfSequence);
         SetPins(kStartPin);
     }
     ASSERT_EQ(channel.Stop(), 0);
-    EXPECT_THAT(channel.PendingSignals(), ElementsAre(12));
+    EXPECT_THAT(channel.PendingSignals(), ElementsAre(kEventEndOfActivity));
 }
 
 TEST_F(Bt878Schedule, ALineAsksForEachFrameAndTheUpdateRequestLooksAtOnce)
@@ -246,13 +254,14 @@ TEST_F(Bt878Schedule, ALineAsksForEachFrameAndTheUpdateRequestLooksAtOnce)
               0);
     ASSERT_EQ(channel.Start(1), 0);
     machine.GetClock().Advance(200ms);
-    EXPECT_THAT(channel.PendingSignals(), ElementsAre(16));
+    EXPECT_THAT(channel.PendingSignals(), ElementsAre(kEventStartOfSequence));
 
     Locked(board)->Chip().outsidePins = 0;
     process.Require(IOCTL_TQ_FILTER_UPDATE_CHANNEL, channel.header);
     machine.GetClock().Settle();
-    EXPECT_THAT(channel.PendingSignals(), ElementsAre(6));
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(1, 15, 12));
+    EXPECT_THAT(channel.PendingSignals(), ElementsAre(kEventEndOfFrame));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventSurfaceFilled, kEventEndOfSequence, kEventEndOfActivity));
 }
 
 TEST_F(Bt878Schedule, ALineOnAnAbsentChipOrRegisterNeverFires)
@@ -262,14 +271,16 @@ TEST_F(Bt878Schedule, ALineOnAnAbsentChipOrRegisterNeverFires)
         ASSERT_EQ(channel.Start(1), 0);
         machine.GetClock().Advance(100ms);
         ASSERT_EQ(channel.Send(channel.Record(ScheduleOperation::Stop)), 0);
-        EXPECT_THAT(channel.PendingSignals(), ElementsAre(12));
+        EXPECT_THAT(channel.PendingSignals(), ElementsAre(kEventEndOfActivity));
     }
 
     // The same line on a chip that is there fires at once.
     SetPins(0);
     channel.SetTriggers(TriggerMode::Line, TriggerMode::Immediate, 0, {kGpioData, kStartPin, EdgeMode::Low});
     ASSERT_EQ(channel.Start(1), 0);
-    EXPECT_THAT(channel.SignalsUntil(kChannelFinished), ElementsAre(16, 6, 1, 15, 12));
+    EXPECT_THAT(channel.SignalsUntil(kEventEndOfActivity),
+                ElementsAre(kEventStartOfSequence, kEventEndOfFrame, kEventSurfaceFilled, kEventEndOfSequence,
+                            kEventEndOfActivity));
 }
 
 TEST_F(Bt878Schedule, PositionsNameTheirSurfacesBySlot)
@@ -300,7 +311,7 @@ TEST_F(Bt878Schedule, ChecksTheListOfPositions)
         request.firstPosition = first;
         ASSERT_EQ(channel.Send(request), 0);
         EXPECT_EQ(channel.NextFilled(), filled);
-        channel.SignalsUntil(kChannelFinished);
+        channel.SignalsUntil(kEventEndOfActivity);
     }
 }
 

@@ -4,6 +4,8 @@
 namespace Testing {
 namespace {
 
+using enum Protocol::KernelSignal;
+
 class Bt878Transfer : public testing::Test {
 protected:
     /// Starts a packed frame over the memory, and answers the bus address of its first program.
@@ -46,7 +48,7 @@ TEST_F(Bt878Transfer, APackedProgramIsLinkedOnlyWhileItRuns)
     EXPECT_THAT(ReadProgram(second, 8), ElementsAre(0x80F08006, 0, 0x1C010280, address + 640, 0x1C010280,
                                                     address + 1920, 0x71020000, program));
 
-    channel.SignalsUntil(kChannelFinished);
+    channel.SignalsUntil(kEventEndOfActivity);
     Words expected = {0x80F08006, 0, 0x1C010280, address, 0x1C010280, address + 1280, 0x8102800C, 0};
     for (int filler = 0; filler < 16; ++filler) {
         expected.insert(expected.end(), {0x80048004, 0, 0x8004800C, 0});

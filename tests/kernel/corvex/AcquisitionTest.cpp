@@ -8,6 +8,8 @@ using namespace Testing;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 struct Geometry {
     const char* name;
     uint32_t lineBytes;
@@ -87,9 +89,9 @@ TEST_P(AcquisitionTest, FramesArriveByteForByte)
     ASSERT_EQ(rig.Start(0, {transfer}), 0);
     rig.Go(0);
 
-    std::vector<KernelEvent> events = rig.EventsUntil(1);
+    std::vector<KernelEvent> events = rig.EventsUntil(kEventSurfaceFilled);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().signal, 1u);
+    EXPECT_EQ(events.back().signal, kEventSurfaceFilled);
     EXPECT_EQ(events.back().value, 0u);
     EXPECT_EQ(events.back().value2, ExpectedLineCount(geometry));
 
@@ -145,7 +147,7 @@ TEST_P(KernelBufferTest, TakesAFrame)
         rig.RequireTransfer(CorvexRig::WholeImage(3, 0, kLineBytes, kLines, {reply.index}));
     ASSERT_EQ(rig.Start(0, {transfer}), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kLines}));
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, kLines}));
 
     Sim::UnitSettings settings;
     {
@@ -201,7 +203,7 @@ TEST_P(RegionTest, StoresEachBandOfTheImageWhereItsRegionSays)
     ASSERT_EQ(rig.Start(0, {transfer}), 0);
     rig.Go(0);
     // With several regions the lines are not counted.
-    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 0}));
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, 0}));
 
     Sim::UnitSettings settings;
     {

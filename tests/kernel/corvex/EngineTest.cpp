@@ -11,6 +11,8 @@ using State = Protocol::BufferState;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 constexpr uint32_t kNoPosition = 0xFFFFFFFF;
 
 std::vector<uint32_t> Signals(const std::vector<KernelEvent>& events)
@@ -72,9 +74,11 @@ TEST(Corvex2GSignals, FollowOneFrameFromArmingToItsEnd)
     const uint32_t surface = AddSurface(rig, 0, 64, 4);
     ASSERT_EQ(rig.Start(0, {surface}), 0);
     rig.Go(0);
-    const std::vector<KernelEvent> events = rig.EventsUntil(12);
-    EXPECT_THAT(Signals(events), ElementsAre(16, 8, 0, 6, 2, 1, 15, 12));
-    EXPECT_EQ(events[5], (KernelEvent{1, 0, 4}));
+    const std::vector<KernelEvent> events = rig.EventsUntil(kEventEndOfActivity);
+    EXPECT_THAT(Signals(events),
+                ElementsAre(kEventStartOfSequence, kEventTrigger, kEventStartOfFrame, kEventEndOfFrame,
+                            kEventLastFrame, kEventSurfaceFilled, kEventEndOfSequence, kEventEndOfActivity));
+    EXPECT_EQ(events[5], (KernelEvent{kEventSurfaceFilled, 0, 4}));
 }
 
 TEST(Corvex2GSignals, TimeOutWhenNoFrameComes)
@@ -85,9 +89,9 @@ TEST(Corvex2GSignals, TimeOutWhenNoFrameComes)
     ASSERT_EQ(rig.Start(0, {surface}, -1, 0, 100), 0);
     rig.Board()->Faults().noVideo = true;
     rig.Go(0);
-    const std::vector<KernelEvent> events = rig.EventsUntil(10);
-    EXPECT_THAT(Signals(events), ElementsAre(16, 8, 10));
-    EXPECT_EQ(events.back(), (KernelEvent{10, 1, 0}));
+    const std::vector<KernelEvent> events = rig.EventsUntil(kEventFailure);
+    EXPECT_THAT(Signals(events), ElementsAre(kEventStartOfSequence, kEventTrigger, kEventFailure));
+    EXPECT_EQ(events.back(), (KernelEvent{kEventFailure, 1, 0}));
 }
 
 TEST(Corvex3GSignals, ComeInTheOrderOfTheStatusBits)
@@ -96,11 +100,13 @@ TEST(Corvex3GSignals, ComeInTheOrderOfTheStatusBits)
     const uint32_t surface = AddSurface(rig, 0, 64, 4);
     ASSERT_EQ(rig.Start(0, {surface}), 0);
     rig.Board()->RaiseStatus(0, 0x2C);
-    EXPECT_THAT(Signals(rig.EventsUntil(0)), ElementsAre(16, 6, 8, 0));
+    EXPECT_THAT(Signals(rig.EventsUntil(kEventStartOfFrame)),
+                ElementsAre(kEventStartOfSequence, kEventEndOfFrame, kEventTrigger, kEventStartOfFrame));
     rig.Board()->RaiseStatus(0, 0x01);
-    EXPECT_THAT(Signals(rig.EventsUntil(15)), ElementsAre(15));
+    EXPECT_THAT(Signals(rig.EventsUntil(kEventEndOfSequence)), ElementsAre(kEventEndOfSequence));
     rig.Board()->RaiseStatus(0, 0x04);
-    EXPECT_THAT(Signals(rig.EventsUntil(6)), ElementsAre(16, 6));
+    EXPECT_THAT(Signals(rig.EventsUntil(kEventEndOfFrame)),
+                ElementsAre(kEventStartOfSequence, kEventEndOfFrame));
 }
 
 TEST(Corvex3GQueue, TakesEveryFreeSurfaceAndNoDefaultBesideThem)
@@ -127,9 +133,11 @@ TEST(Corvex3GQueue, ReportsTheLastFrameBeforeItsTransfer)
     const uint32_t surface = AddSurface(rig, 0, 64, 4);
     ASSERT_EQ(rig.Start(0, {surface}), 0);
     rig.Go(0);
-    const std::vector<KernelEvent> events = rig.EventsUntil(15);
-    EXPECT_THAT(Signals(events), ElementsAre(16, 8, 0, 6, 2, 1, 15));
-    EXPECT_EQ(events[5], (KernelEvent{1, 0, 4}));
+    const std::vector<KernelEvent> events = rig.EventsUntil(kEventEndOfSequence);
+    EXPECT_THAT(Signals(events),
+                ElementsAre(kEventStartOfSequence, kEventTrigger, kEventStartOfFrame, kEventEndOfFrame,
+                            kEventLastFrame, kEventSurfaceFilled, kEventEndOfSequence));
+    EXPECT_EQ(events[5], (KernelEvent{kEventSurfaceFilled, 0, 4}));
     EXPECT_EQ(rig.client.Query(IOCTL_TQ_READ_RATE, Words{0, 0, 0}), 4u);
     uint32_t rate = 0;
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_READ_RATE, Words{2, 0, 0}, rate), -1);
@@ -145,8 +153,8 @@ TEST(Corvex3GQueue, FallsBackOnTheDefaultTransfer)
                                                     static_cast<uint32_t>(State::Filled)});
     ASSERT_EQ(rig.Start(0, {surface}, static_cast<int32_t>(AddDiscard(rig, 64, 4))), 0);
     rig.Go(0);
-    const std::vector<KernelEvent> events = rig.EventsUntil(1);
-    EXPECT_EQ(events.back().signal, 1u);
+    const std::vector<KernelEvent> events = rig.EventsUntil(kEventSurfaceFilled);
+    EXPECT_EQ(events.back().signal, kEventSurfaceFilled);
     EXPECT_EQ(events.back().value, kNoPosition);
     EXPECT_EQ(rig.State(0), static_cast<uint32_t>(State::Filled));
 }
@@ -186,7 +194,7 @@ TEST_P(HostChainTest, CopiesDescriptorsPageByPage)
     const size_t before = rig.Board()->Dma1Blocks().size();
     ASSERT_EQ(rig.Start(0, {surface}), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 1}));
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, 1}));
     const auto& blocks = rig.Board()->Dma1Blocks();
     ASSERT_EQ(blocks.size(), before + 2);
     EXPECT_THAT(std::vector(blocks.begin() + static_cast<std::ptrdiff_t>(before), blocks.end()),
@@ -249,7 +257,7 @@ TEST(CorvexChain, ReachesUserPagesAbove4Gb)
             << board;
         ASSERT_EQ(rig.Start(0, {transfer}), 0);
         rig.Go(0);
-        EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kLines}));
+        EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, kLines}));
         Sim::UnitSettings settings;
         {
             auto access = rig.Board();
@@ -281,7 +289,7 @@ TEST_P(HostStartTest, FailsWhenTheDescriptorsCannotBeSent)
 
     ASSERT_EQ(rig.Start(0, {surface}), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 4}));
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, 4}));
 }
 
 // A board whose L2F controller never gets ready never takes the descriptors of a host start. The
@@ -324,11 +332,11 @@ TEST_P(HostStartTest, GivesUpOnAControllerThatNeverGetsReady)
 
     rig.Board()->Faults().stuckReadyBit = false;
     rig.Go(0);
-    EXPECT_THAT(rig.EventsUntil(1), testing::IsEmpty());
+    EXPECT_THAT(rig.EventsUntil(kEventSurfaceFilled), testing::IsEmpty());
     EXPECT_EQ(rig.Board()->FramesDelivered(0), 0u);
     ASSERT_EQ(rig.Start(0, {surface}), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, 4}));
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, 4}));
 }
 
 // The same board refuses a table that it never takes, within the same bound, and keeps nothing of it.

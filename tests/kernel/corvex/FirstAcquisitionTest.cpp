@@ -9,6 +9,8 @@ using namespace Testing;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 /// One image program. Sizes are in bytes of one plane; pixels are one byte in each plane.
 struct Program {
     const char* name;
@@ -147,8 +149,9 @@ TEST_P(FirstAcquisitionTest, FramesArriveByteForByte)
         rig.SetCamera(0, program.boardPitch, program.boardLines, program.planes, 2);
         ASSERT_EQ(rig.Start(0, {rig.RequireTransfer(RequestFor(whole, isStream, wholeBuffer))}, transfer), 0);
         rig.Go(0);
-        EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, program.boardLines}));
-        EXPECT_EQ(rig.EventsUntil(1).back().value, static_cast<uint32_t>(-1));
+        EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(),
+                  (KernelEvent{kEventSurfaceFilled, 0, program.boardLines}));
+        EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().value, static_cast<uint32_t>(-1));
         {
             auto access = rig.Board();
             EXPECT_EQ(access->FramesDelivered(0), 2u);
@@ -164,9 +167,9 @@ TEST_P(FirstAcquisitionTest, FramesArriveByteForByte)
     ASSERT_EQ(rig.Start(0, {transfer}), 0);
     rig.Go(0);
 
-    const std::vector<KernelEvent> events = rig.EventsUntil(1);
+    const std::vector<KernelEvent> events = rig.EventsUntil(kEventSurfaceFilled);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().signal, 1u);
+    EXPECT_EQ(events.back().signal, kEventSurfaceFilled);
     EXPECT_EQ(events.back().value, 0u);
     EXPECT_EQ(events.back().value2, isStream ? program.storedLines : program.boardLines);
     {
@@ -202,14 +205,14 @@ TEST(FirstCorvexLastFrame, RestartsTheGrabberOnItsDefaultTransfer)
         const uint32_t fallback = rig.RequireTransfer(spare);
         ASSERT_EQ(rig.Start(0, {listed}, static_cast<int32_t>(fallback)), 0) << board;
         rig.Go(0);
-        const std::vector<KernelEvent> events = rig.EventsUntil(1);
+        const std::vector<KernelEvent> events = rig.EventsUntil(kEventSurfaceFilled);
         ASSERT_GE(events.size(), 2u) << board;
-        EXPECT_EQ(events.end()[-2], (KernelEvent{2, 0, 0})) << board;
+        EXPECT_EQ(events.end()[-2], (KernelEvent{kEventLastFrame, 0, 0})) << board;
         EXPECT_EQ(events.back().value, 0u) << board;
 
         // The sequence had one frame; the next that the camera sends lands in the default transfer.
         rig.Go(0);
-        EXPECT_EQ(rig.EventsUntil(1).back().value, static_cast<uint32_t>(-1)) << board;
+        EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().value, static_cast<uint32_t>(-1)) << board;
         EXPECT_EQ(rig.Board()->FramesDelivered(0), 2u) << board;
         const GuardedMemory& second = rig.memory[1];
         EXPECT_EQ(Bytes(second.Image().begin(), second.Image().end()),

@@ -11,6 +11,8 @@ using namespace Testing;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 /// What a port on a MAX3100 UART answers to IOCTL_TQ_COM_IDENTIFY.
 constexpr uint32_t kMax3100Signature = 31;
 
@@ -142,8 +144,8 @@ TEST_P(SecondFieldTest, StartsTheOtherFieldOnTheSecondChain)
     }
     ASSERT_EQ(rig.Start(0, transfers), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back().value, 0u);
-    EXPECT_EQ(rig.EventsUntil(1).back().value, 1u);
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().value, 0u);
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().value, 1u);
 
     // The first frame puts its first field on the even lines, the second on the odd ones.
     for (uint32_t frame = 0; frame < 2; ++frame) {
@@ -195,7 +197,7 @@ TEST_P(TintaraSegmentTest, StoresTheWindowOfASegmentedStream)
     rig.InitialiseState(0);
     ASSERT_EQ(rig.Start(0, {rig.RequireTransfer(request, kPlanes)}), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back(), (KernelEvent{1, 0, kStored}));
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back(), (KernelEvent{kEventSurfaceFilled, 0, kStored}));
 
     const Bytes frame = rig.Frame(0);
     for (uint32_t p = 0; p < kPlanes; ++p) {
@@ -239,7 +241,7 @@ TEST(FirstCorvexHostRoutine, QueuesTheStartsOfBothGrabbers)
     while (completions < 2 * 2) {
         const KernelEvent event = rig.client.NextEvent(rig.list);
         ASSERT_NE(event, Protocol::kNoEvent) << "after " << completions << " frames";
-        completions += event.signal == 1 ? 1 : 0;
+        completions += event.signal == kEventSurfaceFilled ? 1 : 0;
     }
     auto board = rig.Board();
     EXPECT_GE(board->FramesDelivered(0), 2u);
@@ -271,7 +273,8 @@ TEST(FirstCorvexHostRoutine, FreesATransferThatItsCopyHeldLastInProcessContext)
     ASSERT_EQ(rig.Start(0, transfers), 0);
     rig.Board()->Faults().stuckReadyBit = true;
     rig.Go(0);
-    ASSERT_THAT(rig.EventsUntil(1), testing::Contains(testing::Field(&KernelEvent::signal, 1u)));
+    ASSERT_THAT(rig.EventsUntil(kEventSurfaceFilled),
+                testing::Contains(testing::Field(&KernelEvent::signal, 1u)));
     rig.Reopen();
     ASSERT_GT(rig.machine.Resources().Count("common buffer"), commonBuffers);
 
@@ -354,7 +357,7 @@ TEST_P(DravoWindowTest, DeliversTheWindowsInRecordOrder)
     ASSERT_EQ(rig.client.Request(IOCTL_TQ_CREATE_WINDOW_TRANSFER, request, Buffer(&index, sizeof index)), 0);
     ASSERT_EQ(rig.Start(0, {index}), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.EventsUntil(1).back().signal, 1u);
+    EXPECT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().signal, kEventSurfaceFilled);
 
     const Bytes frame = rig.Frame(0);
     Bytes expected(256 * 8, GuardedMemory::kGuard);

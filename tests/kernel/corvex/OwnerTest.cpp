@@ -8,6 +8,8 @@ using namespace Testing;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 constexpr uint32_t kLineBytes = 128;
 constexpr uint32_t kLines = 8;
 
@@ -58,7 +60,7 @@ struct Process {
             const KernelEvent event = client.NextEvent(list);
             if (event == Protocol::kNoEvent)
                 break;
-            if (event.signal != 1)
+            if (event.signal != kEventSurfaceFilled)
                 continue;
             ++count;
             if (static_cast<int32_t>(event.value) < 0)
@@ -135,7 +137,7 @@ TEST_P(OwnerTest, AHostStartOnItsWayEndsWithItsGrabber)
         const Words surfaces{rig.AddSurface(0, kLineBytes, kLines), rig.AddSurface(1, kLineBytes, kLines)};
         ASSERT_EQ(rig.Start(0, surfaces), 0);
         rig.Go(0);
-        ASSERT_EQ(rig.EventsUntil(1).back().signal, 1u);
+        ASSERT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().signal, kEventSurfaceFilled);
         // The completion has just sent the second surface on its way.
         if (closes) {
             rig.Reopen();
@@ -144,7 +146,7 @@ TEST_P(OwnerTest, AHostStartOnItsWayEndsWithItsGrabber)
         }
         ASSERT_EQ(rig.Control(Acquisition::Stop, 0), 0);
         const uint32_t delivered = rig.Board()->FramesDelivered(0);
-        EXPECT_THAT(rig.EventsUntil(1), testing::IsEmpty());
+        EXPECT_THAT(rig.EventsUntil(kEventSurfaceFilled), testing::IsEmpty());
         EXPECT_EQ(rig.Board()->FramesDelivered(0), delivered) << "the stopped grabber took a frame";
         EXPECT_EQ(rig.Board()->QueuedTransfers(0), 0u);
         EXPECT_EQ(rig.State(1), static_cast<uint32_t>(Protocol::BufferState::Free));

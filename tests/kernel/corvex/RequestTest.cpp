@@ -12,6 +12,8 @@ using State = Protocol::BufferState;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 constexpr uint32_t kLineBytes = 64;
 constexpr uint32_t kLines = 4;
 
@@ -42,7 +44,7 @@ struct Cluster {
         for (uint32_t filled = 0; filled < count;) {
             const KernelEvent event = rig.client.NextEvent(rig.list);
             ASSERT_NE(event, Protocol::kNoEvent);
-            filled += event.signal == 1 && static_cast<int32_t>(event.value) >= 0;
+            filled += event.signal == kEventSurfaceFilled && static_cast<int32_t>(event.value) >= 0;
         }
     }
     void SetState(uint32_t index, State state)

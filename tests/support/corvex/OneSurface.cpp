@@ -10,6 +10,8 @@ using namespace Protocol::Corvex;
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 int32_t Stop(DeviceClient& client)
 {
     AcquisitionRequest request{};
@@ -104,8 +106,8 @@ bool OneSurface<Rig>::Grab()
 template <class Rig>
 bool OneSurface<Rig>::FrameIsWhole()
 {
-    const std::vector<KernelEvent> events = rig_.EventsUntil(1);
-    if (events.empty() || events.back() != KernelEvent{1, 0, kLines} ||
+    const std::vector<KernelEvent> events = rig_.EventsUntil(kEventSurfaceFilled);
+    if (events.empty() || events.back() != KernelEvent{kEventSurfaceFilled, 0, kLines} ||
         rig_.State(bufferState_) != static_cast<uint32_t>(Protocol::BufferState::Filled))
         return false;
     // The picture says which of the camera's frames it is.

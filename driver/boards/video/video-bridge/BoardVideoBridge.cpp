@@ -252,8 +252,9 @@ TqStatus CBoardVideoBridge::PostGrabberEvent(int grabber)
 {
     // For this event the core finds the receivers from the grabber, and not from the mask.
     const auto number = static_cast<uint32_t>(grabber);
-    return Send(IOCTL_TQ_POST_EVENT,
-                Protocol::PostEventRequest{0, {Wire::kNotice, Wire::kInputChanged, number}, number});
+    return Send(
+        IOCTL_TQ_POST_EVENT,
+        Protocol::PostEventRequest{0, {Protocol::kEventConnector, Wire::kInputChanged, number}, number});
 }
 
 TqStatus CBoardVideoBridge::AddTransfer(const TransferDescription& description, int surfaceIndex,

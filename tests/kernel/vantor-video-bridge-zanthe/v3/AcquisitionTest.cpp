@@ -2,6 +2,8 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 std::optional<uint32_t> FrameOf(std::span<const uint8_t> picture)
 {
     const auto stamp =
@@ -23,14 +25,15 @@ TEST(V3Acquisition, FillsThreeSurfacesOfFour)
     rig.Go(0);
     const std::vector<KernelEvent> events = [&] {
         std::vector<KernelEvent> seen;
-        while (seen.empty() || seen.back().signal != kSignalSequenceEnd)
+        while (seen.empty() || seen.back().signal != kEventEndOfSequence)
             seen.push_back(rig.client.NextEvent(rig.list));
         return seen;
     }();
     ASSERT_GE(events.size(), 4u);
     const auto tail = std::vector(events.end() - 4, events.end());
-    EXPECT_THAT(tail, ElementsAre(KernelEvent{6, 0, 0}, KernelEvent{2, 0, 0}, KernelEvent{1, 2, 0},
-                                  KernelEvent{15, 0, 0}));
+    EXPECT_THAT(tail,
+                ElementsAre(KernelEvent{kEventEndOfFrame, 0, 0}, KernelEvent{kEventLastFrame, 0, 0},
+                            KernelEvent{kEventSurfaceFilled, 2, 0}, KernelEvent{kEventEndOfSequence, 0, 0}));
     for (uint32_t surface = 0; surface < 3; ++surface) {
         ASSERT_EQ(FrameOf(rig.Picture(surface)), surface);
         EXPECT_TRUE(std::ranges::equal(rig.Picture(surface), Expected(0, surface))) << "surface " << surface;
@@ -53,9 +56,10 @@ TEST(V3Acquisition, ReportsAFrameThatDoesNotComeWithinTheTimeout)
     rig.Go(0);
     // Without a picture the board reports only starts of acquisition. The first arms the timer,
     // and the later ones leave it running, so that it expires.
-    const std::vector<uint32_t> signals = rig.client.SignalsUntil(rig.list, 10);
+    const std::vector<uint32_t> signals = rig.client.SignalsUntil(rig.list, kEventFailure);
     ASSERT_GE(signals.size(), 4u);
-    EXPECT_THAT(std::vector(signals.begin(), signals.begin() + 2), ElementsAre(8, 16));
+    EXPECT_THAT(std::vector(signals.begin(), signals.begin() + 2),
+                ElementsAre(kEventTrigger, kEventStartOfSequence));
     EXPECT_THAT(std::vector(signals.begin() + 2, signals.end() - 1), testing::Each(8));
     EXPECT_EQ(signals.back(), 10u);
     EXPECT_EQ(rig.Stop(0), 0);

@@ -19,9 +19,9 @@ struct SmallRig : V3Rig {
         EXPECT_EQ(Start(0, flags), 0);
         Go(0);
         std::vector<uint32_t> positions;
-        for (KernelEvent event{}; event.signal != kSignalSequenceEnd;) {
+        for (KernelEvent event{}; event.signal != Protocol::kEventEndOfSequence;) {
             event = client.NextEvent(list);
-            if (event.signal == kSignalSurfaceFilled)
+            if (event.signal == Protocol::kEventSurfaceFilled)
                 positions.push_back(event.value);
         }
         return positions;
@@ -139,7 +139,7 @@ TEST(V3Acquisition, RunsTwoChannelsOfTheOrvaneAtOnce)
     rig.Go(2);
     int endings = 0;
     while (endings < 2)
-        endings += rig.client.NextEvent(rig.list).signal == kSignalSequenceEnd;
+        endings += rig.client.NextEvent(rig.list).signal == Protocol::kEventEndOfSequence;
     for (uint32_t surface = 0; surface < 8; ++surface) {
         const uint32_t channel = surface < 4 ? 0 : 2;
         const uint32_t frame = surface % 4;

@@ -24,7 +24,7 @@ TEST(V3NewBoard, ACorrinWithTwoConnectorsFillsASurfaceFromEach)
         rig.AddSurfaces(1);
         ASSERT_EQ(rig.Start(resource), 0);
         rig.Go(resource);
-        while (rig.client.NextEvent(rig.list).signal != kSignalSequenceEnd) {
+        while (rig.client.NextEvent(rig.list).signal != Protocol::kEventEndOfSequence) {
         }
         const Sim::TestCard card{resource, 0, V3Rig::kWidth, V3Rig::kHeight};
         EXPECT_TRUE(std::ranges::equal(rig.Picture(0), card.EncodePlane({Sim::PixelFormat::Y8})));

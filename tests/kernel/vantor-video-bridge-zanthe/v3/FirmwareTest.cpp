@@ -5,6 +5,8 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using testing::HasSubstr;
 
 constexpr uint16_t kPrellDeviceId = Protocol::V3::kBoards[Protocol::V3::BoardIndexNamed("prell")].deviceId;
@@ -158,7 +160,7 @@ TEST(V3Firmware, SelectsAnotherVariantOnlyWhenItChanges)
     rig.AddSurfaces(1, 64, 8);
     ASSERT_EQ(rig.Start(0), 0);
     rig.Go(0);
-    EXPECT_EQ(rig.client.SignalsUntil(rig.list, kSignalSequenceEnd).back(), kSignalSequenceEnd);
+    EXPECT_EQ(rig.client.SignalsUntil(rig.list, kEventEndOfSequence).back(), kEventEndOfSequence);
 }
 
 TEST(V3Device, PostsToTheChannelsListOrElseToAll)
@@ -169,8 +171,8 @@ TEST(V3Device, PostsToTheChannelsListOrElseToAll)
     const uint32_t other = rig.client.CreateEventList();
     rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 7, 8}, 0x3});
     EXPECT_THAT(rig.client.PendingEvents(rig.list),
-                ElementsAre(KernelEvent{11, 7, 8}, KernelEvent{11, 2, 1}));
-    EXPECT_THAT(rig.client.PendingEvents(other), ElementsAre(KernelEvent{11, 2, 1}));
+                ElementsAre(KernelEvent{kEventConnector, 7, 8}, KernelEvent{kEventConnector, 2, 1}));
+    EXPECT_THAT(rig.client.PendingEvents(other), ElementsAre(KernelEvent{kEventConnector, 2, 1}));
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_WAKE_EVENT_LIST, uint32_t{200}), 0);
 }
 

@@ -2,10 +2,12 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using enum BufferState;
 
-constexpr KernelEvent kStartedEvent{kStarted, 0, 0};
-constexpr KernelEvent kEndedEvent{kEnded, 0, 0};
+constexpr KernelEvent kStartedEvent{kEventStartOfSequence, 0, 0};
+constexpr KernelEvent kEndedEvent{kEventEndOfSequence, 0, 0};
 
 void PlayIntoAFrame(Rig& rig)
 {
@@ -40,7 +42,9 @@ TEST(WardelAcquisition, TakesAPlanarFrameBottomUp)
     start.grabber = kGrabber;
     ASSERT_EQ(rig.Control(start), 0);
     EXPECT_EQ(rig.Board()->Registers()[0x08000 + 16 * kGrabber], 0x1FFFFF0u);
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 2, 1, 15));
+    ASSERT_THAT(
+        rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+        ElementsAre(kEventStartOfSequence, kEventLastFrame, kEventSurfaceFilled, kEventEndOfSequence));
 
     const auto stamp =
         Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, kWidth, std::span(rig.memory[0]).last(kPitch));
@@ -64,7 +68,7 @@ TEST(WardelAcquisition, ATimeOutEndsTheRunAndFreesTheSurface)
 {
     Rig rig;
     rig.AddSurfaces(1);
-    const auto timesOut = ElementsAre(kStartedEvent, KernelEvent{kFailure, kTimedOut, 0}, kEndedEvent);
+    const auto timesOut = ElementsAre(kStartedEvent, KernelEvent{kEventFailure, kTimedOut, 0}, kEndedEvent);
 
     rig.Board()->Faults().noVideo = true;
     ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
@@ -100,7 +104,9 @@ TEST(WardelAcquisition, AStopWaitsOnlyForAFrameInProgress)
     PlayIntoAFrame(rig);
     EXPECT_EQ(rig.Control(Operation::Halt), 0);
     EXPECT_THAT(rig.client.PendingEvents(rig.list), IsEmpty());
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 2, 1, 15));
+    EXPECT_THAT(
+        rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+        ElementsAre(kEventStartOfSequence, kEventLastFrame, kEventSurfaceFilled, kEventEndOfSequence));
     EXPECT_THAT(rig.States(), ElementsAre(Filled, Free));
 
     // Unless the caller loses patience and takes its surface back.
@@ -145,7 +151,9 @@ TEST(WardelAcquisition, MovesAFrameInStepsBetweenWhichTheMachineGoesOn)
         const Sim::Board::Access access(rig.machine.BoardAt(0));
         rowsAtTheEnd = rowsWritten();
     });
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 2, 1, 15));
+    ASSERT_THAT(
+        rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+        ElementsAre(kEventStartOfSequence, kEventLastFrame, kEventSurfaceFilled, kEventEndOfSequence));
     clock.Settle();
     ASSERT_TRUE(rowsAtTheEnd);
     EXPECT_GT(*rowsAtTheEnd, 0u);
@@ -159,16 +167,18 @@ TEST(WardelAcquisition, ReactsToDamagedFramesAndToTheBoardsLines)
     rig.AddSurfaces(4);
     rig.Board()->DamageFrame(0); // from before the start, so it does not count
     ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kSurfaceFilled), ElementsAre(16, 1));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventSurfaceFilled),
+                ElementsAre(kEventStartOfSequence, kEventSurfaceFilled));
     rig.Board()->ViolateTrigger(0);
     rig.Board()->DamageFrame(0);
     rig.Advance(100ms);
     EXPECT_THAT(rig.client.PendingEvents(rig.list),
-                ElementsAre(KernelEvent{kTriggerViolation, 0, 0}, KernelEvent{kFailure, kFrameError, 0},
-                            kEndedEvent));
+                ElementsAre(KernelEvent{kEventTriggerViolation, 0, 0},
+                            KernelEvent{kEventFailure, kFrameError, 0}, kEndedEvent));
 
     ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kSurfaceFilled), ElementsAre(16, 1));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventSurfaceFilled),
+                ElementsAre(kEventStartOfSequence, kEventSurfaceFilled));
     rig.Board()->PulseStopLine(0);
     EXPECT_THAT(rig.client.PendingEvents(rig.list), ElementsAre(kEndedEvent));
 }
@@ -321,7 +331,9 @@ TEST(WardelAcquisition, WhatARunningGrabberUsesOutlivesItsDeletion)
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, rig.transfers[0]), -1);
     EXPECT_EQ(rig.client.Request(IOCTL_TQ_DELETE_TRANSFER, *rig.fallback), 0);
 
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 1, 2, 1, 15));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+                ElementsAre(kEventStartOfSequence, kEventSurfaceFilled, kEventLastFrame, kEventSurfaceFilled,
+                            kEventEndOfSequence));
     EXPECT_TRUE(Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, Rig::kWidth, rig.memory[0]));
     rig.Control(Operation::Stop);
     EXPECT_EQ(rig.machine.Dma().MappedPageCount(), pagesBefore);
@@ -364,13 +376,14 @@ TEST(WardelAcquisition, AChangeOfAnInputReachesAllItsGrabbers)
         }
         return reached;
     };
-    EXPECT_THAT(post({kNotice, kInputChanged, 0}, 0), ElementsAre(0, 16, 32));
-    EXPECT_THAT(post({kNotice, 1, 0}, 0x10002), ElementsAre(1, 16));
+    EXPECT_THAT(post({kEventConnector, kInputChanged, 0}, 0), ElementsAre(0, 16, 32));
+    EXPECT_THAT(post({kEventConnector, 1, 0}, 0x10002), ElementsAre(1, 16));
     EXPECT_THAT(post({20, 0, 0}, 1), IsEmpty());
     EXPECT_THAT(rig.client.PendingEvents(rig.list), IsEmpty());
 
-    post({kNotice, 1, 5}, 1 << 5);
-    EXPECT_THAT(rig.client.PendingEvents(rig.list), ElementsAre(KernelEvent{kNotice, kUndelivered, 5}));
+    post({kEventConnector, 1, 5}, 1 << 5);
+    EXPECT_THAT(rig.client.PendingEvents(rig.list),
+                ElementsAre(KernelEvent{kEventConnector, kUndelivered, 5}));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using testing::HasSubstr;
 
 constexpr HfmIds kWardelIds{0x1A6E0000 | kWardel, 0x1A6E0001, 0};
@@ -188,11 +190,11 @@ TEST(WardelBoard, SubscribersShareTheIoLines)
     other.Require(IOCTL_TQ_ADD_BOARD_EVENT, _TQIOCTL_IO_MONITOR{otherList, 6, 0, kLineBits, kRising});
     pulse();
     EXPECT_THAT(rig.client.PendingEvents(rig.list),
-                ElementsAre(KernelEvent{kIoLine, 6, kRising}, KernelEvent{kIoLine, 6, kFalling}));
+                ElementsAre(KernelEvent{kEventIoLine, 6, kRising}, KernelEvent{kEventIoLine, 6, kFalling}));
 
     rig.client.Require(IOCTL_TQ_REMOVE_BOARD_EVENT, _TQIOCTL_IO_MONITOR{rig.list, 6, 0, 0, kRising});
     pulse();
-    EXPECT_THAT(rig.client.PendingEvents(rig.list), ElementsAre(KernelEvent{kIoLine, 6, kFalling}));
+    EXPECT_THAT(rig.client.PendingEvents(rig.list), ElementsAre(KernelEvent{kEventIoLine, 6, kFalling}));
     EXPECT_EQ(other.PendingEvents(otherList).size(), 2u);
     other.Close();
     EXPECT_EQ(rig.Board()->Registers()[0x01800], 0x10u);

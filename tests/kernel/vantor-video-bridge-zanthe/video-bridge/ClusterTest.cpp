@@ -2,6 +2,8 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using enum BufferState;
 using enum ClusterOperation;
 
@@ -16,7 +18,7 @@ Words Acquire(Rig& rig, uint32_t frameCount, uint32_t flags)
     rig.Advance((frameCount + 2) * 40ms);
     Words positions;
     for (const KernelEvent& event : rig.client.PendingEvents(rig.list)) {
-        if (event.signal == kSurfaceFilled)
+        if (event.signal == kEventSurfaceFilled)
             positions.push_back(event.value);
     }
     return positions;
@@ -98,7 +100,7 @@ TEST(WardelCluster, TheLibrarySteersSingleSurfaces)
     ASSERT_EQ(rig.Control(rig.StartRequest(2, 0x10)), 0);
     EXPECT_EQ(call(SetState, 0), -1) << "being filled";
     EXPECT_EQ(rig.ClusterCall(SetNextPosition, 2), 0);
-    rig.client.SignalsUntil(rig.list, kEnded);
+    rig.client.SignalsUntil(rig.list, kEventEndOfSequence);
     EXPECT_THAT(rig.States(), ElementsAre(Filled, Free, Filled, Reserved));
 
     EXPECT_EQ(call(GetFrameNumber, 2), 1);

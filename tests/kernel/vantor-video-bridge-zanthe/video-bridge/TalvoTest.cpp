@@ -4,6 +4,8 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using Sim::VideoBridge::EncoderLane;
 
 TEST(TalvoCore, SharesTheWardelsCoreUnderANodeOfItsOwn)
@@ -57,7 +59,9 @@ TEST(TalvoCore, ABridgeGrabberDeliversTheStreamAfterTheSettingsLine)
     EXPECT_THAT(rig.client.PendingEvents(rig.list), IsEmpty());
 
     rig.client.Require(IOCTL_TQ_WRITE_COMMAND_LINES, 2, EncoderLane::Line{0x8000});
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 1, 1, 2, 1, 15));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+                ElementsAre(kEventStartOfSequence, kEventSurfaceFilled, kEventSurfaceFilled, kEventLastFrame,
+                            kEventSurfaceFilled, kEventEndOfSequence));
     for (uint32_t position = 0; position < 2 * kBytes; ++position)
         ASSERT_EQ(rig.memory[position / kBytes][position % kBytes], EncoderLane::StreamByte(2, position))
             << position;
@@ -65,7 +69,8 @@ TEST(TalvoCore, ABridgeGrabberDeliversTheStreamAfterTheSettingsLine)
     // Without a new program the lane stays silent, and the grabber times out like any other.
     start.clusterFlags = 0x10;
     ASSERT_EQ(rig.Control(start), 0);
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEnded), ElementsAre(16, 10, 15));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+                ElementsAre(kEventStartOfSequence, kEventFailure, kEventEndOfSequence));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 namespace {
 
+using enum Protocol::KernelSignal;
+
 using enum BufferState;
 
 constexpr uint32_t kNoPosition = 0xFFFFFFFF;
@@ -33,7 +35,9 @@ TEST(ZantheAcquisition, TakesAFrameThroughTheChainOfTheFirstTransfer)
     EXPECT_EQ(rig.Board()->Registers()[0x02000], 0x500u);
 
     rig.Go(kSource, 1);
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 2, 1, 15, 12));
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                ElementsAre(kEventStartOfSequence, kEventStartOfFrame, kEventEndOfFrame, kEventLastFrame,
+                            kEventSurfaceFilled, kEventEndOfSequence, kEventEndOfActivity));
     EXPECT_EQ(rig.States(), std::vector{Filled});
 
     const auto stamp = Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, ZantheRig::kWidth, rig.memory[0]);
@@ -64,7 +68,8 @@ TEST(ZantheAcquisition, TakesPlanesBottomUpLineByLine)
     ASSERT_EQ(rig.Connect(0, 0), 0);
     ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
     rig.Go(0, 1);
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), testing::Contains(1));
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                testing::Contains(kEventSurfaceFilled));
 
     const std::span lastRow = std::span(rig.memory[0]).last(kPitch);
     const auto stamp = Sim::TestCard::ReadStamp({Sim::PixelFormat::PlanarRgb}, ZantheRig::kWidth, lastRow);
@@ -87,12 +92,14 @@ TEST(ZantheAcquisition, LeavesFilledSurfacesAloneUnlessTold)
     rig.AddSurfaces(2);
     rig.Run(3);
     std::vector<KernelEvent> filled;
-    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != 12;) {
-        if (event.signal == 1 || event.signal == 15)
+    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != kEventEndOfActivity;) {
+        if (event.signal == kEventSurfaceFilled || event.signal == kEventEndOfSequence)
             filled.push_back(event);
     }
-    EXPECT_THAT(filled, ElementsAre(KernelEvent{1, 0, 0}, KernelEvent{1, 1, 0},
-                                    KernelEvent{1, kNoPosition, 0}, KernelEvent{15, 0, 0}));
+    EXPECT_THAT(filled,
+                ElementsAre(KernelEvent{kEventSurfaceFilled, 0, 0}, KernelEvent{kEventSurfaceFilled, 1, 0},
+                            KernelEvent{kEventSurfaceFilled, kNoPosition, 0},
+                            KernelEvent{kEventEndOfSequence, 0, 0}));
     EXPECT_EQ(rig.States(), (std::vector{Filled, Filled}));
     const ClusterFetchReply oldest = rig.Fetch(ClusterOperation::FetchOldest);
     const ClusterFetchReply newest = rig.Fetch(ClusterOperation::FetchNewest, 2);
@@ -107,7 +114,8 @@ TEST(ZantheAcquisition, OverwritesTheOldestWithFlag16)
     ZantheRig rig;
     rig.AddSurfaces(2);
     rig.Run(3, 16);
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), testing::Contains(15));
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                testing::Contains(kEventEndOfSequence));
     // The third frame went into the first surface, which is now the newest.
     EXPECT_EQ(rig.Fetch(ClusterOperation::FetchNewest, 2).position, 0);
     const ClusterFetchReply oldest = rig.Fetch(ClusterOperation::FetchOldest, 2);
@@ -120,7 +128,8 @@ TEST(ZantheAcquisition, ReleasesOnlyTheSurfaceNamedByItsStamp)
     ZantheRig rig;
     rig.AddSurfaces(2);
     rig.Run(2, 2);
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 12), testing::Contains(15));
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                testing::Contains(kEventEndOfSequence));
     const ClusterFetchReply taken = rig.Fetch(ClusterOperation::FetchOldest);
     EXPECT_EQ(rig.States(), (std::vector{Processing, Filled}));
 
@@ -135,11 +144,12 @@ TEST(ZantheAcquisition, EndsTheSequenceOnTheBoardsWord)
     ZantheRig rig;
     rig.AddSurfaces(2);
     rig.Run(0xFFFFFFFF);
-    ASSERT_EQ(rig.client.NextEvent(rig.list).signal, 16u);
+    ASSERT_EQ(rig.client.NextEvent(rig.list).signal, kEventStartOfSequence);
     // BREAK: the frame in progress is the last.
     rig.client.Require(IOCTL_TQ_WRITE_REGISTER_LIST, {}, Words{CommandWord(Opcode::Break, 0), 0});
-    const std::vector<uint32_t> signals = rig.client.SignalsUntil(rig.list, 12);
-    EXPECT_THAT(std::vector(signals.end() - 2, signals.end()), ElementsAre(15, 12));
+    const std::vector<uint32_t> signals = rig.client.SignalsUntil(rig.list, kEventEndOfActivity);
+    EXPECT_THAT(std::vector(signals.end() - 2, signals.end()),
+                ElementsAre(kEventEndOfSequence, kEventEndOfActivity));
     EXPECT_EQ(rig.Control(Stop()), 0);
 }
 
@@ -153,9 +163,9 @@ TEST(ZantheAcquisition, PassesOnTheBoardsStatusToTheGrabberOfEachConnector)
 
     // Connector 1 has no grabber, so only connector 0's timing report arrives.
     rig.Board()->RaiseStatus(1u << 13 | 1u << 12);
-    EXPECT_EQ(rig.client.NextEvent(rig.list).signal, 7u);
+    EXPECT_EQ(rig.client.NextEvent(rig.list).signal, kEventTriggerViolation);
     rig.Board()->RaiseStatus(1u << 16);
-    EXPECT_EQ(rig.client.NextEvent(rig.list).signal, 14u);
+    EXPECT_EQ(rig.client.NextEvent(rig.list).signal, kEventPanic);
     EXPECT_EQ(rig.Board()->Registers()[0x1A000], 1u);
     // The board has stopped the grabber, so it may be started again.
     EXPECT_EQ(rig.Control(rig.StartRequest()), 0);
@@ -207,7 +217,8 @@ TEST(ZantheAcquisition, BeginsARunAfterLostInterruptsWithNothingLeftOver)
     ZantheRig rig;
     rig.AddSurfaces(2);
     rig.Run(0xFFFFFFFF);
-    ASSERT_THAT(rig.client.SignalsUntil(rig.list, 1), testing::Contains(1));
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventSurfaceFilled),
+                testing::Contains(kEventSurfaceFilled));
     // Unheard: a whole frame, and the end of the sequence.
     rig.Board()->Faults().interruptsLost = true;
     const uint32_t copied = rig.Board()->FramesCopied(0);
@@ -219,7 +230,10 @@ TEST(ZantheAcquisition, BeginsARunAfterLostInterruptsWithNothingLeftOver)
 
     ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
     rig.Go(0, 2);
-    EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 1, 0, 6, 2, 1, 15, 12));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                ElementsAre(kEventStartOfSequence, kEventStartOfFrame, kEventEndOfFrame, kEventSurfaceFilled,
+                            kEventStartOfFrame, kEventEndOfFrame, kEventLastFrame, kEventSurfaceFilled,
+                            kEventEndOfSequence, kEventEndOfActivity));
 }
 
 /// Loads the bitstream and takes one frame into one surface while the `allocation`-th allocation from
@@ -237,7 +251,9 @@ bool TakeAFrameShortOfMemory(const std::string& board, int allocation)
         if (rig.Connect(0, 0) != 0 || rig.Control(rig.StartRequest()) != 0)
             throw std::runtime_error("the grabber does not start");
         rig.Go(0, 1);
-        EXPECT_THAT(rig.client.SignalsUntil(rig.list, 12), ElementsAre(16, 0, 6, 2, 1, 15, 12))
+        EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                    ElementsAre(kEventStartOfSequence, kEventStartOfFrame, kEventEndOfFrame, kEventLastFrame,
+                                kEventSurfaceFilled, kEventEndOfSequence, kEventEndOfActivity))
             << "allocation " << allocation;
         EXPECT_TRUE(Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, ZantheRig::kWidth, rig.memory[0]))
             << "allocation " << allocation;
@@ -268,11 +284,11 @@ TEST(ZantheAcquisition, ReportsAFrameThatOutlastsTheTimeout)
     ASSERT_EQ(rig.Control(start), 0);
     rig.Go(0, 1);
     std::vector<KernelEvent> events;
-    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != 12;)
+    for (KernelEvent event; (event = rig.client.NextEvent(rig.list)).signal != kEventEndOfActivity;)
         events.push_back(event);
     // In a frame: the trigger state is 2. The grabber goes on, and the frame still arrives.
-    EXPECT_THAT(events, testing::Contains(KernelEvent{10, 2, 0}));
-    EXPECT_THAT(events, testing::Contains(KernelEvent{1, 0, 0}));
+    EXPECT_THAT(events, testing::Contains(KernelEvent{kEventFailure, 2, 0}));
+    EXPECT_THAT(events, testing::Contains(KernelEvent{kEventSurfaceFilled, 0, 0}));
 }
 
 TEST(ZantheAcquisition, PostsToGrabbersWithoutAListThroughEveryList)
@@ -282,7 +298,7 @@ TEST(ZantheAcquisition, PostsToGrabbersWithoutAListThroughEveryList)
     rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 0, 0}, 0b110});
     for (const uint32_t list : {rig.list, other})
         EXPECT_THAT(rig.client.PendingEvents(list),
-                    ElementsAre(KernelEvent{11, 2, 1}, KernelEvent{11, 2, 2}));
+                    ElementsAre(KernelEvent{kEventConnector, 2, 1}, KernelEvent{kEventConnector, 2, 2}));
 
     AcquisitionControlRequest events{};
     events.operation = AcquisitionOperation::SetEventList;
@@ -290,7 +306,7 @@ TEST(ZantheAcquisition, PostsToGrabbersWithoutAListThroughEveryList)
     events.eventList = other;
     ASSERT_EQ(rig.Control(events), 0);
     rig.client.Require(IOCTL_TQ_POST_EVENT, PostEventRequest{0, {11, 5, 6}, 0b10});
-    EXPECT_THAT(rig.client.PendingEvents(other), ElementsAre(KernelEvent{11, 5, 6}));
+    EXPECT_THAT(rig.client.PendingEvents(other), ElementsAre(KernelEvent{kEventConnector, 5, 6}));
     EXPECT_THAT(rig.client.PendingEvents(rig.list), testing::IsEmpty());
 }
 

@@ -14,6 +14,7 @@ using namespace Testing;
 using namespace Protocol::Filter;
 using testing::_;
 using testing::ElementsAre;
+using enum Protocol::KernelSignal;
 
 namespace {
 
@@ -415,7 +416,6 @@ TEST_F(PellianRequests, HandOutNoSurfaceThatTheCoreReportsAfterTheEndOfTheActivi
     channel.Set("SurfaceCount", 2);
     channel.Set("SeqLength_Fr", -1);
     ASSERT_EQ(channel.Activate(), TQ_OK);
-    constexpr uint32_t kEventSurfaceFilled = 1, kEventOverrun = 4, kEventEndOfActivity = 12;
     const std::vector<uint32_t> start = host.Requests(IOCTL_TQ_SCHEDULE_ACQUISITION).back().InputWords();
     host.SetCluster({start.begin() + 25, start.begin() + 25 + start.at(24)});
 
@@ -440,7 +440,6 @@ TEST_F(PellianRequests, CountOverrunsAndEndTheSequenceWithTheFrameUnderWay)
     channel.Set("GrabCount", 5);
     ASSERT_EQ(channel.Activate(), TQ_OK);
     // The kinds of kernel event that a Pellian channel reads.
-    constexpr uint32_t kEventSurfaceFilled = 1, kEventLastFrame = 2, kEventOverrun = 4;
     const int32_t overruns = channel.Int("OverrunCount");
     host.PostToAllLists({kEventOverrun, 0, 0});
     host.PostToAllLists({kEventOverrun, 0, 0});
