@@ -8,11 +8,6 @@ namespace {
 
 constexpr uint32_t kFamilyFunctions = 27;
 
-constexpr uint32_t Function(uint32_t number)
-{
-    return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT);
-}
-
 uint32_t WordAt(const uint8_t* words, uint32_t index)
 {
     uint32_t word;
@@ -26,10 +21,6 @@ int32_t CVideoBridgeDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoReque
 {
     static constexpr IoctlEntry<Self> kHandlers[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockUserBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
         {IOCTL_TQ_BUFFER_STATE, &Self::IoctlBufferState},
         {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
         {IOCTL_TQ_WRITE_NVMEMORY, &Self::IoctlWriteEeprom},
@@ -37,30 +28,26 @@ int32_t CVideoBridgeDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoReque
         {IOCTL_TQ_CREATE_TRANSFER, &Self::IoctlCreateImageTransfer},
         {IOCTL_TQ_READ_REGISTER, &Self::IoctlReadRegister},
         {IOCTL_TQ_LOAD_FIRMWARE, &Self::LoadFirmware},
-        {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
         {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
         {IOCTL_TQ_CREATE_BRIDGE_TRANSFER, &Self::IoctlCreateBridgeTransfer},
         {IOCTL_TQ_ADD_BOARD_EVENT, &Self::IoctlSubscribe},
         {IOCTL_TQ_REMOVE_BOARD_EVENT, &Self::IoctlUnsubscribe},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
         {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlGetBoardStatus},
 
         {IOCTL_TQ_WRITE_REGISTER_LIST, &Self::IoctlWriteRegisterList},
-        {Function(0xC01), &Self::IoctlCreateImageTransfer},
+        {FunctionCode(0xC01), &Self::IoctlCreateImageTransfer},
         {IOCTL_TQ_DELETE_TRANSFER, &Self::IoctlDeleteTransfer},
         {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlControl},
-        {Function(0xC04), &Self::IoctlRefuse}, // the board has no serial memory
-        {Function(0xC05), &Self::IoctlRefuse},
+        {FunctionCode(0xC04), &Self::IoctlRefuse}, // the board has no serial memory
+        {FunctionCode(0xC05), &Self::IoctlRefuse},
         {IOCTL_TQ_WRITE_LUT, &Self::IoctlWriteLut},
         {IOCTL_TQ_READ_BOARD_MEMORY, &Self::IoctlReadWindow},
         {IOCTL_TQ_WRITE_BOARD_MEMORY, &Self::IoctlWriteWindow},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Self::IoctlGetPciLocation},
         {IOCTL_TQ_SELECT_TRANSFER_ROUTINE, &Self::IoctlRefuse}, // descriptors always live on the board
         {IOCTL_TQ_WRITE_COMMAND_LINES, &Self::IoctlCommandLines},
         {IOCTL_TQ_WRITE_DEVICE_REGISTERS, &Self::IoctlLaneRegisters},
     };
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(BoardRequests<Self>::kRows, kHandlers);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 

@@ -9,37 +9,25 @@ namespace {
 constexpr uint32_t kFamilyFunctions = 25;
 constexpr uint32_t kLargestLutPiece = 65532;
 
-constexpr uint32_t Function(uint32_t number)
-{
-    return TQ_IOCTL_CODE(number, TQ_METHOD_DIRECT);
-}
-
 } // namespace
 
 int32_t CZantheDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* request)
 {
     static constexpr IoctlEntry<Self> kHandlers[] = {
         {IOCTL_TQ_LOCK_USER_BUFFER, &Self::IoctlLockUserBuffer},
-        {IOCTL_TQ_FREE_BUFFER, &Self::IoctlFreeBuffer},
-        {IOCTL_TQ_CREATE_EVENT_LIST, &Self::IoctlCreateEventList},
-        {IOCTL_TQ_DELETE_EVENT_LIST, &Self::IoctlDeleteEventList},
-        {IOCTL_TQ_WAIT_EVENT, &Self::IoctlWaitEvent},
         {IOCTL_TQ_BUFFER_STATE, &Self::IoctlBufferState},
         {IOCTL_TQ_CLUSTER_REQUEST, &Self::IoctlCluster},
-        {Function(0x808), &Self::IoctlNotImplemented},
+        {FunctionCode(0x808), &Self::IoctlNotImplemented},
         {IOCTL_TQ_WRITE_NVMEMORY, &Self::IoctlWriteNvMemory},
         {IOCTL_TQ_READ_NVMEMORY, &Self::IoctlReadNvMemory},
         {IOCTL_TQ_CREATE_TRANSFER, &Self::IoctlCreateTransfer},
         {IOCTL_TQ_READ_REGISTER, &Self::IoctlReadRegister},
         {IOCTL_TQ_LOAD_FIRMWARE, &Self::LoadFirmware},
-        {IOCTL_TQ_POST_EVENT, &Self::IoctlPostEvent},
         {IOCTL_TQ_GET_PCI_IDS, &Self::IoctlGetPciIds},
-        {IOCTL_TQ_WAKE_EVENT_LIST, &Self::IoctlWakeEventList},
-        {IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, &Self::IoctlAllocateKernelBuffer, kInvalid},
         {IOCTL_TQ_GET_BOARD_STATUS, &Self::IoctlGetBoardStatus},
 
         {IOCTL_TQ_WRITE_REGISTER_LIST, &Self::IoctlWriteRegisterList},
-        {Function(0xC01), &Self::IoctlCreateTransfer},
+        {FunctionCode(0xC01), &Self::IoctlCreateTransfer},
         {IOCTL_TQ_DELETE_TRANSFER, &Self::IoctlDeleteTransfer},
         {IOCTL_TQ_ACQUISITION_CONTROL, &Self::IoctlControl},
         {IOCTL_TQ_WRITE_EEPROM_BLOCK, &Self::IoctlWriteSerialMemory},
@@ -48,10 +36,9 @@ int32_t CZantheDevice::Ioctl(FileSlot* file, uint32_t code, TqDeviceIoRequest* r
         {IOCTL_TQ_WAIT_EEPROM_IDLE, &Self::IoctlWaitSerialMemory},
         {IOCTL_TQ_READ_BOARD_MEMORY, &Self::IoctlReadWindow},
         {IOCTL_TQ_WRITE_BOARD_MEMORY, &Self::IoctlWriteWindow},
-        {IOCTL_TQ_GET_PCI_LOCATION, &Self::IoctlGetPciLocation},
         {IOCTL_TQ_GET_BOARD_VARIANT, &Self::IoctlGetVariant},
     };
-    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(kHandlers);
+    static constexpr IoctlTable<Self, kFamilyFunctions> kTable(BoardRequests<Self>::kRows, kHandlers);
     return DispatchIoctl(this, kTable, file, code, request);
 }
 
