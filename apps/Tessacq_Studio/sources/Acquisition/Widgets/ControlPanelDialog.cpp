@@ -49,6 +49,7 @@ ControlPanelDialog::ControlPanelDialog(wxWindow* parent)
     Bind(wxEVT_LIST_ITEM_SELECTED, &ControlPanelDialog::OnItemSelected, this, kCategoryListId);
     Bind(wxEVT_UPDATE_UI, &ControlPanelDialog::OnUpdateButtons, this, kViewSwitchId);
     Bind(wxEVT_CLOSE_WINDOW, &ControlPanelDialog::OnClose, this);
+    Bind(wxEVT_SIZE, &ControlPanelDialog::OnSize, this);
 
     const wxBitmap& first = Resources::IconCollection::RetrieveIcon(kPageIcons[0]);
     auto* icons = new wxImageList(first.GetWidth(), first.GetHeight(), true);
@@ -122,11 +123,26 @@ void ControlPanelDialog::CreateMainPanel()
 void ControlPanelDialog::FitPage()
 {
     // Pages differ in size: the dialog grows to show all of the new one, and never shrinks under the user.
+    // A page made at a fixed size keeps it as its minimum, which may be less than its controls need.
+    if (mainPanel_) {
+        wxSize page = mainPanel_->GetMinSize();
+        page.IncTo(mainPanel_->GetBestSize());
+        mainPanel_->SetMinSize(page);
+    }
     wxSize size = GetSize();
     GetSizer()->SetSizeHints(this);
     size.IncTo(GetSize());
     SetSize(size);
     GetSizer()->Layout();
+}
+
+void ControlPanelDialog::OnSize(wxSizeEvent&)
+{
+    // The window system grants a grown dialog its size later, and until then the toolkit lays it out at
+    // the old one: the page is then cut off rather than squeezed below what its text fields need.
+    wxSize size = GetClientSize();
+    size.IncTo(GetSizer()->GetMinSize());
+    GetSizer()->SetDimension(wxPoint(0, 0), size);
 }
 
 void ControlPanelDialog::BuildPage(const SourceItemInfo& item)

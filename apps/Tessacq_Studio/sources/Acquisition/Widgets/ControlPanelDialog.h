@@ -72,6 +72,7 @@ private:
     void OnItemSelected(wxListEvent& event);
     void OnUpdateButtons(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     SourceManager* sourceManager_ = nullptr;
     SourceControlPanel* sourcePage_ = nullptr;
