@@ -12,41 +12,21 @@ void Broadcaster::AddObserver(Observer* observer)
 
 void Broadcaster::RemoveObserver(Observer* observer)
 {
-    const auto found = std::find(observers_.begin(), observers_.end(), observer);
-    if (found == observers_.end())
-        return;
-    const auto index = static_cast<std::size_t>(found - observers_.begin());
-    observers_.erase(found);
-    // The observers behind it moved up by one, and so does every pass that has yet to reach them.
-    for (std::size_t& next : passes_) {
-        if (index < next)
-            --next;
-    }
+    std::erase(observers_, observer);
 }
 
-template <typename Call>
-void Broadcaster::Notify(const Call& call)
-{
-    // By index, re-read at each step, since an observer may add or remove observers.
-    passes_.push_back(0);
-    try {
-        while (passes_.back() < observers_.size())
-            call(observers_[passes_.back()++]);
-    } catch (...) {
-        passes_.pop_back();
-        throw;
-    }
-    passes_.pop_back();
-}
+// Both walks go by index, because an observer may change the list.
 
 void Broadcaster::NotifyObservers()
 {
-    Notify([this](Observer* observer) { observer->Update(this); });
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        observers_[i]->Update(this);
 }
 
 void Broadcaster::NotifyObservers(UpdateType::Type type)
 {
-    Notify([this, type](Observer* observer) { observer->Update(this, type); });
+    for (std::size_t i = 0; i < observers_.size(); ++i)
+        observers_[i]->Update(this, type);
 }
 
 } // namespace Zendrel::TessacqStudio::Tools

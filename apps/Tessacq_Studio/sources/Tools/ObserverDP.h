@@ -30,24 +30,15 @@ class Broadcaster {
 public:
     /// An observer that is already in the list keeps its place.
     void AddObserver(Observer* observer);
-    /// An observer that is not in the list is ignored: the subject may have dropped it already. One that
-    /// is removed during a notification is not called after that, and the others keep their turn.
+    /// An observer that is not in the list is ignored: the subject may have dropped it already.
     void RemoveObserver(Observer* observer);
 
-    /// Calls the observers in the order in which they were added, also those added meanwhile. An
-    /// observer may notify again from inside its call; the outer notification then goes on where it was.
+    /// Calls the observers in the order in which they were added, also those added meanwhile.
     void NotifyObservers();
     void NotifyObservers(UpdateType::Type type);
 
 protected:
     std::vector<Observer*> observers_;
-
-private:
-    template <typename Call>
-    void Notify(const Call& call);
-
-    /// For each notification under way, innermost last, the index of the next observer to call.
-    std::vector<std::size_t> passes_;
 };
 
 } // namespace Zendrel::TessacqStudio::Tools

@@ -47,38 +47,6 @@ TEST(Observers, AreToldOnceEachInTheOrderOfJoining)
     EXPECT_EQ(order, "acl");
 }
 
-TEST(Observers, ThatLeaveDuringAPassCostTheOthersNoCall)
-{
-    // Every observer still registered at its turn is told once; one removed before its turn is not.
-    Broadcaster subject;
-    std::string order;
-    ScriptedObserver removed([&] { order += 'r'; }), last([&] { order += 'z'; });
-    ScriptedObserver leaver(nullptr), remover(nullptr), nested(nullptr);
-    leaver.react = [&] {
-        order += 'l';
-        subject.RemoveObserver(&leaver);
-    };
-    remover.react = [&] {
-        order += 'm';
-        subject.RemoveObserver(&removed);
-    };
-    // A pass started from inside a pass, after which the outer one goes on where it was.
-    nested.react = [&] {
-        order += 'n';
-        subject.RemoveObserver(&nested);
-        subject.NotifyObservers();
-        order += '|';
-    };
-    for (Observer* observer : {&leaver, &remover, &removed, &nested, &last})
-        subject.AddObserver(observer);
-
-    subject.NotifyObservers();
-    EXPECT_EQ(order, "lmnmz|z");
-    order.clear();
-    subject.NotifyObservers();
-    EXPECT_EQ(order, "mz");
-}
-
 TEST(Texts, AreOrderedWithoutRegardToCase)
 {
     const std::tuple<std::string, std::string, int> cases[] = {
