@@ -34,7 +34,7 @@ run: ## build, then start the studio on simulated boards (without a display, gra
 test: ## build and run every test
 	@scripts/install-packages build test bench
 	$(call build-preset,release,all tests)
-	ctest --preset release --parallel $(JOBS)
+	ctest --preset release --parallel $(JOBS) --label-exclude whole
 
 check: check-format check-layers check-tidy check-asan check-tsan ## format, layering, clang-tidy, and the tests under the sanitizers
 
@@ -106,9 +106,10 @@ clean: ## remove every build folder
 help: ## list these commands
 	@sed -n 's/^\([a-z-]*\):.*## /make \1\t/p' Makefile | expand -t 16
 
-soak: ## the long runs: starts and stops, opens, grabs and closes on each family; 10,000 V3 frames
+soak: ## the long runs: every test program whole; starts and stops, opens, grabs and closes on each family; 10,000 V3 frames
 	@scripts/install-packages build test
-	$(call build-preset,release,soak)
+	$(call build-preset,release,soak tests)
+	ctest --preset release --parallel $(JOBS) --label-regex whole
 	build/release/tests/bin/soak_cycles
 	build/release/tests/bin/soak_steady_stream
 	build/release/tests/bin/soak_corvex_cycles
