@@ -291,16 +291,18 @@ TEST(BareRecord, OfAnImagePadsItsRowsAsAsked)
 TEST(BareRecord, RowsThatTheStreamCannotHoldLeaveTheImageAsItWas)
 {
     ZSetTraceMode(Z_TRACE_MODE_SILENT);
-    // 60000 x 60000 pixels in a few bytes: padded rows of no bytes, padded rows of their length, and the
-    // aligned rows, none of which the stream holds. Rows of the image's own size are measured as well.
+    // 60000 x 60000 pixels in a few bytes: padded rows shorter than their pixels, padded rows of their
+    // length, and the aligned rows, none of which the stream holds. Rows of the image's own size, and
+    // shorter ones, are measured as well.
     const struct {
         Bytes record;
         bool padded;
         int code;
-    } cases[] = {{Fields({60000, 60000, 0}), true, 1105},
+    } cases[] = {{Fields({60000, 60000, 1}), true, 1103},
                  {Fields({60000, 60000, 60000}), true, 1103},
                  {Fields({60000, 60000}), false, 1103},
-                 {Join({Fields({2, 2, 24}), Bytes(30)}), true, 1103}};
+                 {Join({Fields({2, 2, 24}), Bytes(30)}), true, 1103},
+                 {Join({Fields({10, 3, 4}), Bytes(11)}), true, 1103}};
     for (const auto& [record, padded, code] : cases) {
         SCOPED_TRACE(testing::Message() << record.size() << " bytes, code " << code);
         ZImage<ZBW8> image(2, 2);
@@ -329,6 +331,32 @@ TEST(BareRecord, RowsThatTheStreamCannotHoldLeaveTheImageAsItWas)
         EXPECT_THAT(PixelsOf(image), ElementsAre(10, 20, 30, 40));
     }
     ZSetTraceMode(Z_TRACE_MODE_PRINT);
+}
+
+TEST(BareRecord, PaddedRowsShorterThanTheImagesFillTheStartOfEachRow)
+{
+    // Four bytes a row, read into 10 x 3 images that keep their buffers: their own, of 24 bytes a row,
+    // and a caller's, of 10.
+    const Bytes record =
+        Join({Fields({10, 3, 4}), {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112}});
+    ZImage<ZBW8> own(10, 3);
+    ExactImage<ZBW8> callers(10, 3);
+    for (ZImage<ZBW8>* image : std::initializer_list<ZImage<ZBW8>*>{&own, &callers}) {
+        SCOPED_TRACE(testing::Message() << image->GetBitsPerRow() / 8 << " bytes a row");
+        Generate(*image, [](int x, int y) { return 10 * y + x; });
+        const void* pixels = image->GetImagePtr();
+
+        MemoryReader reader(record);
+        ASSERT_NO_THROW(image->PartialSerialize(&reader));
+        EXPECT_EQ(reader.GetCurrentPos(), static_cast<long>(record.size()));
+        ASSERT_EQ(image->GetExtent(), (Extent{0, 0, 10, 3}));
+        EXPECT_EQ(image->GetImagePtr(), pixels);
+        std::vector<ZBW8> expected;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 10; ++x)
+                expected.push_back(static_cast<ZBW8>(x < 4 ? 101 + 4 * y + x : 10 * y + x));
+        EXPECT_EQ(PixelsOf(*image), expected);
+    }
 }
 
 TEST(BareRecord, LeavesTheGapsOfACallersBufferAlone)

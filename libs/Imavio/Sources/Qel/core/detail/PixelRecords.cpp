@@ -71,6 +71,18 @@ void TransferBareRows(ZSerializer* serializer, const ZROIBase& image, const ZPix
                  inPlace && buffer.IsOwn() ? rowBytes : PixelBytes(image));
 }
 
+/// Throws 1103 when the stream has fewer bytes left than the rows of `size`. A size that no buffer can take
+/// is left to the resize, which refuses it.
+void RequireRowsInStream(ZSerializer* serializer, const ZROIBase& image, const GenericRoiExtent& size,
+                         std::int64_t rowBytes)
+{
+    if (!ZPixelBuffer::OwnBitsPerRow(size.Width, size.Height, image.GetBitsPerPixel()))
+        return;
+    if (static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(size.Height) >
+        serializer->GetRemainingBytes())
+        throw Exception(Z_ERROR_FILE_READ);
+}
+
 GenericRoiExtent TransferSize(ZSerializer* serializer, const ZROIBase& image)
 {
     GenericRoiExtent size = image.GetExtent();
@@ -80,12 +92,13 @@ GenericRoiExtent TransferSize(ZSerializer* serializer, const ZROIBase& image)
 }
 
 /// False, with the error code set, when the image cannot take that size. When reading, rows of `rowBytes`
-/// that the stream cannot hold are refused first: a few bytes may announce gigabytes of pixels.
+/// that the stream cannot hold are refused first: a few bytes may announce gigabytes of pixels. Rows
+/// shorter than their pixels are not refused: they fill the start of each row.
 bool TakeSize(ZSerializer* serializer, ZROIBase& image, const GenericRoiExtent& size, std::int64_t rowBytes)
 {
     RequireNotNegative({size.Width, size.Height});
     if (serializer->IsReading())
-        RequirePixelBlock(serializer, image, size, Math::Saturate<int>(rowBytes));
+        RequireRowsInStream(serializer, image, size, rowBytes);
     image.SetSize(size.Width, size.Height);
     return image.GetExtent() == size;
 }
@@ -116,9 +129,7 @@ void RequirePixelBlock(ZSerializer* serializer, const ZROIBase& image, const Gen
         return;
     if (rowBytes < image.GetPixelTraits().RowBytes(size.Width))
         throw Exception(Z_ERROR_BAD_FILE_FORMAT);
-    if (static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(size.Height) >
-        serializer->GetRemainingBytes())
-        throw Exception(Z_ERROR_FILE_READ);
+    RequireRowsInStream(serializer, image, size, rowBytes);
 }
 
 void TransferPixelBlock(ZSerializer* serializer, const ZROIBase& image, const ZPixelBuffer& buffer,
