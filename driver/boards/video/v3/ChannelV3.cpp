@@ -3,6 +3,7 @@
 #include "api/ErrorLog.h"
 #include "api/parameters/ParameterSignaler.h"
 
+#include <array>
 #include <string>
 
 namespace Driver {
@@ -217,11 +218,16 @@ TqStatus CChannelV3::ApplyTableCode()
     TQ_TRY(GetStr(selectionIndex, name));
     std::vector<uint32_t> words;
     TQ_TRY(ExpandTableCode(name, words));
-    for (uint32_t setting = 0; setting < std::size(kTableSettings); ++setting) {
-        const int index = FindParamById(kTableSettings[setting]);
-        if (index != kNoParameter)
-            TQ_TRY(SetParamByIndex(index, static_cast<int64_t>(words[kTableSettingsWord + setting])));
+    // A model that lacks one of the settings fails as its set would, before any of them changes, so that
+    // the table never goes out with settings left over from another.
+    std::array<int, std::size(kTableSettings)> settings{};
+    for (uint32_t setting = 0; setting < settings.size(); ++setting) {
+        settings[setting] = FindParamById(kTableSettings[setting]);
+        if (settings[setting] == kNoParameter)
+            return TQ_BAD_PARAMETER;
     }
+    for (uint32_t setting = 0; setting < settings.size(); ++setting)
+        TQ_TRY(SetParamByIndex(settings[setting], static_cast<int64_t>(words[kTableSettingsWord + setting])));
     const int addressIndex = FindParamById(TQ_TableAddress);
     if (addressIndex == kNoParameter)
         return TQ_INTERNAL_ERROR;
