@@ -1,6 +1,7 @@
 #include "boards/video/v3/ChannelV3.h"
 
 #include "api/ErrorLog.h"
+#include "api/model/Registry.h"
 #include "api/parameters/ParameterSignaler.h"
 
 #include <array>
@@ -84,8 +85,9 @@ bool CChannelV3::TellBoardTheResource(int32_t connector)
         return true;
 
     std::string message = std::string("the ") + record_.title + " channel model puts connector ";
+    const char* name = FindItemName(Registered(TQ_Connector).items, connector);
+    message += name ? name : std::to_string(connector);
     const Protocol::V3::ConnectorRecord* found = board.FindConnector(connector);
-    message += found ? found->name : std::to_string(connector);
     message += " on grabber resource " + std::to_string(resource) + ", but the " + board.Record().typeName +
                " board ";
     if (!found) {

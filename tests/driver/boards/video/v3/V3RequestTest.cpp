@@ -485,6 +485,23 @@ TEST_F(V3Requests, StartsTheGrabberOfTheConnector)
     EXPECT_EQ(StartedGrabber(host, "D"), 3u);
 }
 
+TEST_F(CorrinRequests, CarriesEveryConnectorOnItsOneGrabberResource)
+{
+    const std::filesystem::path log = root.Path() / "errors.log";
+    Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+    const TestModels models("two-connector-v3-models");
+    EXPECT_EQ(StartedGrabber(host, "Y"), 0u);
+    EXPECT_EQ(StartedGrabber(host, "X"), 0u);
+
+    // Z is where the model puts it: on a second resource, which the board lacks.
+    RecordingChannel channel(0, "Y", "FreeRun640.cam");
+    EXPECT_EQ(channel.TrySet("Connector", "Z"), TQ_BAD_HW_CONFIG);
+    EXPECT_EQ(channel.Text("Connector"), "Y");
+    EXPECT_THAT(ErrorLogText(log), testing::HasSubstr("the Corrin channel model puts connector Z on grabber "
+                                                      "resource 1, but the CORRIN board carries it only on "
+                                                      "resource 0"));
+}
+
 TEST(V3PrellTopology, SendsTheModelsConfigurationForEachTopology)
 {
     PrivateRoot root;
