@@ -11,9 +11,13 @@ namespace Protocol::V3 {
 /// model's choice (TimUnit, which counts them from 1); the library refuses a model that chooses another.
 struct ConnectorRecord {
     const char* name;      ///< as the channel models spell it
-    int32_t code;          ///< the connector's public number
+    int32_t code;          ///< the connector's public number, or kAnyOtherConnector
     uint32_t resourceMask; ///< bit r: grabber resource r
 };
+
+/// The code of a record that stands for every connector that the board's other records do not name, so
+/// that a board with one resource carries whichever connector its channel model offers.
+inline constexpr int32_t kAnyOtherConnector = 0;
 
 struct BoardRecord {
     const char* name;       ///< lower case: the core, its device node and the simulated board
@@ -65,7 +69,7 @@ inline constexpr BoardRecord kBoards[] = {
      .engineCount = 1, .descriptorSlots = 0x40000, .widthAlignment = 4, .hasSerialPorts = false,
      .nvOffset = 88, .nvBytes = 168, .reciprocalTableAddress = 0x500000, .lutMemoryBase = 0x640000,
      .lutBankCount = 64, .isLutByteSwapped = true, .hasBoardLineStates = false,
-     .connectors = {{"X", 1, 0x1}}, .connectorCount = 1},
+     .connectors = {{"X", 1, 0x1}, {"any other", kAnyOtherConnector, 0x1}}, .connectorCount = 2},
     {.name = "orvane", .title = "Orvane", .typeName = "ORVANE", .boardModel = "OrvaneBoard", .familyCode = 25,
      .channelModelRow = 26,
      .deviceId = 0x0400, .secondDeviceId = 0x0408, .boardType = 41, .secondBoardType = 42, .boardKind = 28,

@@ -301,7 +301,9 @@ TqStatus CBoardV3::ReadBoardType()
 const Wire::ConnectorRecord* CBoardV3::FindConnector(int32_t connector) const
 {
     const std::span connectors(record_.connectors, record_.connectorCount);
-    const auto found = std::ranges::find(connectors, connector, &Wire::ConnectorRecord::code);
+    auto found = std::ranges::find(connectors, connector, &Wire::ConnectorRecord::code);
+    if (found == connectors.end())
+        found = std::ranges::find(connectors, Wire::kAnyOtherConnector, &Wire::ConnectorRecord::code);
     return found == connectors.end() ? nullptr : &*found;
 }
 

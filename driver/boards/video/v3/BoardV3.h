@@ -29,7 +29,8 @@ public:
     /// Records that a channel model puts `connector` on `resource` (its TimUnit - 1). False, recording
     /// nothing, when the board lacks the connector or cannot carry it there. Any thread.
     bool SetConnectorResource(int32_t connector, int resource);
-    /// Null for a connector that the board lacks.
+    /// The connector's own record, else the record of any other connector; null for a connector that the
+    /// board lacks.
     const Protocol::V3::ConnectorRecord* FindConnector(int32_t connector) const;
 
     static constexpr uint32_t kLutBankStride = 4096;

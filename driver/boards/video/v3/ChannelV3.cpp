@@ -1,8 +1,10 @@
 #include "boards/video/v3/ChannelV3.h"
 
 #include "api/ErrorLog.h"
+#include "api/model/Registry.h"
 #include "api/parameters/ParameterSignaler.h"
 
+#include <array>
 #include <string>
 
 namespace Driver {
@@ -83,8 +85,9 @@ bool CChannelV3::TellBoardTheResource(int32_t connector)
         return true;
 
     std::string message = std::string("the ") + record_.title + " channel model puts connector ";
+    const char* name = FindItemName(Registered(TQ_Connector).items, connector);
+    message += name ? name : std::to_string(connector);
     const Protocol::V3::ConnectorRecord* found = board.FindConnector(connector);
-    message += found ? found->name : std::to_string(connector);
     message += " on grabber resource " + std::to_string(resource) + ", but the " + board.Record().typeName +
                " board ";
     if (!found) {
@@ -217,11 +220,16 @@ TqStatus CChannelV3::ApplyTableCode()
     TQ_TRY(GetStr(selectionIndex, name));
     std::vector<uint32_t> words;
     TQ_TRY(ExpandTableCode(name, words));
-    for (uint32_t setting = 0; setting < std::size(kTableSettings); ++setting) {
-        const int index = FindParamById(kTableSettings[setting]);
-        if (index != kNoParameter)
-            TQ_TRY(SetParamByIndex(index, static_cast<int64_t>(words[kTableSettingsWord + setting])));
+    // A model that lacks one of the settings fails as its set would, before any of them changes, so that
+    // the table never goes out with settings left over from another.
+    std::array<int, std::size(kTableSettings)> settings{};
+    for (uint32_t setting = 0; setting < settings.size(); ++setting) {
+        settings[setting] = FindParamById(kTableSettings[setting]);
+        if (settings[setting] == kNoParameter)
+            return TQ_BAD_PARAMETER;
     }
+    for (uint32_t setting = 0; setting < settings.size(); ++setting)
+        TQ_TRY(SetParamByIndex(settings[setting], static_cast<int64_t>(words[kTableSettingsWord + setting])));
     const int addressIndex = FindParamById(TQ_TableAddress);
     if (addressIndex == kNoParameter)
         return TQ_INTERNAL_ERROR;

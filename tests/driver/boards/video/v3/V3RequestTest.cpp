@@ -57,14 +57,24 @@ std::string ErrorLogText(const std::filesystem::path& log)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+/// While it lives, channels take their models from one of the folders of test models, which the library
+/// looks in before its own.
+class TestModels {
+public:
+    explicit TestModels(const std::string& folder)
+    {
+        std::filesystem::current_path(BuildDirectory() / "tests" / folder);
+    }
+    ~TestModels() { std::filesystem::current_path(BuildDirectory()); }
+};
+
 /// A channel on board 0 with the model of the same name from the folder of mismatched models.
 TqHandle CreateMismatchedChannel(TqStatus& boardStatus)
 {
     TqHandle channel = 0;
     Require(TqCreate(TQ_CHANNEL, &channel), "TqCreate");
-    std::filesystem::current_path(BuildDirectory() / "tests/mismatched-v3-models");
+    const TestModels models("mismatched-v3-models");
     boardStatus = TqSetParamInt(channel, TQ_DriverIndex, 0);
-    std::filesystem::current_path(BuildDirectory());
     return channel;
 }
 
@@ -234,6 +244,25 @@ TEST_F(CorrinRequests, RefusesToPrepareAChannelWhoseModelChoosesNoTable)
     for (const RecordedRequest& request : host.Requests(IOCTL_TQ_ACQUISITION_CONTROL))
         EXPECT_NE(request.InputWords().at(0), 0u) << "no start";
     EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+}
+
+TEST_F(CorrinRequests, RefusesToPrepareAChannelWhoseModelLacksATableSetting)
+{
+    const TestModels models("short-table-v3-models");
+    RecordingChannel channel(0, "X", "FreeRun640.cam");
+    // Claiming the connector sends the channel's settings; the table comes with the preparation.
+    channel.Set("ChannelState", "IDLE");
+    host.ForgetRequests();
+    // Twice: a failed preparation leaves no selection behind that would let the next one pass.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(channel.Activate(), TQ_BAD_PARAMETER) << "as a set of that parameter fails";
+        EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    }
+    EXPECT_TRUE(LutWrites().empty()) << "no table";
+    EXPECT_TRUE(host.Requests(IOCTL_TQ_WRITE_REGISTER_LIST).empty())
+        << "no code words, for settings or start";
+    for (const RecordedRequest& request : host.Requests(IOCTL_TQ_ACQUISITION_CONTROL))
+        EXPECT_NE(request.InputWords().at(0), 0u) << "no start";
 }
 
 TEST_F(V3Requests, RefusesToTakeTheBoardWhenTheModelPutsTheConnectorWhereTheBoardCannotCarryIt)
@@ -454,6 +483,23 @@ TEST_F(V3Requests, StartsTheGrabberOfTheConnector)
 {
     EXPECT_EQ(StartedGrabber(host, "B"), 1u);
     EXPECT_EQ(StartedGrabber(host, "D"), 3u);
+}
+
+TEST_F(CorrinRequests, CarriesEveryConnectorOnItsOneGrabberResource)
+{
+    const std::filesystem::path log = root.Path() / "errors.log";
+    Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+    const TestModels models("two-connector-v3-models");
+    EXPECT_EQ(StartedGrabber(host, "Y"), 0u);
+    EXPECT_EQ(StartedGrabber(host, "X"), 0u);
+
+    // Z is where the model puts it: on a second resource, which the board lacks.
+    RecordingChannel channel(0, "Y", "FreeRun640.cam");
+    EXPECT_EQ(channel.TrySet("Connector", "Z"), TQ_BAD_HW_CONFIG);
+    EXPECT_EQ(channel.Text("Connector"), "Y");
+    EXPECT_THAT(ErrorLogText(log), testing::HasSubstr("the Corrin channel model puts connector Z on grabber "
+                                                      "resource 1, but the CORRIN board carries it only on "
+                                                      "resource 0"));
 }
 
 TEST(V3PrellTopology, SendsTheModelsConfigurationForEachTopology)
