@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,10 @@ std::vector<std::string_view> LinesOf(std::string_view text)
 // starts with neither "!" (the toolkit's mark of a fixed value, which it strips) nor a blank, and ends in
 // no escaped blank, which the toolkit would trim. A segment is neither "." nor "..". The toolkit writes
 // every name and group in this form, so a file that the studio saved keeps all of its lines.
+//
+// A line that is meant as a header but is not one of the grammar takes the lines under it along, up to
+// the next header that is kept: they belong to a group that is not read, and no other group may gain
+// them.
 
 constexpr std::string_view kBlanks = " \t";
 
@@ -125,6 +130,14 @@ bool IsBlankOrComment(std::string_view line, std::size_t at)
     return at == line.size() || line[at] == ';' || line[at] == '#';
 }
 
+/// Whether the line is meant to open a group, whether or not it is a header of the grammar. The toolkit
+/// skips every ASCII blank before it.
+bool OpensGroup(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t\v\f");
+    return first < line.size() && line[first] == '[';
+}
+
 /// The group that a header line opens, in the case that tells groups apart for the toolkit. Nothing for
 /// a line that is not a header of the grammar.
 std::optional<wxString> HeaderGroup(std::string_view line)
@@ -163,23 +176,27 @@ bool IsValueLine(std::string_view line)
 /// once under its first header. A file edited by hand may well repeat a header, in another case.
 std::string WithGrammarLinesOnly(std::string_view text)
 {
+    constexpr std::size_t kDropped = std::numeric_limits<std::size_t>::max();
     std::vector<std::string> groups(1); // the first holds the lines before any header, of the root group
     std::map<wxString, std::size_t> found;
     std::size_t current = 0;
     for (const std::string_view line : LinesOf(text)) {
-        // The toolkit would end the line there.
-        if (line.find('\0') != std::string_view::npos)
-            continue;
-        if (const std::optional<wxString> group = HeaderGroup(line)) {
+        // The toolkit would end the line at a zero byte.
+        const bool hasZero = line.find('\0') != std::string_view::npos;
+        if (const std::optional<wxString> group = hasZero ? std::nullopt : HeaderGroup(line)) {
             const auto [known, isNew] = found.try_emplace(*group, groups.size());
             current = known->second;
             if (!isNew)
                 continue;
             groups.emplace_back();
-        } else if (!IsValueLine(line) && !IsBlankOrComment(line, 0)) {
+        } else if (OpensGroup(line)) {
+            current = kDropped;
+            continue;
+        } else if (hasZero || (!IsValueLine(line) && !IsBlankOrComment(line, 0))) {
             continue;
         }
-        groups[current].append(line).append("\n");
+        if (current != kDropped)
+            groups[current].append(line).append("\n");
     }
     std::string joined;
     for (const std::string& group : groups)

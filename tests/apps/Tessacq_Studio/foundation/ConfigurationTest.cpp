@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
 using namespace testing;
+using namespace std::literals;
 using Testing::ReadFile;
 using Testing::WriteFile;
 using Zendrel::TessacqStudio::Environment::Configuration;
@@ -131,12 +133,33 @@ TEST_F(Settings, ReadOnlyTheLinesOfTheirGrammar)
                             Text("Sub", "Key"), Text("Sub/Deep", "Key"), Text("", "Version")}),
                 ElementsAre("1", "2", "3", "b", "c", "6.9.0.2234"));
     Configuration::DeleteInstances();
-    // The values under a dropped header stay in the group before it. The toolkit saves names in order.
+    // The values under a dropped header go with it. The toolkit saves names in order.
     const std::string expected =
-        "Esc\\=aped\\ end=3\nInner\\ Blank=2\nPlain=1\nVersion=6.9.0.2234\n"
-        "[Sub]\nKey=b\n[Sub/Deep]\nAfter1=root header\nAfter2=dots\n"
-        "After3=empty segment\nAfter4=junk\nKey=c\n";
+        "Esc\\=aped\\ end=3\nInner\\ Blank=2\nPlain=1\nVersion=6.9.0.2234\n[Sub]\nKey=b\n[Sub/Deep]\nKey=c\n";
     EXPECT_EQ(ReadFile(userFile_), expected);
+}
+
+TEST_F(Settings, DropTheLinesUnderAHeaderThatTheyDrop)
+{
+    // Each is meant as a header, and the toolkit would assert on it, misread it or read it only in some
+    // locales. What follows it belongs to that group: filed under the group before it, a key could take
+    // the place of one that the studio relies on.
+    constexpr std::string_view kHeaders[] = {
+        "[a/../b]", "[/c]", "[d] junk", "[]", "[e", "\f[f]", " \t[h\0]"sv,
+    };
+    // The dropped lines repeat names of the groups around them, under the root and between two groups.
+    const std::string dropped = "\nUserSettingsFile=/elsewhere\nRoot=2\nB=2\n\n; a comment\nA=3\n";
+    for (const std::string_view header : kHeaders) {
+        for (const std::string& lines :
+             {"Version=1\nRoot=r\n" + std::string(header) + dropped + "[Before]\nB=1\n[After]\nA=4\n",
+              "Version=1\nRoot=r\n[Before]\nB=1\n" + std::string(header) + dropped + "[After]\nA=4\n"}) {
+            WriteFile(userFile_, lines);
+            EXPECT_EQ(Text("", "UserSettingsFile"), "(missing)") << lines;
+            Configuration::DeleteInstances();
+            EXPECT_EQ(ReadFile(userFile_), "Root=r\nVersion=6.9.0.2234\n[After]\nA=4\n[Before]\nB=1\n")
+                << lines;
+        }
+    }
 }
 
 TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
