@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <clocale>
 #include <sstream>
 #include <string_view>
 
@@ -111,7 +112,8 @@ TEST_F(Settings, ReadOnlyTheLinesOfTheirGrammar)
                                      "/Version=path\n"
                                      "Sub/Key=path\n"
                                      "a\\/b=escaped path\n"
-                                     "caf\xc3\xa9=not ascii\n"
+                                     "\u3000Lead=skipped in some locales\n"
+                                     "\u00a0Lead=not a name\n"
                                      "Tab\tName=tab\n"
                                      "no equals\n"
                                      "\f=form feed\n"
@@ -145,7 +147,7 @@ TEST_F(Settings, DropTheLinesUnderAHeaderThatTheyDrop)
     // locales. What follows it belongs to that group: filed under the group before it, a key could take
     // the place of one that the studio relies on.
     constexpr std::string_view kHeaders[] = {
-        "[a/../b]", "[/c]", "[d] junk", "[]", "[e", "\f[f]", " \t[h\0]"sv,
+        "[a/../b]", "[/c]", "[d] junk", "[]", "[e", "\f[f]", "\u3000[g]", " \t[h\0]"sv,
     };
     // The dropped lines repeat names of the groups around them, under the root and between two groups.
     const std::string dropped = "\nUserSettingsFile=/elsewhere\nRoot=2\nB=2\n\n; a comment\nA=3\n";
@@ -162,6 +164,51 @@ TEST_F(Settings, DropTheLinesUnderAHeaderThatTheyDrop)
     }
 }
 
+TEST_F(Settings, KeepNamesAndGroupsBeyondAscii)
+{
+    // The file that the studio saves after reading its own file of the keys alone. After reading each
+    // file below, it must save the same.
+    const auto savedWith = [this](const std::string& group, const std::string& name,
+                                  const std::string& value) {
+        remove(userFile_);
+        Configuration::SetValue("", "Root", "r", Configuration::User);
+        Configuration::SetValue("Before", "B", "1", Configuration::User);
+        Configuration::SetValue(group, name, value, Configuration::User);
+        Configuration::SetValue("After", "A", "2", Configuration::User);
+        Configuration::DeleteInstances();
+        // Read once more, and saved with its keys in the order of a file that was read.
+        EXPECT_EQ(Text(group, name), value);
+        Configuration::DeleteInstances();
+        return ReadFile(userFile_);
+    };
+    struct Case {
+        std::string lines, group, name, value;
+    };
+    const Case cases[] = {
+        {"[Gr\u00fc\u00dfe]\nN\u00e4me=v\u00e4lue\n", "Gr\u00fc\u00dfe", "N\u00e4me", "v\u00e4lue"},
+        {"[Gr\u00fc\u00dfe/Stra\u00dfe]\nKey=1\n", "Gr\u00fc\u00dfe/Stra\u00dfe", "Key", "1"},
+        {"[\u65e5\u672c]\n\u540d\u524d=\u5024\n", "\u65e5\u672c", "\u540d\u524d", "\u5024"},
+        {"[\U0001f600]\n\\\u00e4\\\u00df=escaped\n", "\U0001f600", "\u00e4\u00df", "escaped"},
+        {"[\u3000a\u3000]\nb\u00a0c\u3000 =blanks inside\n", "\u3000a\u3000", "b\u00a0c\u3000",
+         "blanks inside"},
+        {"[\u00c9t\u00e9]\n\\\u3000Lead=escaped blank\n", "\u00c9t\u00e9", "\u3000Lead", "escaped blank"},
+        // A file in Latin-1; a line of it does not make the UTF-8 of the others Latin-1 too.
+        {"[K\xe4se]\nN\xe4me=v\xe4lue\n", "K\u00e4se", "N\u00e4me", "v\u00e4lue"},
+        {"; K\xe4se\n[Gr\u00fc\u00dfe]\nN\u00e4me=v\u00e4lue\n", "Gr\u00fc\u00dfe", "N\u00e4me",
+         "v\u00e4lue"},
+    };
+    for (const auto& [lines, group, name, value] : cases) {
+        const std::string expected = savedWith(group, name, value);
+        WriteFile(userFile_, "Version=1\nRoot=r\n[Before]\nB=1\n" + lines + "[After]\nA=2\n");
+        EXPECT_EQ(Text(group, name), value) << lines;
+        Configuration::DeleteInstances();
+        EXPECT_EQ(ReadFile(userFile_), expected) << lines;
+        EXPECT_EQ(Text(group, name), value) << lines;
+        Configuration::DeleteInstances();
+        EXPECT_EQ(ReadFile(userFile_), expected) << lines;
+    }
+}
+
 TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
 {
     // The toolkit asserts on a repeated header, in whatever case.
@@ -169,6 +216,18 @@ TEST_F(Settings, GatherAGroupWhoseHeaderComesTwiceInTheirFile)
     EXPECT_THAT((std::array{Text("Sub", "A"), Text("Sub", "C"), Text("Other", "B"), Text("Sub/X", "D"),
                             Text("sub/x", "E")}),
                 ElementsAre("1", "3", "2", "4", "5"));
+}
+
+TEST_F(Settings, GatherAGroupBeyondAsciiWhoseHeaderComesTwice)
+{
+    // The studio runs in the user's locale, where the toolkit also takes the letters beyond ASCII for
+    // small ones of another case.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    WriteFile(userFile_, "Version=1\n[Gr\u00dc\u00dfe]\nA=1\n[gr\u00fc\u00dfe]\nB=2\n");
+    const std::array texts{Text("Gr\u00dc\u00dfe", "A"), Text("Gr\u00dc\u00dfe", "B")};
+    std::setlocale(LC_CTYPE, before.c_str());
+    EXPECT_THAT(texts, ElementsAre("1", "2"));
 }
 
 TEST_F(Settings, ReadBackWholeWhatTheyWrote)
