@@ -224,8 +224,12 @@ std::string WithGrammarLinesOnly(std::string_view text)
 }
 
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
-std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
+std::unique_ptr<wxFileConfig> ParseIni(std::string_view text)
 {
+    // Some editors start a file with a byte-order mark, which the toolkit would take into the first name.
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
     const std::string utf8 = WithGrammarLinesOnly(text);
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);

@@ -60,13 +60,17 @@ TEST_F(Settings, KeepTheLegacyFileWhenTheyCannotBeSaved)
 TEST_F(Settings, PreferACurrentUserFileToEverythingElse)
 {
     root_.WriteConfiguration("[PARAMETERS]\nCAMERAS=/c\n");
-    WriteFile(userFile_, "Version=1\nCameraFolderPath=/mine\n");
-    WriteFile(legacyFile_, "LastProject=a\n");
-    EXPECT_EQ(Text("", "CameraFolderPath"), "/mine");
-    EXPECT_EQ(Text("", "Version"), "6.9.0.2234");
-    EXPECT_EQ(Text("", "LastProject"), "(missing)");
-    Configuration::DeleteInstances();
-    EXPECT_TRUE(exists(legacyFile_));
+    // Some editors start a file with a byte-order mark.
+    for (const std::string mark : {"", "\xef\xbb\xbf"}) {
+        WriteFile(userFile_, mark + "Version=1\nCameraFolderPath=/mine\n");
+        WriteFile(legacyFile_, "LastProject=a\n");
+        EXPECT_EQ(Text("", "CameraFolderPath"), "/mine");
+        EXPECT_EQ(Text("", "Version"), "6.9.0.2234");
+        EXPECT_EQ(Text("", "LastProject"), "(missing)");
+        Configuration::DeleteInstances();
+        EXPECT_TRUE(exists(legacyFile_));
+        EXPECT_EQ(ReadFile(userFile_), "CameraFolderPath=/mine\nVersion=6.9.0.2234\n");
+    }
 }
 
 TEST_F(Settings, ComeBackAsTheTextsThatWereSaved)
