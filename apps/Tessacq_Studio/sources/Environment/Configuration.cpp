@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,28 +71,50 @@ std::vector<std::string_view> LinesOf(std::string_view text)
 //   value   = name blanks "=" anything
 //
 // No line holds a zero byte.
-// A name and a segment are printable ASCII, each character plain or escaped by a backslash. A name
-// starts with neither "!" (the toolkit's mark of a fixed value, which it strips) nor a blank, and ends in
-// no escaped blank, which the toolkit would trim. A segment is neither "." nor "..". The toolkit writes
-// every name and group in this form, so a file that the studio saved keeps all of its lines.
+// A name and a segment are characters other than ASCII controls, each plain or escaped by a backslash.
+// A name starts with neither "!" (the toolkit's mark of a fixed value, which it strips) nor a blank of
+// any kind, and ends in no escaped ASCII blank, which the toolkit would trim. A segment is neither "."
+// nor "..". The toolkit writes every name and group in this form, so a file that the studio saved keeps
+// all of its lines.
+//
+// A line that is meant as a header but is not one of the grammar takes the lines under it along, up to
+// the next header that is kept: they belong to a group that is not read, and no other group may gain
+// them.
+//
+// The lines are read as characters: each line is UTF-8, or else Latin-1, on its own, so that a line in
+// Latin-1 leaves the UTF-8 of the others as it is.
 
-constexpr std::string_view kBlanks = " \t";
+using Line = std::wstring_view;
 
-bool IsPlain(char each)
+constexpr Line kBlanks = L" \t";
+
+/// Whether the toolkit skips `each` before a name or a header in some locale: the ASCII blanks and the
+/// other white space of Unicode.
+bool IsAnyBlank(wchar_t each)
 {
-    return each > ' ' && each < '\x7f' && std::string_view("\\=/[]").find(each) == std::string_view::npos;
+    constexpr Line kAnyBlanks =
+        L" \t\v\f\x85\xa0\x1680\x2000\x2001\x2002\x2003\x2004\x2005\x2006\x2007\x2008"
+        L"\x2009\x200a\x2028\x2029\x202f\x205f\x3000";
+    return kAnyBlanks.find(each) != Line::npos;
 }
 
-bool IsEscapable(char each)
+bool IsPlain(wchar_t each)
 {
-    return each >= ' ' && each < '\x7f' && each != '/';
+    if (each >= 0x80)
+        return true;
+    return each > ' ' && each < 0x7f && Line(L"\\=/[]").find(each) == Line::npos;
+}
+
+bool IsEscapable(wchar_t each)
+{
+    return each >= 0x80 || (each >= ' ' && each < 0x7f && each != '/');
 }
 
 /// Reads the characters of a name or segment from `at`, up to the first character that belongs to
 /// neither. Answers the text without its escapes; `lastEscaped` tells how its last character came.
-std::string ReadName(std::string_view line, std::size_t& at, bool& lastEscaped)
+std::wstring ReadName(Line line, std::size_t& at, bool& lastEscaped)
 {
-    std::string plain;
+    std::wstring plain;
     lastEscaped = false;
     while (at < line.size()) {
         if (line[at] == '\\' && at + 1 < line.size() && IsEscapable(line[at + 1])) {
@@ -114,72 +137,85 @@ std::string ReadName(std::string_view line, std::size_t& at, bool& lastEscaped)
     return plain;
 }
 
-std::size_t SkipBlanks(std::string_view line, std::size_t at)
+std::size_t SkipBlanks(Line line, std::size_t at)
 {
     return std::min(line.find_first_not_of(kBlanks, at), line.size());
 }
 
-bool IsBlankOrComment(std::string_view line, std::size_t at)
+bool IsBlankOrComment(Line line, std::size_t at)
 {
     at = SkipBlanks(line, at);
     return at == line.size() || line[at] == ';' || line[at] == '#';
 }
 
+/// Whether the line is meant to open a group, whether or not it is a header of the grammar.
+bool OpensGroup(Line line)
+{
+    const auto first = std::ranges::find_if_not(line, IsAnyBlank);
+    return first != line.end() && *first == '[';
+}
+
 /// The group that a header line opens, in the case that tells groups apart for the toolkit. Nothing for
 /// a line that is not a header of the grammar.
-std::optional<wxString> HeaderGroup(std::string_view line)
+std::optional<wxString> HeaderGroup(Line line)
 {
     std::size_t at = SkipBlanks(line, 0);
     if (at == line.size() || line[at] != '[')
         return std::nullopt;
-    std::string group;
+    std::wstring group;
     do {
         ++at;
         bool lastEscaped = false;
-        const std::string segment = ReadName(line, at, lastEscaped);
-        if (segment.empty() || segment == "." || segment == "..")
+        const std::wstring segment = ReadName(line, at, lastEscaped);
+        if (segment.empty() || segment == L"." || segment == L"..")
             return std::nullopt;
-        group += (group.empty() ? "" : "/") + segment;
+        group += (group.empty() ? L"" : L"/") + segment;
     } while (at < line.size() && line[at] == '/');
     if (at == line.size() || line[at] != ']' || !IsBlankOrComment(line, at + 1))
         return std::nullopt;
-    return ToWx(group).Lower();
+    return wxString(group).Lower();
 }
 
-bool IsValueLine(std::string_view line)
+bool IsValueLine(Line line)
 {
     std::size_t at = SkipBlanks(line, 0);
-    if (at == line.size() || std::string_view("!;#").find(line[at]) != std::string_view::npos ||
-        line.compare(at, 2, "\\!") == 0)
+    if (at == line.size() || IsAnyBlank(line[at]) || Line(L"!;#").find(line[at]) != Line::npos ||
+        line.compare(at, 2, L"\\!") == 0)
         return false;
     bool lastEscaped = false;
-    const std::string name = ReadName(line, at, lastEscaped);
+    const std::wstring name = ReadName(line, at, lastEscaped);
     const bool endsInBlank = !name.empty() && name.back() == ' ';
     at = SkipBlanks(line, at);
     return !name.empty() && !(lastEscaped && endsInBlank) && at < line.size() && line[at] == '=';
 }
 
-/// Keeps the lines of the grammar above, and gathers the lines of a group whose header comes more than
-/// once under its first header. A file edited by hand may well repeat a header, in another case.
+/// Keeps the lines of the grammar above, in UTF-8, and gathers the lines of a group whose header comes
+/// more than once under its first header. A file edited by hand may well repeat a header, in another case.
 std::string WithGrammarLinesOnly(std::string_view text)
 {
+    constexpr std::size_t kDropped = std::numeric_limits<std::size_t>::max();
     std::vector<std::string> groups(1); // the first holds the lines before any header, of the root group
     std::map<wxString, std::size_t> found;
     std::size_t current = 0;
-    for (const std::string_view line : LinesOf(text)) {
-        // The toolkit would end the line there.
-        if (line.find('\0') != std::string_view::npos)
-            continue;
-        if (const std::optional<wxString> group = HeaderGroup(line)) {
+    for (const std::string_view bytes : LinesOf(text)) {
+        const wxString line = ToWx(bytes);
+        const std::wstring characters = line.ToStdWstring();
+        // The toolkit would end the line at a zero byte.
+        const bool hasZero = bytes.find('\0') != std::string_view::npos;
+        if (const std::optional<wxString> group = hasZero ? std::nullopt : HeaderGroup(characters)) {
             const auto [known, isNew] = found.try_emplace(*group, groups.size());
             current = known->second;
             if (!isNew)
                 continue;
             groups.emplace_back();
-        } else if (!IsValueLine(line) && !IsBlankOrComment(line, 0)) {
+        } else if (OpensGroup(characters)) {
+            current = kDropped;
+            continue;
+        } else if (hasZero || (!IsValueLine(characters) && !IsBlankOrComment(characters, 0))) {
             continue;
         }
-        groups[current].append(line).append("\n");
+        if (current != kDropped)
+            groups[current].append(FromWx(line)).append("\n");
     }
     std::string joined;
     for (const std::string& group : groups)
@@ -188,9 +224,13 @@ std::string WithGrammarLinesOnly(std::string_view text)
 }
 
 /// The result has no file behind it, so nothing that is done to it reaches the disk.
-std::unique_ptr<wxFileConfig> ParseIni(const std::string& text)
+std::unique_ptr<wxFileConfig> ParseIni(std::string_view text)
 {
-    const std::string utf8 = WithGrammarLinesOnly(FromWx(ToWx(text)));
+    // Some editors start a file with a byte-order mark, which the toolkit would take into the first name.
+    constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    const std::string utf8 = WithGrammarLinesOnly(text);
     wxMemoryInputStream stream(utf8.data(), utf8.size());
     auto file = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     // A folder may well have a dollar sign in its name.
