@@ -30,6 +30,15 @@ void FitAndCentre(wxWindow& window)
     window.Centre(wxBOTH);
 }
 
+void GrowToFit(wxWindow& window)
+{
+    wxSize size = window.GetSize();
+    window.GetSizer()->SetSizeHints(&window); // fits the window, too
+    size.IncTo(window.GetSize());
+    window.SetSize(size);
+    window.GetSizer()->Layout();
+}
+
 void SetSizeAtLeast(wxWindow& control, const wxSize& size)
 {
     wxSize needed = control.GetBestSize();

@@ -31,6 +31,10 @@ void BlockEvents(wxWindow& window);
 /// Sizes a window to what its sizer needs, makes that its minimum, and centres it.
 void FitAndCentre(wxWindow& window);
 
+/// Makes what the sizer of `window` needs now its minimum, and grows the window to that where it is smaller.
+/// It never shrinks the window under the user. The window must have a sizer.
+void GrowToFit(wxWindow& window);
+
 /// Gives a control `size`, or more where the theme needs more. -1 leaves a side to the theme.
 void SetSizeAtLeast(wxWindow& control, const wxSize& size);
 
