@@ -46,6 +46,18 @@ void SetSizeAtLeast(wxWindow& control, const wxSize& size)
     control.SetInitialSize(needed);
 }
 
+int TextFieldWidth(const wxWindow& field, const wxString& text)
+{
+    // The toolkit's own estimate counts offsets that are only right once the field is on the screen.
+    GtkStyleContext* style = gtk_widget_get_style_context(field.GetHandle());
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder padding{};
+    GtkBorder border{};
+    gtk_style_context_get_padding(style, state, &padding);
+    gtk_style_context_get_border(style, state, &border);
+    return field.GetTextExtent(text).x + padding.left + padding.right + border.left + border.right;
+}
+
 void AllocateBeforeFirstShow(wxWindow& topLevel)
 {
     // The toolkit holds a first show back until the window manager has told it the size of the borders,
