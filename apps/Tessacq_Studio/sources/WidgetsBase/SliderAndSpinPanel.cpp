@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace Zendrel::TessacqStudio::WidgetsBase {
 
 wxIMPLEMENT_DYNAMIC_CLASS(SliderAndSpinPanel, wxPanel);
@@ -34,8 +36,9 @@ void SliderAndSpinPanel::CreateControls()
 
 void SliderAndSpinPanel::LayOutSideBySide()
 {
-    SetSizeAtLeast(*slider_, {80, 20});
     SetSizeAtLeast(*spinCtrl_, {80, wxDefaultCoord});
+    SetSizeAtLeast(*slider_, {kLeastSliderWidthPx, 20});
+    FitSliderToSpin();
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(slider_, 1, wxALIGN_BOTTOM);
@@ -52,6 +55,22 @@ void SliderAndSpinPanel::LayOutStacked()
     sizer->Add(spinCtrl_, 0, wxEXPAND | wxTOP | wxBOTTOM, 2);
     sizer->Add(slider_, 1, wxEXPAND | wxTOP, 2);
     SetSizer(sizer);
+}
+
+void SliderAndSpinPanel::FitSliderToSpin()
+{
+    const int widthPx = std::max(kLeastSliderWidthPx, spinCtrl_->GetEffectiveMinSize().x);
+    slider_->SetMinSize({widthPx, slider_->GetMinSize().y});
+}
+
+void SliderAndSpinPanel::FitToSpin()
+{
+    if (orientation_ == wxHORIZONTAL)
+        FitSliderToSpin();
+    wxSize panelSize = GetMinSize();
+    panelSize.IncTo(GetSizer()->GetMinSize());
+    SetMinSize(panelSize);
+    InvalidateBestSize();
 }
 
 void SliderAndSpinPanel::ResetValues(int value, int min, int max)

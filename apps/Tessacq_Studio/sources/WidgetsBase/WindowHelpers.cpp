@@ -30,11 +30,32 @@ void FitAndCentre(wxWindow& window)
     window.Centre(wxBOTH);
 }
 
+void GrowToFit(wxWindow& window)
+{
+    wxSize size = window.GetSize();
+    window.GetSizer()->SetSizeHints(&window); // fits the window, too
+    size.IncTo(window.GetSize());
+    window.SetSize(size);
+    window.GetSizer()->Layout();
+}
+
 void SetSizeAtLeast(wxWindow& control, const wxSize& size)
 {
     wxSize needed = control.GetBestSize();
     needed.IncTo(size);
     control.SetInitialSize(needed);
+}
+
+int TextFieldWidth(const wxWindow& field, const wxString& text)
+{
+    // The toolkit's own estimate counts offsets that are only right once the field is on the screen.
+    GtkStyleContext* style = gtk_widget_get_style_context(field.GetHandle());
+    const GtkStateFlags state = gtk_style_context_get_state(style);
+    GtkBorder padding{};
+    GtkBorder border{};
+    gtk_style_context_get_padding(style, state, &padding);
+    gtk_style_context_get_border(style, state, &border);
+    return field.GetTextExtent(text).x + padding.left + padding.right + border.left + border.right;
 }
 
 void AllocateBeforeFirstShow(wxWindow& topLevel)

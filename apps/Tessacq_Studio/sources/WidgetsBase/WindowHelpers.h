@@ -31,8 +31,16 @@ void BlockEvents(wxWindow& window);
 /// Sizes a window to what its sizer needs, makes that its minimum, and centres it.
 void FitAndCentre(wxWindow& window);
 
+/// Makes what the sizer of `window` needs now its minimum, and grows the window to that where it is smaller.
+/// It never shrinks the window under the user. The window must have a sizer.
+void GrowToFit(wxWindow& window);
+
 /// Gives a control `size`, or more where the theme needs more. -1 leaves a side to the theme.
 void SetSizeAtLeast(wxWindow& control, const wxSize& size);
+
+/// The width in which a one-line text field shows the whole of `text`, with the padding and border that
+/// its theme puts around it. Known before the field is first shown.
+int TextFieldWidth(const wxWindow& field, const wxString& text);
 
 /// Call before the first Show of a frame with a menu or tool bar. Under a window manager the toolkit would
 /// lay the frame out meanwhile in a placeholder far narrower than its bars, which GTK reports as a

@@ -11,6 +11,7 @@
 #include "Tools/Exception.h"
 #include "Tools/Text.h"
 #include "WidgetsBase/MessageDialog.h"
+#include "WidgetsBase/WindowHelpers.h"
 
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -129,11 +130,7 @@ void ControlPanelDialog::FitPage()
         page.IncTo(mainPanel_->GetBestSize());
         mainPanel_->SetMinSize(page);
     }
-    wxSize size = GetSize();
-    GetSizer()->SetSizeHints(this);
-    size.IncTo(GetSize());
-    SetSize(size);
-    GetSizer()->Layout();
+    WidgetsBase::GrowToFit(*this);
 }
 
 void ControlPanelDialog::OnSize(wxSizeEvent&)

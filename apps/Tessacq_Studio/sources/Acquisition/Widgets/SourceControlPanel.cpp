@@ -8,6 +8,7 @@
 #include "Tools/GlobalOptions.h"
 #include "Tools/Text.h"
 #include "WidgetsBase/MessageDialog.h"
+#include "WidgetsBase/WindowHelpers.h"
 #include "WidgetsBase/wcuTreeDataIndex.h"
 
 #include <algorithm>
@@ -123,6 +124,18 @@ void SourceControlPanel::ShowCategory(int categoryId)
     InsertCurrentPanel(panel);
     if (listPanel_)
         listPanel_->AdjustListView();
+    FitToCategory();
+}
+
+void SourceControlPanel::FitToCategory()
+{
+    // Categories differ in size, and the page took that of the first: a wider one grows the page and the
+    // dialog, which never shrink under the user. Squeezed, the controls could not be used.
+    wxSize needed = GetSizer()->ComputeFittingWindowSize(this);
+    needed.IncTo(GetMinSize());
+    SetMinSize(needed);
+    if (GetParent()->GetSizer())
+        WidgetsBase::GrowToFit(*GetParent());
 }
 
 void SourceControlPanel::RemoveCurrentPanel()

@@ -51,6 +51,8 @@ protected:
 private:
     bool WithPrivate() const;
     void ShowCategory(int categoryId);
+    /// Grows the page, and the dialog that holds it, to show the whole of the category's panel.
+    void FitToCategory();
 
     CameraSource* source_ = nullptr;
     SourceNode* sourceNode_ = nullptr;

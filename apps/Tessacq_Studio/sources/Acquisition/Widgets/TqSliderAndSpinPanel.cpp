@@ -86,15 +86,6 @@ void TqSliderAndSpinPanel::ResetValues(int value, int min, int max)
     UpdateValue(value);
 }
 
-void TqSliderAndSpinPanel::FitToSpin()
-{
-    // The panel's size was fixed before its spin control grew for its range.
-    wxSize panelSize = GetMinSize();
-    panelSize.IncTo(GetSizer()->GetMinSize());
-    SetMinSize(panelSize);
-    InvalidateBestSize();
-}
-
 void TqSliderAndSpinPanel::UpdateValue(int value)
 {
     GetSpinCtrl()->SetValue(value);

@@ -52,7 +52,6 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event);
     /// Moves the slider to what the spin control shows.
     void FollowSpin();
-    void FitToSpin();
 };
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -2,6 +2,9 @@
 
 #include "Acquisition/Tessacq_Parameter.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/WindowHelpers.h"
+
+#include <algorithm>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
@@ -51,6 +54,8 @@ bool TqTextCtrl::ResetValue()
         return false;
     m_modified = false;
     SetValue(Tools::ToWx(m_parameter->GetStringValue()));
+    if (!IsEditable())
+        FitToValue();
     return true;
 }
 
@@ -67,6 +72,21 @@ bool TqTextCtrl::ResetControl()
 void TqTextCtrl::ConnectHandlers()
 {
     BindEditEvents(*this);
+}
+
+wxSize TqTextCtrl::DoGetBestSize() const
+{
+    // A value that cannot be edited is there to be read, and the user has no reason to scroll through it.
+    wxSize best = wcuTextCtrl::DoGetBestSize();
+    if (!IsEditable())
+        best.x = std::max(best.x, WidgetsBase::TextFieldWidth(*this, GetValue()));
+    return best;
+}
+
+void TqTextCtrl::FitToValue()
+{
+    InvalidateBestSize();
+    WidgetsBase::SetSizeAtLeast(*this, GetMinSize());
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -6,7 +6,8 @@
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
 /// Edits a string parameter. Enter or leaving the control writes what was typed; Escape takes it back.
-/// Once its parameter is found read-only, the text is no longer editable until it is bound again.
+/// Once its parameter is found read-only, the text is no longer editable until it is bound again, and the
+/// control is at least as wide as its whole value.
 class TqTextCtrl : public WidgetsBase::wcuTextCtrl, public TqControlInterface {
 public:
     TqTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = {},
@@ -22,6 +23,13 @@ public:
     bool ResetValue() override;
     bool ResetControl() override;
     void ConnectHandlers() override;
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    /// Grows the control to show all of its text. Its parents take the new size at their next layout.
+    void FitToValue();
 };
 
 /// The editing protocol that the text controls share: what a key does to a pending edit.

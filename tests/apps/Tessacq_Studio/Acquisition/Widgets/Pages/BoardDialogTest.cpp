@@ -7,6 +7,7 @@
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
+#include <gtk/gtk.h>
 #include <wx/textctrl.h>
 
 namespace Zendrel::TessacqStudio::Acquisition {
@@ -84,6 +85,30 @@ TEST_F(BoardDialogTest, ListsTheBoardsAndShowsTheIdentityOfTheSelectedOne)
     EXPECT_EQ(dialog->GetGrid()->m_params->front().GetIntegerValue(), 2002);
     Show(dialog);
     Screenshot(dialog, "board-dialog");
+}
+
+TEST_F(BoardDialogTest, ATextFieldShowsItsWholeValue)
+{
+    // Too long for a static text, and wider than the field's usual width.
+    driver_->Define(TQ_BOARD + 0, Script::Text(TQ_BoardIdentifier, "PELLIAN_QUELT2_044501")
+                                      .In(TQ_CategoryList_Board_Information, TQ_LEVEL_SELECT)
+                                      .ReadOnly());
+    BoardSetupDialog* dialog = Open();
+    Show(dialog);
+    auto* field = Find<wxTextCtrl>(dialog->GetGrid());
+    EXPECT_EQ(field->GetValue(), "PELLIAN_QUELT2_044501");
+    EXPECT_FALSE(field->IsEditable());
+
+    // What the field draws of its text, and where.
+    auto* entry = GTK_ENTRY(field->GetHandle());
+    GdkRectangle textArea{};
+    gtk_entry_get_text_area(entry, &textArea);
+    int textWidth = 0;
+    pango_layout_get_pixel_size(gtk_entry_get_layout(entry), &textWidth, nullptr);
+    EXPECT_GE(textArea.width, textWidth);
+    EXPECT_GE(textArea.width, field->GetTextExtent(field->GetValue()).x);
+    EXPECT_TRUE(wxRect(dialog->GetGrid()->GetClientSize()).Contains(field->GetRect()));
+    Screenshot(dialog, "board-dialog-identifier");
 }
 
 TEST_F(BoardDialogTest, ANameOfSixteenBytesIsWrittenAndALongerOneRefused)

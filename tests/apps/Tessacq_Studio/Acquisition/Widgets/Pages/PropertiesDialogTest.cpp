@@ -6,13 +6,18 @@
 #include "Acquisition/Widgets/LUTPanel.h"
 #include "Acquisition/Widgets/MultiGridControlsPanel.h"
 #include "Acquisition/Widgets/ParamsListView.h"
+#include "Acquisition/Widgets/QuickParamsPanel.h"
 #include "Acquisition/Widgets/SHCPanel.h"
 #include "Acquisition/Widgets/SourceControlPanel.h"
+#include "Acquisition/Widgets/TqSliderAndSpinPanel.h"
 #include "Acquisition/Widgets/WBOPanel.h"
+#include "Tools/Text.h"
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
 #include <wx/bmpbuttn.h>
+
+#include <map>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 namespace {
@@ -20,6 +25,7 @@ namespace {
 using testing::ElementsAre;
 using Widgets::ControlPanelDialog;
 using Widgets::SourceControlPanel;
+using Widgets::TqSliderAndSpinPanel;
 
 class PropertiesDialogTest : public Testing::GuiTest, protected Bench {
 protected:
@@ -75,6 +81,36 @@ protected:
         ASSERT_TRUE(first.IsOk());
         page->GetTree()->SelectItem(first);
         Pump();
+    }
+
+    /// Where `window` lies in the client area of `ancestor`.
+    static wxRect PlaceIn(wxWindow* ancestor, wxWindow* window)
+    {
+        wxRect place(window->GetPosition(), window->GetSize());
+        for (wxWindow* parent = window->GetParent(); parent != ancestor; parent = parent->GetParent())
+            place.Offset(parent->GetPosition());
+        return place;
+    }
+
+    /// The width of the slider of each parameter in the sidebar, which puts it under its spin control.
+    std::map<TqParamId, int> SidebarSliderWidths(const std::vector<TqParamId>& ids)
+    {
+        std::vector<Tessacq_Parameter> parameters;
+        for (const TqParamId id : ids)
+            parameters.emplace_back(&manager_->GetSource()->channel_, id, true, "");
+        auto* sidebar = new Widgets::QuickParamsPanel(Frame(), wxID_ANY);
+        sidebar->Initialize(nullptr, &parameters, false);
+        // The sidebar scrolls: its panel has all the room that it asks for.
+        Frame()->SetClientSize(sidebar->GetSize());
+        GuiTest::Show(Frame());
+        std::map<TqParamId, int> widths;
+        for (Widgets::TqControlInterface* control : sidebar->m_controls) {
+            if (auto* slider = dynamic_cast<TqSliderAndSpinPanel*>(control))
+                widths[slider->m_paramId] = slider->GetSlider()->GetSize().x;
+        }
+        EXPECT_EQ(widths.size(), ids.size());
+        sidebar->Destroy();
+        return widths;
     }
 
     SavedSource saved_;
@@ -163,6 +199,50 @@ TEST_F(PropertiesDialogTest, ClosingTellsTheObserversAndHides)
     EXPECT_FALSE(ControlPanelDialog::IsDisplayed());
     EXPECT_FALSE(ControlPanelDialog::IsWhiteBalanceDisplayed());
     EXPECT_EQ(ControlPanelDialog::GetInstance(nullptr), dialog);
+}
+
+TEST_F(PropertiesDialogTest, EverySliderKeepsTheWidthThatItHasInTheSidebar)
+{
+    // The picture controls of a video board, beside spin controls that grow for the digits of their ranges.
+    constexpr auto kConditioning = TQ_CategoryList_Grabber_Conditioning;
+    ControlPanelDialog* dialog = Show(VideoCamera());
+    for (const auto& [id, value, lowest, highest] :
+         {std::tuple(TQ_Brightness, 0, -128, 127), {TQ_Contrast, 216, 0, 511}, {TQ_Saturation, 254, 0, 511}})
+        driver_->Define(Channel(),
+                        Script::Integer(id, value).Range(lowest, highest).In(kConditioning, TQ_LEVEL_ADJUST));
+    dialog->Update(manager_.get());
+
+    // Each slider of each category, as the dialog lays it out.
+    SourceControlPanel* page = dialog->GetSourcePage();
+    std::map<TqParamId, int> widths;
+    std::vector<std::string> names;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = page->GetTree()->GetRootItem();
+    for (wxTreeItemId item = page->GetTree()->GetFirstChild(root, cookie); item.IsOk();
+         item = page->GetTree()->GetNextChild(root, cookie)) {
+        page->GetTree()->SelectItem(item);
+        Pump();
+        for (Widgets::TqControlInterface* control : page->GetGridPanel()->m_controls) {
+            auto* slider = dynamic_cast<TqSliderAndSpinPanel*>(control);
+            if (!slider)
+                continue;
+            names.push_back(Tools::FromWx(slider->m_paramName));
+            widths[slider->m_paramId] = slider->GetSlider()->GetSize().x;
+            EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(PlaceIn(dialog, slider->GetSpinCtrl())))
+                << names.back() << " is cut off";
+        }
+        if (page->GetTree()->GetItemText(item) == "Grabber Conditioning")
+            Screenshot(dialog, "properties-picture-sliders");
+    }
+    EXPECT_THAT(names, testing::IsSupersetOf({"Brightness", "Contrast", "Saturation", "ImageSizeX",
+                                              "ImageSizeY", "SeqLength_Fr"}));
+
+    std::vector<TqParamId> ids;
+    for (const auto& [id, width] : widths)
+        ids.push_back(id);
+    for (const auto& [id, sidebarWidth] : SidebarSliderWidths(ids))
+        EXPECT_GE(widths[id], sidebarWidth)
+            << Tessacq_Parameter(&manager_->GetSource()->channel_, id, true, "").GetName();
 }
 
 TEST_F(PropertiesDialogTest, TheFirstDialogNeedsAParent)
