@@ -31,6 +31,9 @@ struct BoardRecord {
     uint16_t deviceId;
     /// A second device id of the same board (its PCI Express variant), or 0. The simulated board shows it.
     uint16_t secondDeviceId;
+    /// The PCI subsystem id that the board shows. The core finds the board's designs in its firmware file
+    /// by this and the device id, so the simulated board and the firmware generator both take it from here.
+    uint16_t subsystemId;
     int32_t boardType;       ///< the public BoardType value
     int32_t secondBoardType; ///< the BoardType of the second device id
     int32_t boardKind;       ///< the family code in the key of the board's shared state
@@ -56,23 +59,23 @@ struct BoardRecord {
 // clang-format off
 inline constexpr BoardRecord kBoards[] = {
     {.name = "prell", .title = "Prell", .typeName = "PRELL", .boardModel = "PrellBoard", .familyCode = 23,
-     .channelModelRow = 24,
-     .deviceId = 0x0300, .secondDeviceId = 0, .boardType = 26, .secondBoardType = 26, .boardKind = 26,
+     .channelModelRow = 24, .deviceId = 0x0300, .secondDeviceId = 0, .subsystemId = 1,
+     .boardType = 26, .secondBoardType = 26, .boardKind = 26,
      .engineCount = 1, .descriptorSlots = 0x80000, .widthAlignment = 8, .hasSerialPorts = false,
      .nvOffset = 256, .nvBytes = 256, .reciprocalTableAddress = 0xA00000, .lutMemoryBase = 0xC80000,
      .lutBankCount = 0, .isLutByteSwapped = true, .hasBoardLineStates = false,
      // Y shares the first resource in the topology that puts both cameras there.
      .connectors = {{"X", 1, 0x1}, {"Y", 2, 0x3}}, .connectorCount = 2},
     {.name = "corrin", .title = "Corrin", .typeName = "CORRIN", .boardModel = "CorrinBoard", .familyCode = 24,
-     .channelModelRow = 25,
-     .deviceId = 0x0310, .secondDeviceId = 0, .boardType = 27, .secondBoardType = 27, .boardKind = 27,
+     .channelModelRow = 25, .deviceId = 0x0310, .secondDeviceId = 0, .subsystemId = 1,
+     .boardType = 27, .secondBoardType = 27, .boardKind = 27,
      .engineCount = 1, .descriptorSlots = 0x40000, .widthAlignment = 4, .hasSerialPorts = false,
      .nvOffset = 88, .nvBytes = 168, .reciprocalTableAddress = 0x500000, .lutMemoryBase = 0x640000,
      .lutBankCount = 64, .isLutByteSwapped = true, .hasBoardLineStates = false,
      .connectors = {{"X", 1, 0x1}, {"any other", kAnyOtherConnector, 0x1}}, .connectorCount = 2},
     {.name = "orvane", .title = "Orvane", .typeName = "ORVANE", .boardModel = "OrvaneBoard", .familyCode = 25,
-     .channelModelRow = 26,
-     .deviceId = 0x0400, .secondDeviceId = 0x0408, .boardType = 41, .secondBoardType = 42, .boardKind = 28,
+     .channelModelRow = 26, .deviceId = 0x0400, .secondDeviceId = 0x0408, .subsystemId = 1,
+     .boardType = 41, .secondBoardType = 42, .boardKind = 28,
      .engineCount = 2, .descriptorSlots = 0x80000, .widthAlignment = 8, .hasSerialPorts = true,
      .nvOffset = 256, .nvBytes = 256, .reciprocalTableAddress = 0xA00000, .lutMemoryBase = 0xC80000,
      .lutBankCount = 128, .isLutByteSwapped = false, .hasBoardLineStates = true,
