@@ -56,6 +56,108 @@ struct BoardRecord {
     uint32_t connectorCount;
 };
 
+constexpr bool NamesEqual(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+/// A short text as a template argument, so that a failed check can name a record and its field.
+struct RecordText {
+    char chars[32] = {};
+
+    constexpr RecordText(const char* text)
+    {
+        for (size_t i = 0; i + 1 < sizeof chars && text[i] != '\0'; ++i)
+            chars[i] = text[i];
+    }
+};
+
+namespace RecordChecks {
+
+/// Fails the build for the record that repeats the field of an earlier one. The compiler's message shows
+/// both in the template arguments.
+template <RecordText record, RecordText field, bool isOwn>
+struct FieldOfRecordIsOwn {
+    static_assert(isOwn,
+                  "a V3 board record repeats the value of an earlier record in a field that must be "
+                  "its own (see the record and the field above)");
+    static constexpr bool kIsOwn = isOwn;
+};
+
+template <const auto& records>
+constexpr size_t kCount = sizeof records / sizeof records[0];
+
+/// The first record that shares something with an earlier one by `same`; the count for none.
+template <const auto& records>
+constexpr size_t FirstRepeat(bool (*same)(const BoardRecord&, const BoardRecord&))
+{
+    for (size_t later = 0; later < kCount<records>; ++later) {
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            if (same(records[earlier], records[later]))
+                return later;
+        }
+    }
+    return kCount<records>;
+}
+
+template <const auto& records, RecordText field, size_t repeat>
+constexpr bool kIsOwn = FieldOfRecordIsOwn<RecordText(repeat < kCount<records> ? records[repeat].name : ""),
+                                           field, repeat == kCount<records>>::kIsOwn;
+
+constexpr bool SameName(const BoardRecord& a, const BoardRecord& b)
+{
+    return NamesEqual(a.name, b.name);
+}
+
+constexpr bool SameTitle(const BoardRecord& a, const BoardRecord& b)
+{
+    return NamesEqual(a.title, b.title);
+}
+
+/// Either device id of one against either of the other.
+constexpr bool SameDeviceId(const BoardRecord& a, const BoardRecord& b)
+{
+    const auto shown = [](uint16_t id, const BoardRecord& record) {
+        return id != 0 && (id == record.deviceId || id == record.secondDeviceId);
+    };
+    return shown(a.deviceId, b) || shown(a.secondDeviceId, b);
+}
+
+constexpr bool SameBoardKind(const BoardRecord& a, const BoardRecord& b)
+{
+    return a.boardKind == b.boardKind;
+}
+
+constexpr bool SameFamilyCode(const BoardRecord& a, const BoardRecord& b)
+{
+    return a.familyCode == b.familyCode;
+}
+
+constexpr bool SameChannelModelRow(const BoardRecord& a, const BoardRecord& b)
+{
+    return a.channelModelRow == b.channelModelRow;
+}
+
+} // namespace RecordChecks
+
+/// Whether no two records share what tells them apart: the names of the core, the design and the models,
+/// the device ids that the core matches, the key of their shared state and the channel row.
+template <const auto& records>
+constexpr bool AreRecordsDistinct()
+{
+    using namespace RecordChecks;
+    return kIsOwn<records, "name", FirstRepeat<records>(SameName)> &&
+           kIsOwn<records, "title", FirstRepeat<records>(SameTitle)> &&
+           kIsOwn<records, "deviceId", FirstRepeat<records>(SameDeviceId)> &&
+           kIsOwn<records, "boardKind", FirstRepeat<records>(SameBoardKind)> &&
+           kIsOwn<records, "familyCode", FirstRepeat<records>(SameFamilyCode)> &&
+           kIsOwn<records, "channelModelRow", FirstRepeat<records>(SameChannelModelRow)>;
+}
+
 // clang-format off
 inline constexpr BoardRecord kBoards[] = {
     {.name = "prell", .title = "Prell", .typeName = "PRELL", .boardModel = "PrellBoard", .familyCode = 23,
@@ -85,14 +187,7 @@ inline constexpr BoardRecord kBoards[] = {
 
 constexpr size_t kBoardCount = sizeof kBoards / sizeof kBoards[0];
 
-constexpr bool NamesEqual(const char* a, const char* b)
-{
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
+static_assert(AreRecordsDistinct<kBoards>());
 
 /// The index of the record called `name`; kBoardCount for none.
 constexpr size_t BoardIndexNamed(const char* name)
