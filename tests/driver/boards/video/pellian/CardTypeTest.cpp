@@ -27,12 +27,13 @@ TEST(PellianCardTypes, ATypeWithoutABoardClassIsLoggedByItsNumber)
 {
     const Testing::TemporaryDirectory folder;
     Driver::SetErrorLogPath(folder / "errors.log");
-    const auto board = Driver::CreatePellianBoard(static_cast<CardType>(2048), nullptr);
+    // Card types are single bits, so two bits are no type.
+    const auto board = Driver::CreatePellianBoard(static_cast<CardType>(6), nullptr);
     Driver::SetErrorLogPath("");
 
     EXPECT_EQ(board, nullptr);
     EXPECT_THAT(Testing::ReadFile(folder / "errors.log"),
-                testing::HasSubstr("the filter's card type 2048 has no board class"));
+                testing::HasSubstr("the filter's card type 6 has no board class"));
 }
 
 } // namespace
