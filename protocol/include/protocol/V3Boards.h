@@ -158,6 +158,8 @@ constexpr bool AreRecordsDistinct()
            kIsOwn<records, "channelModelRow", FirstRepeat<records>(SameChannelModelRow)>;
 }
 
+/// CMake finds each record by the line that opens it, `{.name = "<name>"`, to make its core; the build fails
+/// for a record that it did not find.
 // clang-format off
 inline constexpr BoardRecord kBoards[] = {
     {.name = "prell", .title = "Prell", .typeName = "PRELL", .boardModel = "PrellBoard", .familyCode = 23,
