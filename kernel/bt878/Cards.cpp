@@ -27,6 +27,10 @@ constexpr uint32_t kPinWatchdogPower = 0x8;
 
 } // namespace
 
+// A card type without its case here does not compile: detection would name the card, and without a class
+// it would be left out without a word.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 CKorvCard* CreateCard(CardType type, uint32_t number, PciPosition position)
 {
     switch (type) {
@@ -36,9 +40,15 @@ CKorvCard* CreateCard(CardType type, uint32_t number, PciPosition position)
     case CardType::Ombrel: return new (NonPagedPool) CPellianOmbrelCard(number, position);
     case CardType::Kibbet4: return new (NonPagedPool) CKibbet4Card(number, position);
     case CardType::Jask: return new (NonPagedPool) CPellianJaskCard(number, position);
-    default: return nullptr;
+    case CardType::Unknown:
+    case CardType::Unsupported:
+    case CardType::NotOffered: return nullptr;
     }
+    OsPrintk("PELLIANQUELT: card type %u on bus %u, device %u has no card class; the card is left out\n",
+             static_cast<uint32_t>(type), position.bus, position.device);
+    return nullptr;
 }
+#pragma GCC diagnostic pop
 
 // ---- Oldane, Quelt 2 and Kibbet 4 ----
 

@@ -7,7 +7,8 @@
 
 namespace Bt878 {
 
-/// The caller owns the card. Null for a type that has no card class, and without memory.
+/// The caller owns the card. Null for a type that is no board's, and without memory; a type that should be
+/// a board's but has no class is logged.
 CKorvCard* CreateCard(CardType type, uint32_t number, PciPosition position);
 
 class CPellianOldaneCard final : public CKorvCard {

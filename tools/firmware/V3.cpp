@@ -7,7 +7,6 @@ using namespace Protocol::V3;
 namespace Firmware {
 namespace {
 
-constexpr uint32_t kSubsystemId = 1;
 constexpr uint16_t kPsocVersion = 0x0201;
 constexpr uint32_t kSecondVariant = 1;
 /// The bridge's control register shows on its user input whether the FPGA is configured.
@@ -27,10 +26,10 @@ Bytes MakeV3Firmware(const BoardRecord& record)
     for (const uint16_t deviceId : {record.deviceId, record.secondDeviceId}) {
         if (deviceId == 0)
             continue;
-        builder.AddFpga({deviceId, kSubsystemId, 0}, kFpgaLoad, MakeBitstream(record.title))
-            .AddPsoc({deviceId, kSubsystemId, 0}, kPsocVersion);
+        builder.AddFpga({deviceId, record.subsystemId, 0}, kFpgaLoad, MakeBitstream(record.title))
+            .AddPsoc({deviceId, record.subsystemId, 0}, kPsocVersion);
         // A second variant of the design, which IOCTL_TQ_CONFIGURE_FPGA selects.
-        builder.AddFpga({deviceId, kSubsystemId, kSecondVariant}, kFpgaLoad,
+        builder.AddFpga({deviceId, record.subsystemId, kSecondVariant}, kFpgaLoad,
                         MakeBitstream(record.title, kSecondVariant));
     }
     return builder.Build();

@@ -34,7 +34,8 @@ static_assert(sizeof(CardHeader) == 16);
 
 // ---- Cards ----
 
-/// One word of the answer of IOCTL_TQ_FILTER_GET_BOARD_TYPES.
+/// One word of the answer of IOCTL_TQ_FILTER_GET_BOARD_TYPES. Each type is a bit of its own. The core's
+/// CreateCard and the library's CreatePellianBoard name every type, and do not compile without a new one.
 enum class CardType : uint32_t {
     Unknown = 0,
     Oldane = 1,

@@ -31,6 +31,9 @@ struct BoardRecord {
     uint16_t deviceId;
     /// A second device id of the same board (its PCI Express variant), or 0. The simulated board shows it.
     uint16_t secondDeviceId;
+    /// The PCI subsystem id that the board shows. The core finds the board's designs in its firmware file
+    /// by this and the device id, so the simulated board and the firmware generator both take it from here.
+    uint16_t subsystemId;
     int32_t boardType;       ///< the public BoardType value
     int32_t secondBoardType; ///< the BoardType of the second device id
     int32_t boardKind;       ///< the family code in the key of the board's shared state
@@ -53,26 +56,130 @@ struct BoardRecord {
     uint32_t connectorCount;
 };
 
+constexpr bool NamesEqual(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+/// A short text as a template argument, so that a failed check can name a record and its field.
+struct RecordText {
+    char chars[32] = {};
+
+    constexpr RecordText(const char* text)
+    {
+        for (size_t i = 0; i + 1 < sizeof chars && text[i] != '\0'; ++i)
+            chars[i] = text[i];
+    }
+};
+
+namespace RecordChecks {
+
+/// Fails the build for the record that repeats the field of an earlier one. The compiler's message shows
+/// both in the template arguments.
+template <RecordText record, RecordText field, bool isOwn>
+struct FieldOfRecordIsOwn {
+    static_assert(isOwn,
+                  "a V3 board record repeats the value of an earlier record in a field that must be "
+                  "its own (see the record and the field above)");
+    static constexpr bool kIsOwn = isOwn;
+};
+
+template <const auto& records>
+constexpr size_t kCount = sizeof records / sizeof records[0];
+
+/// The first record that shares something with an earlier one by `same`; the count for none.
+template <const auto& records>
+constexpr size_t FirstRepeat(bool (*same)(const BoardRecord&, const BoardRecord&))
+{
+    for (size_t later = 0; later < kCount<records>; ++later) {
+        for (size_t earlier = 0; earlier < later; ++earlier) {
+            if (same(records[earlier], records[later]))
+                return later;
+        }
+    }
+    return kCount<records>;
+}
+
+template <const auto& records, RecordText field, size_t repeat>
+constexpr bool kIsOwn = FieldOfRecordIsOwn<RecordText(repeat < kCount<records> ? records[repeat].name : ""),
+                                           field, repeat == kCount<records>>::kIsOwn;
+
+constexpr bool SameName(const BoardRecord& a, const BoardRecord& b)
+{
+    return NamesEqual(a.name, b.name);
+}
+
+constexpr bool SameTitle(const BoardRecord& a, const BoardRecord& b)
+{
+    return NamesEqual(a.title, b.title);
+}
+
+/// Either device id of one against either of the other.
+constexpr bool SameDeviceId(const BoardRecord& a, const BoardRecord& b)
+{
+    const auto shown = [](uint16_t id, const BoardRecord& record) {
+        return id != 0 && (id == record.deviceId || id == record.secondDeviceId);
+    };
+    return shown(a.deviceId, b) || shown(a.secondDeviceId, b);
+}
+
+constexpr bool SameBoardKind(const BoardRecord& a, const BoardRecord& b)
+{
+    return a.boardKind == b.boardKind;
+}
+
+constexpr bool SameFamilyCode(const BoardRecord& a, const BoardRecord& b)
+{
+    return a.familyCode == b.familyCode;
+}
+
+constexpr bool SameChannelModelRow(const BoardRecord& a, const BoardRecord& b)
+{
+    return a.channelModelRow == b.channelModelRow;
+}
+
+} // namespace RecordChecks
+
+/// Whether no two records share what tells them apart: the names of the core, the design and the models,
+/// the device ids that the core matches, the key of their shared state and the channel row.
+template <const auto& records>
+constexpr bool AreRecordsDistinct()
+{
+    using namespace RecordChecks;
+    return kIsOwn<records, "name", FirstRepeat<records>(SameName)> &&
+           kIsOwn<records, "title", FirstRepeat<records>(SameTitle)> &&
+           kIsOwn<records, "deviceId", FirstRepeat<records>(SameDeviceId)> &&
+           kIsOwn<records, "boardKind", FirstRepeat<records>(SameBoardKind)> &&
+           kIsOwn<records, "familyCode", FirstRepeat<records>(SameFamilyCode)> &&
+           kIsOwn<records, "channelModelRow", FirstRepeat<records>(SameChannelModelRow)>;
+}
+
+/// CMake finds each record by the line that opens it, `{.name = "<name>"`, to make its core; the build fails
+/// for a record that it did not find.
 // clang-format off
 inline constexpr BoardRecord kBoards[] = {
     {.name = "prell", .title = "Prell", .typeName = "PRELL", .boardModel = "PrellBoard", .familyCode = 23,
-     .channelModelRow = 24,
-     .deviceId = 0x0300, .secondDeviceId = 0, .boardType = 26, .secondBoardType = 26, .boardKind = 26,
+     .channelModelRow = 24, .deviceId = 0x0300, .secondDeviceId = 0, .subsystemId = 1,
+     .boardType = 26, .secondBoardType = 26, .boardKind = 26,
      .engineCount = 1, .descriptorSlots = 0x80000, .widthAlignment = 8, .hasSerialPorts = false,
      .nvOffset = 256, .nvBytes = 256, .reciprocalTableAddress = 0xA00000, .lutMemoryBase = 0xC80000,
      .lutBankCount = 0, .isLutByteSwapped = true, .hasBoardLineStates = false,
      // Y shares the first resource in the topology that puts both cameras there.
      .connectors = {{"X", 1, 0x1}, {"Y", 2, 0x3}}, .connectorCount = 2},
     {.name = "corrin", .title = "Corrin", .typeName = "CORRIN", .boardModel = "CorrinBoard", .familyCode = 24,
-     .channelModelRow = 25,
-     .deviceId = 0x0310, .secondDeviceId = 0, .boardType = 27, .secondBoardType = 27, .boardKind = 27,
+     .channelModelRow = 25, .deviceId = 0x0310, .secondDeviceId = 0, .subsystemId = 1,
+     .boardType = 27, .secondBoardType = 27, .boardKind = 27,
      .engineCount = 1, .descriptorSlots = 0x40000, .widthAlignment = 4, .hasSerialPorts = false,
      .nvOffset = 88, .nvBytes = 168, .reciprocalTableAddress = 0x500000, .lutMemoryBase = 0x640000,
      .lutBankCount = 64, .isLutByteSwapped = true, .hasBoardLineStates = false,
      .connectors = {{"X", 1, 0x1}, {"any other", kAnyOtherConnector, 0x1}}, .connectorCount = 2},
     {.name = "orvane", .title = "Orvane", .typeName = "ORVANE", .boardModel = "OrvaneBoard", .familyCode = 25,
-     .channelModelRow = 26,
-     .deviceId = 0x0400, .secondDeviceId = 0x0408, .boardType = 41, .secondBoardType = 42, .boardKind = 28,
+     .channelModelRow = 26, .deviceId = 0x0400, .secondDeviceId = 0x0408, .subsystemId = 1,
+     .boardType = 41, .secondBoardType = 42, .boardKind = 28,
      .engineCount = 2, .descriptorSlots = 0x80000, .widthAlignment = 8, .hasSerialPorts = true,
      .nvOffset = 256, .nvBytes = 256, .reciprocalTableAddress = 0xA00000, .lutMemoryBase = 0xC80000,
      .lutBankCount = 128, .isLutByteSwapped = false, .hasBoardLineStates = true,
@@ -82,14 +189,7 @@ inline constexpr BoardRecord kBoards[] = {
 
 constexpr size_t kBoardCount = sizeof kBoards / sizeof kBoards[0];
 
-constexpr bool NamesEqual(const char* a, const char* b)
-{
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
+static_assert(AreRecordsDistinct<kBoards>());
 
 /// The index of the record called `name`; kBoardCount for none.
 constexpr size_t BoardIndexNamed(const char* name)

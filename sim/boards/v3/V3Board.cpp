@@ -14,7 +14,6 @@ using Protocol::Opcode;
 
 constexpr uint32_t kRegisterBytes = 0x80000;
 constexpr uint32_t kFifoBytes = 0x40000;
-constexpr uint32_t kSubsystemId = 1;
 
 constexpr uint32_t kBoardControl = 0x00000;
 constexpr uint32_t kTransferControl = 0x02000;
@@ -98,7 +97,7 @@ uint16_t DeviceIdOf(const Wire::BoardRecord& record)
 V3Board::V3Board(const BoardSlot& slot, const Wire::BoardRecord& record)
     : Board(slot),
       record_(record),
-      function_(AddFunction({Wire::kVendorId, DeviceIdOf(record), Wire::kVendorId, kSubsystemId, 1})),
+      function_(AddFunction({Wire::kVendorId, DeviceIdOf(record), Wire::kVendorId, record.subsystemId, 1})),
       bridge_(*this, function_),
       registers_(function_.AddBar(kRegisterBytes)),
       fpga_(*this, record.title),

@@ -1,6 +1,7 @@
 // Finding the boards, and what they offer besides pictures: NV memory, firmware and the watchdog.
 #include "FilterRig.h"
 #include "firmware/FirmwareImages.h"
+#include "sim/boards/BoardTable.h"
 
 #include <cstring>
 #include <numeric>
@@ -48,6 +49,27 @@ TEST(Bt878Cards, FindsOneOfEachBoardAndRefusesTheAudioFunctions)
     EXPECT_STREQ(process.Info(3).name, "OmbrelCard3");
     EXPECT_EQ(process.Info(3).pciBus, machine.BoardAt(3).BusNumber());
     EXPECT_EQ(process.Query(IOCTL_TQ_GET_BOARD_STATUS, 5u), Protocol::kBoardReady);
+}
+
+// A board that the simulator gives this core must be detected as a card type that has its card class.
+TEST(Bt878Cards, EverySimulatedBoardOfTheCoreIsOffered)
+{
+    SimulatedMachine machine;
+    size_t boardCount = 0;
+    for (const Sim::BoardType& type : Sim::BoardTypes()) {
+        if (type.core == "pellianquelt") {
+            machine.Plug(type.name);
+            ++boardCount;
+        }
+    }
+    machine.Boot();
+    Process process(machine);
+    const Words types = BoardTypes(process);
+    ASSERT_EQ(types.size(), boardCount);
+    for (size_t card = 0; card < types.size(); ++card) {
+        EXPECT_NE(types[card], uint32_t(CardType::NotOffered)) << machine.BoardAt(card).Name();
+    }
+    EXPECT_THAT(machine.KernelLog(), testing::Not(HasSubstr("has no card class")));
 }
 
 TEST(Bt878Cards, ReportsWhatIsFitted)

@@ -73,7 +73,7 @@ private:
     uint32_t connectorCount_ = 0;
 };
 
-/// Makes the board of a card type; null for a type without one.
+/// Makes the board of a card type; null, with a line in the error log, for a type without one.
 std::shared_ptr<CBoardVsh> CreatePellianBoard(Protocol::Filter::CardType type, ModelPtr model);
 
 } // namespace Driver

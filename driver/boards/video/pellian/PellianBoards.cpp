@@ -1,10 +1,12 @@
 #include "boards/video/pellian/PellianBoards.h"
 
 #include "api/ConfigurationFile.h"
+#include "api/ErrorLog.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace Driver {
 
@@ -63,6 +65,10 @@ struct FileCloser {
 
 } // namespace
 
+// A card type without its case here does not compile: the enumeration would stop at the card and hide every
+// later one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 std::shared_ptr<CBoardVsh> CreatePellianBoard(CardType type, ModelPtr model)
 {
     switch (type) {
@@ -72,9 +78,15 @@ std::shared_ptr<CBoardVsh> CreatePellianBoard(CardType type, ModelPtr model)
     case CardType::Ombrel: return std::make_shared<CBoardPellianOmbrel>(std::move(model));
     case CardType::Kibbet4: return std::make_shared<CBoardKibbet4>(std::move(model));
     case CardType::Jask: return std::make_shared<CBoardPellianJask>(std::move(model));
-    default: return nullptr;
+    case CardType::Unknown:
+    case CardType::Unsupported:
+    case CardType::NotOffered: break;
     }
+    LogError("the filter's card type " + std::to_string(static_cast<uint32_t>(type)) + " has no board class",
+             TQ_NO_MORE_RESOURCES);
+    return nullptr;
 }
+#pragma GCC diagnostic pop
 
 // ---- Oldane ----
 

@@ -15,6 +15,8 @@ inline constexpr Protocol::V3::BoardRecord kCorrinTwinRecords[] = {{
     .channelModelRow = 27,
     .deviceId = 0x0311,
     .secondDeviceId = 0,
+    // Unlike the shipped boards', so that the firmware only serves it if both sides take the record's.
+    .subsystemId = 2,
     .boardType = 27,
     .secondBoardType = 27,
     .boardKind = 27,

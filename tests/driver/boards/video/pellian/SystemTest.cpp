@@ -1,4 +1,5 @@
 // The Pellian boards on a simulated machine: what only this family does.
+#include "sim/boards/BoardTable.h"
 #include "sim/boards/bt878/JaskBoard.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
@@ -6,6 +7,9 @@
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace Testing;
 using testing::ElementsAre;
@@ -242,6 +246,35 @@ TEST(PellianBoards, SignalAChangeOfAJaskInput)
     TqCallbackInfo info{};
     ASSERT_EQ(TqWaitSignal(TQ_BOARD, 2, kPatience.count(), &info), TQ_OK);
     EXPECT_EQ(OpenSystem::Board().Text("InputState:2"), "HIGH");
+}
+
+// A board that the simulator puts on the filter's core must become a card of the core and a board here, and
+// the studio counts it among the video boards only by the name of its type.
+TEST(PellianBoards, EverySimulatedBoardOfTheFilterIsAVideoBoardThatGrabs)
+{
+    size_t boardCount = 0;
+    for (const Sim::BoardType& type : Sim::BoardTypes()) {
+        if (type.core != "pellianquelt")
+            continue;
+        SCOPED_TRACE(type.name);
+        ++boardCount;
+        OpenSystem system{{type.name}};
+        int32_t count = 0;
+        TqGetParamInt(TQ_CONFIGURATION, TQ_BoardCount, &count);
+        ASSERT_EQ(count, 1);
+        std::string typeName = OpenSystem::Board().Text("BoardType");
+        std::ranges::transform(typeName, typeName.begin(), [](unsigned char c) { return std::toupper(c); });
+        EXPECT_TRUE(typeName.find("PELLIAN") != std::string::npos ||
+                    typeName.find("KIBBET") != std::string::npos)
+            << typeName;
+
+        RecordingChannel channel(0, "VID1", "PAL.cam");
+        channel.Set("SeqLength_Fr", 1);
+        EXPECT_EQ(channel.Run().back(), kEnd);
+        ASSERT_EQ(channel.Frames().size(), 1u);
+        EXPECT_TRUE(ShowsTestCard(channel.Frames()[0], {Sim::PixelFormat::Bgr24}, 0));
+    }
+    EXPECT_GE(boardCount, 6u);
 }
 
 TEST(PellianBoards, DriveTheJasksOutputsAndWatchdog)
