@@ -78,6 +78,22 @@ TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLas
     EXPECT_FALSE(CMutex("../escape").IsValid());
 }
 
+TEST_F(Processes, OnlyTheMutexesOfTheDeadAreRemovedAsAbandoned)
+{
+    const std::filesystem::path abandonedFile = root_.Path() / "tmp/semAbandoned";
+    OtherProcess dead([] { (new CMutex("Abandoned"))->Lock(); });
+    const key_t abandoned = KeyFile(abandonedFile).Key();
+    CMutex inUse("InUse");
+    const key_t used = KeyFile(root_.Path() / "tmp/semInUse").Key();
+    dead.Kill();
+
+    CMutex::RemoveAbandoned("");
+    EXPECT_LT(semget(abandoned, 0, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(abandonedFile));
+    EXPECT_GE(semget(used, 0, 0), 0);
+    const std::lock_guard lock(inUse);
+}
+
 TEST_F(Processes, CommonMemoryKeysBlocksByIdAndReusesTheirSpace)
 {
     constexpr size_t kLarge = 900'000;
