@@ -4,6 +4,7 @@
 #include "fixture/DemoMachine.h"
 #include "support/Wait.h"
 
+#include <sys/mman.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -50,6 +51,17 @@ protected:
         const int segment = shmget(KeyFile(root_.Path() / "tmp/shmTESSACQ_COMMON_MEMORY").Key(), 0, 0);
         shmid_ds status{};
         return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == 1;
+    }
+
+    /// The keys of the semaphore sets whose files lie in the root now.
+    std::vector<key_t> SemaphoreKeys() const
+    {
+        std::vector<key_t> keys;
+        for (const auto& entry : std::filesystem::directory_iterator(root_.Path() / "tmp")) {
+            if (entry.path().filename().string().starts_with("sem"))
+                keys.push_back(KeyFile(entry.path()).Key());
+        }
+        return keys;
     }
 };
 
@@ -167,6 +179,30 @@ TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
     holder.Kill();
     next.join();
     EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
+}
+
+TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
+{
+    OtherProcess holder([&] {
+        // Another program has its common memory elsewhere, and so names its blocks' locks otherwise.
+        constexpr size_t kShiftBytes = 64 << 20;
+        ASSERT_NE(mmap(nullptr, kShiftBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), MAP_FAILED);
+        Open();
+        Set(NewChannel(), "ChannelState", "READY");
+        FindBoard(TQ_BOARD)->StateLock().lock();
+    });
+    holder.Kill();
+    const std::vector<key_t> keysOfTheDead = SemaphoreKeys();
+    ASSERT_FALSE(keysOfTheDead.empty());
+
+    // The next user finds nobody attached, starts the common memory afresh, and names new locks.
+    Open();
+    const TqHandle channel = NewChannel();
+    Set(channel, "ChannelState", "READY");
+    EXPECT_EQ(Text(channel, "ChannelState"), "READY");
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    for (const key_t key : keysOfTheDead)
+        EXPECT_LT(semget(key, 0, 0), 0) << std::hex << key;
 }
 
 } // namespace
