@@ -46,11 +46,11 @@ class Processes : public DemoMachine {
 protected:
     /// The kernel may still be tearing down a killed process's mappings after it was reaped; until it
     /// has, the last close cannot see that it is the only user of common memory, and leaves it behind.
-    bool IsOnlyUserOfCommonMemory() const
+    bool UsersOfCommonMemoryAre(shmatt_t count) const
     {
         const int segment = shmget(KeyFile(root_.Path() / "tmp/shmTESSACQ_COMMON_MEMORY").Key(), 0, 0);
         shmid_ds status{};
-        return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == 1;
+        return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == count;
     }
 
     /// The keys of the semaphore sets whose files lie in the root now.
@@ -155,7 +155,7 @@ TEST_F(Processes, ALivingHolderKeepsItsConnectorAndSharesItsValues)
     holder.Kill();
     Set(channel, "ChannelState", "READY");
     EXPECT_EQ(Text(channel, "ChannelState"), "READY");
-    EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
+    EXPECT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(1); }));
 }
 
 TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
@@ -178,7 +178,7 @@ TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
     isKilled = true;
     holder.Kill();
     next.join();
-    EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
+    EXPECT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(1); }));
 }
 
 TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
@@ -194,6 +194,7 @@ TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
     holder.Kill();
     const std::vector<key_t> keysOfTheDead = SemaphoreKeys();
     ASSERT_FALSE(keysOfTheDead.empty());
+    ASSERT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(0); }));
 
     // The next user finds nobody attached, starts the common memory afresh, and names new locks.
     Open();
