@@ -53,16 +53,22 @@ protected:
         return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == count;
     }
 
-    /// The keys of the semaphore sets whose files lie in the root now.
-    std::vector<key_t> SemaphoreKeys() const
+    /// The semaphore set of a mutex's file in the root. Once the file is gone, another process may
+    /// make a file of the same key, so a test follows the set by its id instead.
+    int SemaphoreSetOf(const std::filesystem::path& file) const { return semget(KeyFile(file).Key(), 0, 0); }
+
+    /// The semaphore sets whose files lie in the root now.
+    std::vector<int> SemaphoreSets() const
     {
-        std::vector<key_t> keys;
+        std::vector<int> sets;
         for (const auto& entry : std::filesystem::directory_iterator(root_.Path() / "tmp")) {
             if (entry.path().filename().string().starts_with("sem"))
-                keys.push_back(KeyFile(entry.path()).Key());
+                sets.push_back(SemaphoreSetOf(entry.path()));
         }
-        return keys;
+        return sets;
     }
+
+    static bool Exists(int semaphoreSet) { return semctl(semaphoreSet, 0, GETVAL) >= 0; }
 };
 
 TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLastUser)
@@ -94,15 +100,16 @@ TEST_F(Processes, OnlyTheMutexesOfTheDeadAreRemovedAsAbandoned)
 {
     const std::filesystem::path abandonedFile = root_.Path() / "tmp/semAbandoned";
     OtherProcess dead([] { (new CMutex("Abandoned"))->Lock(); });
-    const key_t abandoned = KeyFile(abandonedFile).Key();
+    const int abandoned = SemaphoreSetOf(abandonedFile);
+    ASSERT_TRUE(Exists(abandoned));
     CMutex inUse("InUse");
-    const key_t used = KeyFile(root_.Path() / "tmp/semInUse").Key();
+    const int used = SemaphoreSetOf(root_.Path() / "tmp/semInUse");
     dead.Kill();
 
     CMutex::RemoveAbandoned("");
-    EXPECT_LT(semget(abandoned, 0, 0), 0);
+    EXPECT_FALSE(Exists(abandoned));
     EXPECT_FALSE(std::filesystem::exists(abandonedFile));
-    EXPECT_GE(semget(used, 0, 0), 0);
+    EXPECT_TRUE(Exists(used));
     const std::lock_guard lock(inUse);
 }
 
@@ -192,8 +199,8 @@ TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
         FindBoard(TQ_BOARD)->StateLock().lock();
     });
     holder.Kill();
-    const std::vector<key_t> keysOfTheDead = SemaphoreKeys();
-    ASSERT_FALSE(keysOfTheDead.empty());
+    const std::vector<int> setsOfTheDead = SemaphoreSets();
+    ASSERT_FALSE(setsOfTheDead.empty());
     ASSERT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(0); }));
 
     // The next user finds nobody attached, starts the common memory afresh, and names new locks.
@@ -202,8 +209,8 @@ TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
     Set(channel, "ChannelState", "READY");
     EXPECT_EQ(Text(channel, "ChannelState"), "READY");
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
-    for (const key_t key : keysOfTheDead)
-        EXPECT_LT(semget(key, 0, 0), 0) << std::hex << key;
+    for (const int set : setsOfTheDead)
+        EXPECT_FALSE(Exists(set)) << set;
 }
 
 } // namespace
