@@ -73,11 +73,11 @@ protected:
 
 TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLastUser)
 {
-    key_t key = -1;
+    int set = -1;
     {
         CMutex first("Name");
-        key = KeyFile(root_.Path() / "tmp/semName").Key();
-        ASSERT_GE(semget(key, 0, 0), 0);
+        set = SemaphoreSetOf(root_.Path() / "tmp/semName");
+        ASSERT_TRUE(Exists(set));
         int counter = 0;
         const auto count = [&] {
             CMutex second("Name");
@@ -92,7 +92,7 @@ TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLas
         other.join();
         EXPECT_EQ(counter, 4000);
     }
-    EXPECT_LT(semget(key, 0, 0), 0);
+    EXPECT_FALSE(Exists(set));
     EXPECT_FALSE(CMutex("../escape").IsValid());
 }
 
