@@ -1,5 +1,7 @@
 #include "channels/SharedState.h"
 
+#include "api/os/Mutex.h"
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,11 +13,22 @@ namespace Driver {
 
 static_assert(std::atomic<int32_t>::is_always_lock_free);
 
+namespace {
+
+/// Starts the name of every block's lock.
+constexpr char kLockNamePrefix[] = "TQ_";
+
+} // namespace
+
 void SharedStateBlock::Init(bool finish)
 {
     CommonMemoryLock();
-    if (!isInitialised)
-        std::snprintf(lockName, sizeof lockName, "TQ_%p", static_cast<void*>(this));
+    if (!isInitialised) {
+        // A process that dies as the last user of a block's lock leaves the lock's set and file behind,
+        // and once its block has gone with the common memory, nobody opens that name again.
+        CMutex::RemoveAbandoned(kLockNamePrefix);
+        std::snprintf(lockName, sizeof lockName, "%s%p", kLockNamePrefix, static_cast<void*>(this));
+    }
     if (finish)
         Finish();
 }

@@ -12,10 +12,11 @@
 namespace Driver {
 namespace {
 
+// The folder is public: follow no link that somebody left there, and never block on a pipe.
+constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
 FileDescriptor OpenOrCreate(const std::string& path)
 {
-    // The folder is public: follow no link that somebody left there, and never block on a pipe.
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     constexpr mode_t kReadableByAll = 0644;
     for (;;) {
         FileDescriptor existing(open(path.c_str(), kFlags));
@@ -44,6 +45,19 @@ KeyFile::KeyFile(std::string path) : path_(std::move(path))
         while (file_.IsValid() && flock(file_.Get(), LOCK_EX) != 0 && errno == EINTR) {
         }
     } while (file_.IsValid() && WasRemoved(file_));
+}
+
+KeyFile::KeyFile(std::string path, std::try_to_lock_t)
+    : path_(std::move(path)), file_(open(path_.c_str(), kFlags))
+{
+    if (!file_.IsValid())
+        return;
+    if (flock(file_.Get(), LOCK_EX | LOCK_NB) != 0) {
+        file_ = FileDescriptor();
+    } else if (WasRemoved(file_)) {
+        flock(file_.Get(), LOCK_UN);
+        file_ = FileDescriptor();
+    }
 }
 
 KeyFile::~KeyFile()

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <mutex>
 #include <string>
 
 namespace Driver {
@@ -17,9 +18,12 @@ class KeyFile {
 public:
     /// Blocks while another thread or process holds the file.
     explicit KeyFile(std::string path);
+    /// Takes the file only when it exists and nobody holds it; never makes it and never blocks.
+    KeyFile(std::string path, std::try_to_lock_t);
     ~KeyFile();
 
-    /// -1 when the file can neither be opened nor made.
+    bool IsHeld() const { return file_.IsValid(); }
+    /// -1 when the file is not held: it could neither be opened nor made, or was not free.
     key_t Key() const;
     void Remove() const;
 

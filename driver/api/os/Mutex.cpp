@@ -7,9 +7,11 @@
 #include <sys/sem.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <span>
+#include <vector>
 
 namespace Driver {
 
@@ -17,6 +19,14 @@ namespace Driver {
 /// the set needs no initialisation that another process could overtake.
 class CMutex::Semaphore {
 public:
+    /// The key file of the mutex `name`.
+    static std::string PathOf(std::string_view name)
+    {
+        std::string path(kFolder);
+        path.append("/").append(kFilePrefix).append(name);
+        return Portability::RootPath(path);
+    }
+
     /// Null when the set can neither be opened nor made.
     static std::shared_ptr<Semaphore> Open(const std::string& path)
     {
@@ -53,6 +63,25 @@ public:
             file.Remove();
     }
 
+    /// Removes the set of `path` when it has no openers, and the file when no set is left. Each opener
+    /// counts for as long as it lives, and opening or closing holds the file, so nothing can be lost.
+    static void RemoveIfAbandoned(const std::string& path)
+    {
+        const KeyFile file(path, std::try_to_lock);
+        const key_t key = file.Key();
+        if (key == -1)
+            return;
+        const int id = semget(key, 0, 0);
+        if (id < 0 && errno == ENOENT) {
+            file.Remove();
+            return;
+        }
+        semid_ds status{};
+        const bool isOurs = Control(id, IPC_STAT, {.buf = &status}) && status.sem_nsems == kSemaphoreCount;
+        if (isOurs && semctl(id, kOpeners, GETVAL) == 0 && semctl(id, 0, IPC_RMID) == 0)
+            file.Remove();
+    }
+
     void Lock()
     {
         threads_.lock();
@@ -68,8 +97,24 @@ public:
         threads_.unlock();
     }
 
+    /// Where the key files lie, each named after its mutex.
+    static constexpr std::string_view kFolder = "/tmp";
+    static constexpr std::string_view kFilePrefix = "sem";
+
 private:
     enum : unsigned short { kLock, kOpeners, kSemaphoreCount };
+
+    /// The argument that semctl takes, which each program declares itself.
+    union ControlArgument {
+        int value;
+        semid_ds* buf;
+        unsigned short* array;
+    };
+
+    static bool Control(int id, int command, ControlArgument argument)
+    {
+        return semctl(id, 0, command, argument) == 0;
+    }
 
     bool Operate(std::span<sembuf> operations) const
     {
@@ -96,7 +141,22 @@ CMutex::CMutex(std::string_view name)
 {
     // Names also come out of common memory, which anyone can write: none may lead to another folder.
     if (!name.empty() && name.find('/') == std::string_view::npos)
-        semaphore_ = Semaphore::Open(Portability::RootPath("/tmp/sem" + std::string(name)));
+        semaphore_ = Semaphore::Open(Semaphore::PathOf(name));
+}
+
+void CMutex::RemoveAbandoned(std::string_view prefix)
+{
+    const std::string filePrefix = std::string(Semaphore::kFilePrefix) + std::string(prefix);
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(Portability::RootPath(Semaphore::kFolder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string fileName = entry->path().filename().string();
+        if (fileName.starts_with(filePrefix))
+            names.push_back(fileName.substr(Semaphore::kFilePrefix.size()));
+    }
+    for (const std::string& name : names)
+        Semaphore::RemoveIfAbandoned(Semaphore::PathOf(name));
 }
 
 void CMutex::Lock()

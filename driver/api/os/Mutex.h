@@ -21,6 +21,11 @@ public:
     void lock() { Lock(); }
     void unlock() { Unlock(); }
 
+    /// Removes the sets, and their files, of the mutexes whose names start with `prefix` and that nobody
+    /// has open: a process that dies as the last user of a mutex leaves both behind. Never blocks; a
+    /// mutex that another thread is just opening or closing is left for the next call.
+    static void RemoveAbandoned(std::string_view prefix);
+
 private:
     class Semaphore;
     std::shared_ptr<Semaphore> semaphore_;

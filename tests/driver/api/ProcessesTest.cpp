@@ -4,6 +4,7 @@
 #include "fixture/DemoMachine.h"
 #include "support/Wait.h"
 
+#include <sys/mman.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
@@ -45,21 +46,38 @@ class Processes : public DemoMachine {
 protected:
     /// The kernel may still be tearing down a killed process's mappings after it was reaped; until it
     /// has, the last close cannot see that it is the only user of common memory, and leaves it behind.
-    bool IsOnlyUserOfCommonMemory() const
+    bool UsersOfCommonMemoryAre(shmatt_t count) const
     {
         const int segment = shmget(KeyFile(root_.Path() / "tmp/shmTESSACQ_COMMON_MEMORY").Key(), 0, 0);
         shmid_ds status{};
-        return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == 1;
+        return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == count;
     }
+
+    /// The semaphore set of a mutex's file in the root. Once the file is gone, another process may
+    /// make a file of the same key, so a test follows the set by its id instead.
+    int SemaphoreSetOf(const std::filesystem::path& file) const { return semget(KeyFile(file).Key(), 0, 0); }
+
+    /// The semaphore sets whose files lie in the root now.
+    std::vector<int> SemaphoreSets() const
+    {
+        std::vector<int> sets;
+        for (const auto& entry : std::filesystem::directory_iterator(root_.Path() / "tmp")) {
+            if (entry.path().filename().string().starts_with("sem"))
+                sets.push_back(SemaphoreSetOf(entry.path()));
+        }
+        return sets;
+    }
+
+    static bool Exists(int semaphoreSet) { return semctl(semaphoreSet, 0, GETVAL) >= 0; }
 };
 
 TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLastUser)
 {
-    key_t key = -1;
+    int set = -1;
     {
         CMutex first("Name");
-        key = KeyFile(root_.Path() / "tmp/semName").Key();
-        ASSERT_GE(semget(key, 0, 0), 0);
+        set = SemaphoreSetOf(root_.Path() / "tmp/semName");
+        ASSERT_TRUE(Exists(set));
         int counter = 0;
         const auto count = [&] {
             CMutex second("Name");
@@ -74,8 +92,25 @@ TEST_F(Processes, AMutexIsRecursiveAcrossObjectsExcludesThreadsAndGoesWithItsLas
         other.join();
         EXPECT_EQ(counter, 4000);
     }
-    EXPECT_LT(semget(key, 0, 0), 0);
+    EXPECT_FALSE(Exists(set));
     EXPECT_FALSE(CMutex("../escape").IsValid());
+}
+
+TEST_F(Processes, OnlyTheMutexesOfTheDeadAreRemovedAsAbandoned)
+{
+    const std::filesystem::path abandonedFile = root_.Path() / "tmp/semAbandoned";
+    OtherProcess dead([] { (new CMutex("Abandoned"))->Lock(); });
+    const int abandoned = SemaphoreSetOf(abandonedFile);
+    ASSERT_TRUE(Exists(abandoned));
+    CMutex inUse("InUse");
+    const int used = SemaphoreSetOf(root_.Path() / "tmp/semInUse");
+    dead.Kill();
+
+    CMutex::RemoveAbandoned("");
+    EXPECT_FALSE(Exists(abandoned));
+    EXPECT_FALSE(std::filesystem::exists(abandonedFile));
+    EXPECT_TRUE(Exists(used));
+    const std::lock_guard lock(inUse);
 }
 
 TEST_F(Processes, CommonMemoryKeysBlocksByIdAndReusesTheirSpace)
@@ -127,7 +162,7 @@ TEST_F(Processes, ALivingHolderKeepsItsConnectorAndSharesItsValues)
     holder.Kill();
     Set(channel, "ChannelState", "READY");
     EXPECT_EQ(Text(channel, "ChannelState"), "READY");
-    EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
+    EXPECT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(1); }));
 }
 
 TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
@@ -150,7 +185,32 @@ TEST_F(Processes, AHolderKilledInsideTheStateLockStopsNobody)
     isKilled = true;
     holder.Kill();
     next.join();
-    EXPECT_TRUE(WaitUntil([&] { return IsOnlyUserOfCommonMemory(); }));
+    EXPECT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(1); }));
+}
+
+TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
+{
+    OtherProcess holder([&] {
+        // Another program has its common memory elsewhere, and so names its blocks' locks otherwise.
+        constexpr size_t kShiftBytes = 64 << 20;
+        ASSERT_NE(mmap(nullptr, kShiftBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0), MAP_FAILED);
+        Open();
+        Set(NewChannel(), "ChannelState", "READY");
+        FindBoard(TQ_BOARD)->StateLock().lock();
+    });
+    holder.Kill();
+    const std::vector<int> setsOfTheDead = SemaphoreSets();
+    ASSERT_FALSE(setsOfTheDead.empty());
+    ASSERT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(0); }));
+
+    // The next user finds nobody attached, starts the common memory afresh, and names new locks.
+    Open();
+    const TqHandle channel = NewChannel();
+    Set(channel, "ChannelState", "READY");
+    EXPECT_EQ(Text(channel, "ChannelState"), "READY");
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    for (const int set : setsOfTheDead)
+        EXPECT_FALSE(Exists(set)) << set;
 }
 
 } // namespace
