@@ -24,7 +24,6 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
 {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--boards", "nosuch", "true"}, "unknown board 'nosuch'"},
-        {{"--boards=", "/no/such/program"}, "cannot run '/no/such/program'"},
         {{}, "no program"},
         {{"--root"}, "--root needs a value"},
         {{"--fast", "true"}, "unknown option '--fast'"},
@@ -34,6 +33,24 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
         EXPECT_EQ(result.status, 2);
         EXPECT_THAT(result.errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1);
+    }
+}
+
+// As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
+TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
+{
+    const Testing::TemporaryDirectory folder;
+    Testing::WriteFile(folder / "plain", "#!/bin/sh\n");
+    const std::tuple<std::string, int, const char*> cases[] = {
+        {"nosuchprog", 127, "No such file or directory"},
+        {"/no/such/program", 127, "No such file or directory"},
+        {folder / "plain", 126, "Permission denied"},
+        {folder.Path(), 126, "Permission denied"},
+    };
+    for (const auto& [program, status, reason] : cases) {
+        const auto result = Testing::RunProgram(Launcher({"--boards=", program, "--help"}));
+        EXPECT_EQ(result.status, status) << program;
+        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + program + "': " + reason + '\n');
     }
 }
 
