@@ -1,7 +1,8 @@
-# Included when installing. Installs the camera files staged in `staged` into `camerasFolder`, honouring
-# DESTDIR. Once installed they are the users' data: the studio updates them, and an administrator may open
-# the folders to a group. So this creates what is missing, each file read-only and each folder open to all
-# for reading, and leaves what is there, its contents and its mode, as it is.
+# Included when installing. Installs the camera files staged in `staged` into `camerasFolder` (see
+# CamerasFolder.cmake), honouring DESTDIR. Once installed they are the users' data: the studio updates
+# them, and an administrator may open the folders to a group. So this creates what is missing, each file
+# read-only and each folder open to all for reading, and leaves what is there, its contents and its mode,
+# as it is.
 set(readOnly OWNER_READ GROUP_READ WORLD_READ)
 set(folderMode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 

@@ -138,6 +138,17 @@ check_tree "$tree" "$prefix"
 check_tree "$prefixTree" "$prefixTree"
 check_runpaths "$build/bin" "$build/lib"
 
+# Under /usr the local state lies in /var, and the sample says so; the installed simulator finds it there.
+usrTree="$scratch/usr dest"
+DESTDIR=$usrTree PREFIX=/usr "$source/scripts/install" "$build" >"$scratch/install.log" ||
+    { cat "$scratch/install.log"; fail "installing under /usr into a DESTDIR failed"; }
+compgen -G "$usrTree/var/lib/tessacq/cameras/*.cam" >/dev/null || fail "under /usr, no camera file is in /var/lib"
+[[ ! -e $usrTree/usr/var ]] || fail "under /usr, the local state went to /usr/var"
+[[ $(sed -n 's/^CAMERAS=//p' "$usrTree/usr/share/doc/Tessacq/examples/tessacq.conf") == /var/lib/tessacq/cameras ]] ||
+    fail "under /usr, the sample names the wrong CAMERAS folder"
+"$usrTree/usr/bin/tessacq-sim" --boards= sh -c 'test -f "$TESSACQ_ROOT/opt/tessacq/cameras/PAL.cam"' ||
+    fail "the simulator installed under /usr does not find the camera files in /var/lib"
+
 # Installing again creates what is missing and leaves what the users changed: a camera file that the studio
 # updated, a folder opened to a group, and a file that is gone comes back.
 cameras="$prefixTree/var/lib/tessacq/cameras"
