@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -92,6 +93,26 @@ TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
     EXPECT_EQ(launcher.Wait(), 128 + SIGTERM);
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(shmctl(segment, IPC_RMID, nullptr), -1);
+}
+
+// A test's handle on the launcher takes the program along when it goes, even one that does not end when
+// asked, so that no program outlives its test.
+TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
+{
+    pid_t program = -1;
+    {
+        Testing::ChildProcess launcher(
+            Launcher({"--boards=", "sh", "-c", "trap '' TERM; echo $$; while :; do sleep 1; done"}));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
+        program = std::stoi(launcher.Output());
+    }
+    // Ended, though whoever inherited it may not have reaped it yet.
+    const auto ended = [&] {
+        std::ifstream status("/proc/" + std::to_string(program) + "/stat");
+        std::string id, name, state;
+        return !(status >> id >> name >> state) || state == "Z";
+    };
+    EXPECT_TRUE(Testing::WaitUntil(ended));
 }
 
 } // namespace
