@@ -326,7 +326,9 @@ TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
     // A box, not the main frame.
     EXPECT_LT(GeometryOf(windows[0]).height, 300);
     Keys(windows[0], {"Return"});
-    EXPECT_NE(studio.Wait(), 0);
+    const std::optional<int> status = studio.WaitFor();
+    ASSERT_TRUE(status) << "the studio is still running";
+    EXPECT_NE(*status, 0);
 }
 
 TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
@@ -367,7 +369,7 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     EXPECT_TRUE(PumpUntil([&] { return ShowsPicture(Screen(), picture); }));
 
     Exit(frame);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
     EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
     EXPECT_THAT(ReadFile(SettingsFile()),
                 HasSubstr(R"~(<source name="PAL on PELLIAN_QUELT2_044501 (VID1)")~"));
@@ -382,7 +384,7 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
     EXPECT_EQ(WaitForWindows("Tessacq Studio").size(), 1u);
     Exit(second);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
 }
 
 TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturns)
@@ -414,7 +416,7 @@ TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturn
 
     ToggleActive(frame);
     Exit(frame);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
 }
 
 TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollTogether)
@@ -472,7 +474,7 @@ TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollT
         EXPECT_EQ(ShiftUp(before, after, {at.x, at.y + 60, 64, 64}), shift) << at.x << "," << at.y;
 
     Exit(frame);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
 }
 
 } // namespace
