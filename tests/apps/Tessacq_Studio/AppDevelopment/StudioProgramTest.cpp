@@ -3,6 +3,7 @@
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/Wait.h"
+#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
@@ -317,10 +318,10 @@ TEST_F(StudioProgramTest, TheVersionNeedsNoDisplay)
 
 TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
 {
-    // The studio looks for the driver in the library folder beside its own, which this copy lacks.
-    const TemporaryDirectory alone;
-    std::filesystem::copy_file(Program("TessacqStudio"), alone / "TessacqStudio");
-    ChildProcess studio({alone / "TessacqStudio"});
+    // The studio asks for the driver by name, and finds none, whatever the machine has installed: the
+    // search path leads it first to a file that is no library.
+    const ScopedEnvironment noDriver("LD_LIBRARY_PATH", NoDriverFolder().string());
+    ChildProcess studio({Program("TessacqStudio")});
     const std::vector<std::string> windows = WaitForWindows("Tessacq Studio");
     ASSERT_EQ(windows.size(), 1u);
     // A box, not the main frame.
