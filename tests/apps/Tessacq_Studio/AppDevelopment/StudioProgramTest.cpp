@@ -201,10 +201,15 @@ protected:
         return root_.Home() / ".zendrel/tessacqstudio/TessacqStudio.settings";
     }
 
-    std::unique_ptr<ChildProcess> StartStudio(const std::string& boards = "quelt2,wardel")
+    /// On a fresh simulated machine, or on the one kept in `machine`.
+    std::unique_ptr<ChildProcess> StartStudio(const std::string& boards = "quelt2,wardel",
+                                              const std::optional<std::filesystem::path>& machine = {})
     {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{Program("tessacq-sim"), "--boards", boards, Program("TessacqStudio")});
+        std::vector<std::string> command{Program("tessacq-sim"), "--boards", boards};
+        if (machine)
+            command.insert(command.end(), {"--root", machine->string()});
+        command.push_back(Program("TessacqStudio"));
+        return std::make_unique<ChildProcess>(command);
     }
 
     /// Where the window's own top left corner is on the screen.
@@ -385,6 +390,29 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
     EXPECT_EQ(WaitForWindows("Tessacq Studio").size(), 1u);
     Exit(second);
+    EXPECT_EQ(studio->WaitFor(), 0);
+}
+
+// The studio keeps the camera folder of its first start in the user's settings, so a machine that lasts, as
+// make run's does, still has the cameras there at the next start.
+TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
+{
+    const std::filesystem::path machine = root_.Path() / "machine";
+    auto studio = StartStudio("orvane", machine);
+    std::vector<std::string> windows;
+    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
+    Keys(windows[1], {"alt+n"});
+    Exit(windows[0]);
+    ASSERT_EQ(studio->WaitFor(), 0);
+
+    // The analog industrial camera, its maker, its model and first configuration, and the board.
+    studio = StartStudio("orvane", machine);
+    const std::string frame = WaitForWindows("Tessacq Studio").at(0);
+    Keys(frame, {"ctrl+n"});
+    const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
+    EXPECT_FALSE(WaitForWindows("FreeRun640 on VANTOR_ORVANE").empty());
+    Exit(frame);
     EXPECT_EQ(studio->WaitFor(), 0);
 }
 
