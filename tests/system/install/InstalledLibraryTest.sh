@@ -38,7 +38,7 @@ chmod a+r "$scratch/ld.so.cache"
     build=$1 cache=$2 ldconfig=$3 usualSeconds=$4
     mount --bind "$cache" /etc/ld.so.cache
     "$ldconfig" -p | grep -q "^[[:space:]]*libTessacq\.so (.* => $build/lib/libTessacq\.so$" ||
-        { echo "installed-library test: the loader does not find the build'\''s libTessacq.so by name" >&2; exit 1; }
+        { echo "installed-library test: the loader does not find libTessacq.so of the build by name" >&2; exit 1; }
     run() {
         local started=$SECONDS
         timeout --kill-after=5 "$usualSeconds" "$@" ||
