@@ -19,16 +19,20 @@ build: ## build everything that ships, optimised
 # The boards that `make run` plugs in; see `build/release/bin/tessacq-sim --help`.
 RUN_BOARDS ?= quelt2,wardel
 RUN_BIN = build/release/bin
+# The simulated machine's files, made by the first run and kept for the next ones, since the studio
+# remembers its camera folder: the configuration, the camera files that the studio updates, the key files.
+RUN_ROOT = build/run-root
 
 run: ## build, then start the studio on simulated boards (without a display, grab a picture)
 	@scripts/install-packages build run
 	$(call build-preset,release,all)
 	@if [ -n "$$DISPLAY" ]; then \
-		$(RUN_BIN)/tessacq-sim --boards $(RUN_BOARDS) $(RUN_BIN)/TessacqStudio; \
+		$(RUN_BIN)/tessacq-sim --root $(RUN_ROOT) --boards $(RUN_BOARDS) $(RUN_BIN)/TessacqStudio; \
 	else \
 		echo "make run: no display (DISPLAY is not set), so the studio cannot start."; \
 		echo "make run: running the example instead, which saves a frame from a simulated Wardel board."; \
-		$(RUN_BIN)/tessacq-sim --boards wardel $(RUN_BIN)/tessacq-grab 0 VID1 PAL.cam 25 build/tessacq-grab.ppm; \
+		$(RUN_BIN)/tessacq-sim --root $(RUN_ROOT) --boards wardel $(RUN_BIN)/tessacq-grab 0 VID1 PAL.cam 25 \
+			build/tessacq-grab.ppm; \
 	fi
 
 test: ## build and run every test

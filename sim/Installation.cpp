@@ -29,19 +29,30 @@ fs::path LibraryDirectory()
     return PrivateDirectory().parent_path();
 }
 
-fs::path DataDirectory()
+fs::path Prefix()
 {
     // An installed library may lie one level deeper, in lib/<architecture>.
     const fs::path prefix = LibraryDirectory().parent_path();
-    const fs::path deeper = prefix.parent_path() / "share/tessacq";
-    return !fs::exists(prefix / "share/tessacq") && fs::exists(deeper) ? deeper : prefix / "share/tessacq";
+    const fs::path deeper = prefix.parent_path();
+    return !fs::exists(prefix / "share/tessacq") && fs::exists(deeper / "share/tessacq") ? deeper : prefix;
+}
+
+fs::path DataDirectory()
+{
+    return Prefix() / "share/tessacq";
 }
 
 fs::path CamerasDirectory()
 {
-    // Installed, the camera files lie in the local state folder, which users may update.
-    const fs::path installed = PrivateDirectory() / TESSACQ_CAMERAS_FROM_PRIVATE_LIBRARIES;
-    return fs::exists(installed) ? installed.lexically_normal() : DataDirectory() / "cameras";
+    // Installed, the camera files lie in the local state folder, which users may update: inside the
+    // prefix, or for /usr in /var beside it.
+    const fs::path folder = TESSACQ_INSTALLED_CAMERAS;
+    const fs::path prefix = Prefix();
+    if (fs::exists(prefix / folder))
+        return prefix / folder;
+    if (prefix.filename() == "usr" && fs::exists(prefix.parent_path() / folder))
+        return prefix.parent_path() / folder;
+    return DataDirectory() / "cameras";
 }
 
 fs::path CorePath(const std::string& driverName)

@@ -10,9 +10,12 @@ namespace Sim {
 
 /// The folder of libTessacq. The simulator's own library lies in its private folder, tessacq/.
 std::filesystem::path LibraryDirectory();
+/// The build tree, or the prefix that the simulator is installed under.
+std::filesystem::path Prefix();
 /// share/tessacq, with hard/, www/ and eeprom/ (and cameras/ in the build tree).
 std::filesystem::path DataDirectory();
-/// The shipped camera files: var/lib/tessacq/cameras once installed, share/tessacq/cameras in the build tree.
+/// The shipped camera files: var/lib/tessacq/cameras once installed (/var/lib/tessacq/cameras under /usr),
+/// share/tessacq/cameras in the build tree.
 std::filesystem::path CamerasDirectory();
 std::filesystem::path CorePath(const std::string& driverName);
 std::filesystem::path DeviceHostPath();

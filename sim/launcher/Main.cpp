@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -19,6 +21,9 @@ namespace fs = std::filesystem;
 using namespace Launcher;
 
 constexpr int kUsageError = 2;
+// What env and the shells answer for a program that cannot run, or that is not there.
+constexpr int kCannotRun = 126;
+constexpr int kNotFound = 127;
 constexpr int kKilledBySignal = 128;
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
@@ -49,7 +54,8 @@ void SetEnvironment(const Options& options, const fs::path& root, const std::str
     Prepend("no_proxy", "127.0.0.1", ',');
 }
 
-pid_t Start(std::span<char*> command)
+/// Starts the program as `program`. Answers 0, or the errno of a program that could not start.
+int Start(std::span<char*> command, pid_t& program)
 {
     // The program inherits neither our blocked signals nor the web server's ignored one.
     sigset_t blocked;
@@ -63,13 +69,9 @@ pid_t Start(std::span<char*> command)
     posix_spawnattr_setsigdefault(&attributes, &restored);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    pid_t program = -1;
     const int error = posix_spawnp(&program, command[0], nullptr, &attributes, command.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (error != 0)
-        throw std::system_error(error, std::generic_category(),
-                                "cannot run '" + std::string(command[0]) + "'");
-    return program;
+    return error;
 }
 
 int AwaitExitStatus(pid_t program, const sigset_t& signals)
@@ -97,7 +99,13 @@ int Run(const Options& options)
     Sim::PrepareRoot(root);
     const Sim::WebServer server(Sim::DataDirectory() / "www");
     SetEnvironment(options, root, server.RootUrl());
-    return AwaitExitStatus(Start(options.command), signals);
+    pid_t program = -1;
+    if (const int error = Start(options.command, program); error != 0) {
+        std::cerr << "tessacq-sim: cannot run '" << options.command[0] << "': " << std::strerror(error)
+                  << '\n';
+        return error == ENOENT ? kNotFound : kCannotRun;
+    }
+    return AwaitExitStatus(program, signals);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
 
     id_ = fork();
     if (id_ == 0) {
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(output, STDOUT_FILENO);
         dup2(errors, STDERR_FILENO);
@@ -33,6 +34,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
         _exit(127);
     }
     const int forkError = errno;
+    // Both sides set the group, so that it is there whichever runs first.
+    if (id_ > 0)
+        setpgid(id_, id_);
     close(output);
     close(errors);
     if (id_ < 0)
@@ -41,9 +45,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
 
 ChildProcess::~ChildProcess()
 {
-    Signal(SIGTERM);
-    if (!WaitUntil([this] { return !IsRunning(); }, std::chrono::seconds(5)))
-        Signal(SIGKILL);
+    if (status_)
+        return;
+    // A program under the launcher goes too, even when it does not end when asked.
+    kill(-id_, SIGTERM);
+    (void)WaitUntil([this] { return HasEnded(); }, std::chrono::seconds(5));
+    kill(-id_, SIGKILL);
     Wait();
 }
 
@@ -64,6 +71,20 @@ int ChildProcess::Wait()
     while (!status_)
         Reap(0);
     return *status_;
+}
+
+std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds patience)
+{
+    if (!WaitUntil([this] { return !IsRunning(); }, patience))
+        return std::nullopt;
+    return status_;
+}
+
+bool ChildProcess::HasEnded() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(id_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+           info.si_pid == id_;
 }
 
 void ChildProcess::Reap(int waitOptions)

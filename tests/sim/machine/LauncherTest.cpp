@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <csignal>
+#include <fstream>
 
 namespace {
 
@@ -24,7 +25,6 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
 {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--boards", "nosuch", "true"}, "unknown board 'nosuch'"},
-        {{"--boards=", "/no/such/program"}, "cannot run '/no/such/program'"},
         {{}, "no program"},
         {{"--root"}, "--root needs a value"},
         {{"--fast", "true"}, "unknown option '--fast'"},
@@ -34,6 +34,24 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
         EXPECT_EQ(result.status, 2);
         EXPECT_THAT(result.errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1);
+    }
+}
+
+// As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
+TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
+{
+    const Testing::TemporaryDirectory folder;
+    Testing::WriteFile(folder / "plain", "#!/bin/sh\n");
+    const std::tuple<std::string, int, const char*> cases[] = {
+        {"nosuchprog", 127, "No such file or directory"},
+        {"/no/such/program", 127, "No such file or directory"},
+        {folder / "plain", 126, "Permission denied"},
+        {folder.Path(), 126, "Permission denied"},
+    };
+    for (const auto& [program, status, reason] : cases) {
+        const auto result = Testing::RunProgram(Launcher({"--boards=", program, "--help"}));
+        EXPECT_EQ(result.status, status) << program;
+        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + program + "': " + reason + '\n');
     }
 }
 
@@ -75,6 +93,26 @@ TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
     EXPECT_EQ(launcher.Wait(), 128 + SIGTERM);
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(shmctl(segment, IPC_RMID, nullptr), -1);
+}
+
+// A test's handle on the launcher takes the program along when it goes, even one that does not end when
+// asked, so that no program outlives its test.
+TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
+{
+    pid_t program = -1;
+    {
+        Testing::ChildProcess launcher(
+            Launcher({"--boards=", "sh", "-c", "trap '' TERM; echo $$; while :; do sleep 1; done"}));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
+        program = std::stoi(launcher.Output());
+    }
+    // Ended, though whoever inherited it may not have reaped it yet.
+    const auto ended = [&] {
+        std::ifstream status("/proc/" + std::to_string(program) + "/stat");
+        std::string id, name, state;
+        return !(status >> id >> name >> state) || state == "Z";
+    };
+    EXPECT_TRUE(Testing::WaitUntil(ended));
 }
 
 } // namespace

@@ -13,10 +13,11 @@
 #include <vector>
 
 namespace Testing {
+namespace {
 
-int StartAgainWithDriverSearchPath()
+int StartAgainWithFirstOnSearchPath(const std::filesystem::path& first)
 {
-    const std::string folder = (BuildDirectory() / "lib").string();
+    const std::string folder = first.string();
     const char* current = std::getenv("LD_LIBRARY_PATH");
     if (current && std::string_view(current).starts_with(folder))
         return 0;
@@ -32,6 +33,23 @@ int StartAgainWithDriverSearchPath()
     std::fflush(stdout);
     execv("/proc/self/exe", pointers.data());
     return errno;
+}
+
+} // namespace
+
+int StartAgainWithDriverSearchPath()
+{
+    return StartAgainWithFirstOnSearchPath(BuildDirectory() / "lib");
+}
+
+int StartAgainWithoutDriver()
+{
+    return StartAgainWithFirstOnSearchPath(NoDriverFolder());
+}
+
+std::filesystem::path NoDriverFolder()
+{
+    return BuildDirectory() / "tests/no-driver";
 }
 
 } // namespace Testing

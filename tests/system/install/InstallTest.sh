@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build as `make install` does, into a scratch DESTDIR whose path has a blank in it and into a
 # scratch prefix, and checks what was laid down: RUNPATHs, the private folder, the camera folder, the sample
-# configuration, and that the build tree was left as it was. Against each tree it builds the example and
+# configuration, and that the build tree was left as it was. Installing again keeps what users changed in the
+# camera folder. Against each tree it builds the example and
 # an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim.
 #
 # Usage: InstallTest.sh BUILD_DIR SOURCE_DIR SONAME HAS_STUDIO [COMPILER_FLAG...]
@@ -136,6 +137,31 @@ PREFIX=$prefixTree "$source/scripts/install" "$build" >"$scratch/install.log" ||
 check_tree "$tree" "$prefix"
 check_tree "$prefixTree" "$prefixTree"
 check_runpaths "$build/bin" "$build/lib"
+
+# Under /usr the local state lies in /var, and the sample says so; the installed simulator finds it there.
+usrTree="$scratch/usr dest"
+DESTDIR=$usrTree PREFIX=/usr "$source/scripts/install" "$build" >"$scratch/install.log" ||
+    { cat "$scratch/install.log"; fail "installing under /usr into a DESTDIR failed"; }
+compgen -G "$usrTree/var/lib/tessacq/cameras/*.cam" >/dev/null || fail "under /usr, no camera file is in /var/lib"
+[[ ! -e $usrTree/usr/var ]] || fail "under /usr, the local state went to /usr/var"
+[[ $(sed -n 's/^CAMERAS=//p' "$usrTree/usr/share/doc/Tessacq/examples/tessacq.conf") == /var/lib/tessacq/cameras ]] ||
+    fail "under /usr, the sample names the wrong CAMERAS folder"
+"$usrTree/usr/bin/tessacq-sim" --boards= sh -c 'test -f "$TESSACQ_ROOT/opt/tessacq/cameras/PAL.cam"' ||
+    fail "the simulator installed under /usr does not find the camera files in /var/lib"
+
+# Installing again creates what is missing and leaves what the users changed: a camera file that the studio
+# updated, a folder opened to a group, and a file that is gone comes back.
+cameras="$prefixTree/var/lib/tessacq/cameras"
+chmod u+w "$cameras/Halvern/FreeRun640.cam"
+echo "updated by a user" >"$cameras/Halvern/FreeRun640.cam"
+chmod g+w "$cameras" "$cameras/Halvern"
+rm -f "$cameras/PAL.cam"
+PREFIX=$prefixTree "$source/scripts/install" "$build" >"$scratch/install.log" ||
+    { cat "$scratch/install.log"; fail "installing into a prefix again failed"; }
+[[ $(cat "$cameras/Halvern/FreeRun640.cam") == "updated by a user" ]] || fail "installing again replaced a user's camera file"
+[[ $(stat -c %a "$cameras/Halvern/FreeRun640.cam" "$cameras" "$cameras/Halvern" | tr '\n' ' ') == "644 775 775 " ]] ||
+    fail "installing again changed the mode of a user's camera file or folder"
+[[ $(stat -c %a "$cameras/PAL.cam") == 444 ]] || fail "installing again did not bring back a missing camera file, read-only"
 
 # Without a build there is nothing to install, and the message says what to run first.
 mkdir "$scratch/unbuilt"

@@ -3,6 +3,7 @@
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/Wait.h"
+#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 
 #include <gmock/gmock.h>
@@ -200,10 +201,15 @@ protected:
         return root_.Home() / ".zendrel/tessacqstudio/TessacqStudio.settings";
     }
 
-    std::unique_ptr<ChildProcess> StartStudio(const std::string& boards = "quelt2,wardel")
+    /// On a fresh simulated machine, or on the one kept in `machine`.
+    std::unique_ptr<ChildProcess> StartStudio(const std::string& boards = "quelt2,wardel",
+                                              const std::optional<std::filesystem::path>& machine = {})
     {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{Program("tessacq-sim"), "--boards", boards, Program("TessacqStudio")});
+        std::vector<std::string> command{Program("tessacq-sim"), "--boards", boards};
+        if (machine)
+            command.insert(command.end(), {"--root", machine->string()});
+        command.push_back(Program("TessacqStudio"));
+        return std::make_unique<ChildProcess>(command);
     }
 
     /// Where the window's own top left corner is on the screen.
@@ -317,16 +323,18 @@ TEST_F(StudioProgramTest, TheVersionNeedsNoDisplay)
 
 TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
 {
-    // The studio looks for the driver in the library folder beside its own, which this copy lacks.
-    const TemporaryDirectory alone;
-    std::filesystem::copy_file(Program("TessacqStudio"), alone / "TessacqStudio");
-    ChildProcess studio({alone / "TessacqStudio"});
+    // The studio asks for the driver by name, and finds none, whatever the machine has installed: the
+    // search path leads it first to a file that is no library.
+    const ScopedEnvironment noDriver("LD_LIBRARY_PATH", NoDriverFolder().string());
+    ChildProcess studio({Program("TessacqStudio")});
     const std::vector<std::string> windows = WaitForWindows("Tessacq Studio");
     ASSERT_EQ(windows.size(), 1u);
     // A box, not the main frame.
     EXPECT_LT(GeometryOf(windows[0]).height, 300);
     Keys(windows[0], {"Return"});
-    EXPECT_NE(studio.Wait(), 0);
+    const std::optional<int> status = studio.WaitFor();
+    ASSERT_TRUE(status) << "the studio is still running";
+    EXPECT_NE(*status, 0);
 }
 
 TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
@@ -367,7 +375,7 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     EXPECT_TRUE(PumpUntil([&] { return ShowsPicture(Screen(), picture); }));
 
     Exit(frame);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
     EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
     EXPECT_THAT(ReadFile(SettingsFile()),
                 HasSubstr(R"~(<source name="PAL on PELLIAN_QUELT2_044501 (VID1)")~"));
@@ -382,7 +390,30 @@ TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
     EXPECT_FALSE(WaitForWindows("PAL on PELLIAN_QUELT2").empty());
     EXPECT_EQ(WaitForWindows("Tessacq Studio").size(), 1u);
     Exit(second);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
+}
+
+// The studio keeps the camera folder of its first start in the user's settings, so a machine that lasts, as
+// make run's does, still has the cameras there at the next start.
+TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
+{
+    const std::filesystem::path machine = root_.Path() / "machine";
+    auto studio = StartStudio("orvane", machine);
+    std::vector<std::string> windows;
+    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
+    Keys(windows[1], {"alt+n"});
+    Exit(windows[0]);
+    ASSERT_EQ(studio->WaitFor(), 0);
+
+    // The analog industrial camera, its maker, its model and first configuration, and the board.
+    studio = StartStudio("orvane", machine);
+    const std::string frame = WaitForWindows("Tessacq Studio").at(0);
+    Keys(frame, {"ctrl+n"});
+    const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
+    EXPECT_FALSE(WaitForWindows("FreeRun640 on VANTOR_ORVANE").empty());
+    Exit(frame);
+    EXPECT_EQ(studio->WaitFor(), 0);
 }
 
 TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturns)
@@ -414,7 +445,7 @@ TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturn
 
     ToggleActive(frame);
     Exit(frame);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
 }
 
 TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollTogether)
@@ -472,7 +503,7 @@ TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollT
         EXPECT_EQ(ShiftUp(before, after, {at.x, at.y + 60, 64, 64}), shift) << at.x << "," << at.y;
 
     Exit(frame);
-    EXPECT_EQ(studio->Wait(), 0);
+    EXPECT_EQ(studio->WaitFor(), 0);
 }
 
 } // namespace
