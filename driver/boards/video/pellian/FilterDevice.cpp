@@ -20,6 +20,7 @@ struct CardKind {
     uint32_t family;
 };
 
+// clang-format off
 constexpr CardKind kCardKinds[] = {
     {CardType::Oldane, "PellianBoard", 13},
     {CardType::Quelt2, "PellianQuelt2Board", 14},
@@ -29,6 +30,7 @@ constexpr CardKind kCardKinds[] = {
     {CardType::Jask, "PellianJaskBoard", 29},
     {CardType::NotOffered, nullptr, 0},
 };
+// clang-format on
 
 } // namespace
 
