@@ -9,8 +9,9 @@ namespace Sim {
 
 /// Stops a DPC at a point inside the OS layer until the test lets it go, so that the test can run
 /// requests meanwhile in the order it chooses, as a busy processor may delay a DPC on a real machine.
-/// The clock's thread waits there, so nothing else that the clock runs moves until the release; requests
-/// that need no interrupt go on. One routine is held at a time.
+/// The clock's thread waits there, so nothing else that the clock runs moves until the release: requests
+/// that need no interrupt go on, but whatever settles or advances the clock waits for the release. One
+/// routine is held at a time.
 class DeferredHold {
 public:
     enum class Point {
