@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -17,25 +19,41 @@ public:
     enum class Point {
         /// A DPC asks for a spin lock, before it has it.
         SpinLock,
+        /// An interrupt routine has written the register at the offset given, in any board's window.
+        RegisterWritten,
     };
 
     ~DeferredHold() { Release(); }
 
-    /// The next DPC that reaches `point` waits there. Any thread.
-    void Arm(Point point);
-    /// Waits, in host time, until a DPC is held. False after `patience`, and the hold is disarmed.
+    /// The next routine that reaches `point` waits there. Any thread.
+    void Arm(Point point, uint32_t registerOffset = 0);
+    bool IsArmed() const { return isArmed_.load(std::memory_order_relaxed); }
+    /// Waits, in host time, until a routine is held. False after `patience`, and the hold is disarmed.
     [[nodiscard]] bool AwaitHeld(std::chrono::milliseconds patience = std::chrono::seconds(10));
-    /// Lets the held DPC go on, or disarms a hold that has caught none.
+    /// Waits, in host time, until a thread that wants to run apart from interrupt routines waits for the
+    /// held one. False after `patience`.
+    [[nodiscard]] bool AwaitExcludedThread(std::chrono::milliseconds patience = std::chrono::seconds(10));
+    /// Lets the held routine go on, or disarms a hold that has caught none.
     void Release();
 
-    /// For the OS layer, on the clock's thread, in a DPC.
-    void Reach(Point point);
+    // For the OS layer: on the clock's thread, in a DPC or an interrupt routine; and for a thread that
+    // has to wait for the interrupt routines of a line.
+    void Reach(Point point, uint32_t registerOffset = 0);
+    void NoteExcludedThread();
 
 private:
+    struct Place {
+        Point point;
+        uint32_t registerOffset;
+        bool operator==(const Place&) const = default;
+    };
+
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<Point> armed_;
+    std::optional<Place> armed_;
+    std::atomic<bool> isArmed_ = false;
     bool isHolding_ = false;
+    int excludedThreads_ = 0;
 };
 
 } // namespace Sim

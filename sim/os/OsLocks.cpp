@@ -184,7 +184,7 @@ void OsSpinLockRelease(OsSpinLock* lock, OsIrqState*)
 
 void OsSpinLockWaitDpc(OsSpinLock* lock)
 {
-    if (isInDpc)
+    if (isInDpc && Machine::Current().Hold().IsArmed())
         Machine::Current().Hold().Reach(DeferredHold::Point::SpinLock);
     StateOf(lock)->Acquire();
 }
