@@ -103,6 +103,8 @@ int32_t Machine::Remove(Board& board)
 
 void Machine::Shutdown()
 {
+    // A DPC that a failed test still holds would keep the boards from going.
+    hold_.Release();
     for (auto& [name, module] : modules_) {
         if (module.OpenFileCount() != 0)
             Fail("the machine shuts down while a file of %s is open", name.c_str());

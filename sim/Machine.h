@@ -3,6 +3,7 @@
 #include "sim/bus/Board.h"
 #include "sim/bus/DmaSpace.h"
 #include "sim/bus/PciBus.h"
+#include "sim/os/DeferredHold.h"
 #include "sim/os/Ledger.h"
 #include "sim/os/Module.h"
 
@@ -54,6 +55,8 @@ public:
     DmaSpace& Dma() { return dma_; }
     PciBus& Bus() { return bus_; }
     Ledger& Resources() { return ledger_; }
+    /// Lets a test stop a DPC at a point of the OS layer.
+    DeferredHold& Hold() { return hold_; }
 
     // For the OS layer.
     void RecordFailure(const std::string& text);
@@ -84,6 +87,7 @@ private:
     Clock clock_;
     MachineFaults faults_;
     Ledger ledger_;
+    DeferredHold hold_;
     DmaSpace dma_;
     PciBus bus_{clock_};
     std::deque<PluggedBoard> boards_;

@@ -10,6 +10,17 @@ constexpr int kStormRounds = 10000;
 
 } // namespace
 
+namespace {
+
+thread_local bool isInRoutine = false;
+
+} // namespace
+
+bool InterruptLine::IsInRoutine()
+{
+    return isInRoutine;
+}
+
 void InterruptLine::SetLevel(bool isRaised)
 {
     if (isRaised_.exchange(isRaised) == isRaised)
@@ -50,8 +61,10 @@ void InterruptLine::Serve()
         Fail("interrupt line %u stays raised: its routine does not clear the cause", number_);
         return;
     }
+    isInRoutine = true;
     for (const OsInterruptHandler* handler : handlers_)
         handler->routine(static_cast<int32_t>(number_), handler->context);
+    isInRoutine = false;
     if (isRaised_)
         RequestService();
 }

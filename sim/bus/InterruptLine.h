@@ -22,6 +22,13 @@ public:
     /// Waits for a running routine.
     void Disconnect(OsInterruptHandler* handler);
     std::unique_lock<std::recursive_mutex> ExcludeRoutines() { return std::unique_lock(routineMutex_); }
+    /// Does not own the lock while a routine runs on another thread.
+    std::unique_lock<std::recursive_mutex> TryExcludeRoutines()
+    {
+        return std::unique_lock(routineMutex_, std::try_to_lock);
+    }
+    /// Whether this thread runs an interrupt routine now.
+    static bool IsInRoutine();
     /// When, on the host's steady clock, the line last went up: for measuring what follows an interrupt.
     std::chrono::steady_clock::time_point LastRaised() const { return lastRaised_.load(); }
 

@@ -79,6 +79,12 @@ void PciBus::Write(void* address, uint32_t value, uint32_t widthBytes)
     }
 }
 
+std::optional<uint32_t> PciBus::OffsetOf(const void* address)
+{
+    const std::optional<Target> target = Resolve(address, 1);
+    return target ? std::optional(target->offset) : std::nullopt;
+}
+
 std::optional<PciBus::Target> PciBus::Resolve(const void* address, uint32_t widthBytes)
 {
     const std::lock_guard lock(mutex_);

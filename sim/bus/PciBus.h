@@ -24,6 +24,8 @@ public:
 
     uint32_t Read(const void* address, uint32_t widthBytes);
     void Write(void* address, uint32_t value, uint32_t widthBytes);
+    /// The offset of a mapped register in its board's window.
+    std::optional<uint32_t> OffsetOf(const void* address);
 
 private:
     struct Mapping {

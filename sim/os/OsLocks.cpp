@@ -184,6 +184,8 @@ void OsSpinLockRelease(OsSpinLock* lock, OsIrqState*)
 
 void OsSpinLockWaitDpc(OsSpinLock* lock)
 {
+    if (isInDpc && Machine::Current().Hold().IsArmed())
+        Machine::Current().Hold().Reach(DeferredHold::Point::SpinLock);
     StateOf(lock)->Acquire();
 }
 

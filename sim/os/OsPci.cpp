@@ -13,6 +13,16 @@ PciBus& TheBus()
     return Machine::Current().Bus();
 }
 
+void Write(void* address, uint32_t value, uint32_t widthBytes)
+{
+    TheBus().Write(address, value, widthBytes);
+    DeferredHold& hold = Machine::Current().Hold();
+    if (InterruptLine::IsInRoutine() && hold.IsArmed()) {
+        if (const std::optional<uint32_t> offset = TheBus().OffsetOf(address))
+            hold.Reach(DeferredHold::Point::RegisterWritten, *offset);
+    }
+}
+
 } // namespace
 
 int32_t OsPciReadConfigWord(OsPciDevice* device, uint32_t offset, uint16_t* value)
@@ -63,17 +73,17 @@ uint32_t TqReadRegister32(const void* address)
 
 void TqWriteRegister8(void* address, uint8_t value)
 {
-    TheBus().Write(address, value, 1);
+    Write(address, value, 1);
 }
 
 void TqWriteRegister16(void* address, uint16_t value)
 {
-    TheBus().Write(address, value, 2);
+    Write(address, value, 2);
 }
 
 void TqWriteRegister32(void* address, uint32_t value)
 {
-    TheBus().Write(address, value, 4);
+    Write(address, value, 4);
 }
 
 // An interrupt's handle is the number of its line.
@@ -102,7 +112,11 @@ bool OsSynchronizeIrqExecution(bool (*routine)(void*), void* context, OsIrqHandl
         Fail("OsSynchronizeIrqExecution with the unknown handle %u", handle);
         return false;
     }
-    const auto lock = interrupt->ExcludeRoutines();
+    auto lock = interrupt->TryExcludeRoutines();
+    if (!lock.owns_lock()) {
+        Machine::Current().Hold().NoteExcludedThread();
+        lock.lock();
+    }
     ++spinLockDepth;
     const bool result = routine(context);
     --spinLockDepth;

@@ -3,6 +3,7 @@
 #include "sim/os/Services.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Sim;
 using std::chrono::milliseconds;
@@ -15,9 +16,13 @@ using RoutineHandle = std::shared_ptr<DeferredRoutine>;
 constexpr uint64_t kTicksPerMs = 1'000'000;
 constexpr uint64_t kFirstTick = 1000 * kTicksPerMs;
 
-void* CreateRoutine(OsRoutine routine, void* context, std::string_view kind)
+void* CreateRoutine(OsRoutine routine, void* context, std::string_view kind, bool isDpc)
 {
-    auto deferred = std::make_shared<DeferredRoutine>(TheClock(), [routine, context] { routine(context); });
+    auto deferred = std::make_shared<DeferredRoutine>(TheClock(), [routine, context, isDpc] {
+        const bool wasInDpc = std::exchange(isInDpc, isDpc);
+        routine(context);
+        isInDpc = wasInDpc;
+    });
     return Track(new RoutineHandle(std::move(deferred)), kind);
 }
 
@@ -39,9 +44,11 @@ uint64_t Microseconds(Duration duration)
 
 } // namespace
 
+thread_local bool Sim::isInDpc = false;
+
 void OsCreateDpc(OsDpc* dpc, OsRoutine routine, void* context)
 {
-    dpc->state = CreateRoutine(routine, context, "DPC");
+    dpc->state = CreateRoutine(routine, context, "DPC", true);
 }
 
 bool OsQueueDpc(OsDpc* dpc)
@@ -56,7 +63,7 @@ void OsDeleteDpc(OsDpc* dpc)
 
 void OsTimerInit(OsTimer* timer, OsRoutine routine, void* context)
 {
-    timer->state = CreateRoutine(routine, context, "timer");
+    timer->state = CreateRoutine(routine, context, "timer", false);
 }
 
 bool OsTimerSetOnce(OsTimer* timer, uint32_t delayMs)

@@ -24,6 +24,8 @@ bool AllocationFails();
 
 /// Counts the spin locks that this thread holds, the interrupt lock included.
 extern thread_local int spinLockDepth;
+/// Whether this thread runs a DPC now.
+extern thread_local bool isInDpc;
 
 /// False, and a failure of the machine, where a real kernel must not sleep.
 bool MayBlock(const char* service);

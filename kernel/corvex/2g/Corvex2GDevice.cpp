@@ -103,6 +103,7 @@ void CCorvex2GDevice::OnMain(unsigned)
 {
     CDpcSpinLockGuard guard(dpcLock_);
     // The grabber records are the requests' as well: a start may come while a late completion is served.
+    // The words are taken under the lock, so what a run left in them has been discarded by the next start.
     CDpcSpinLockGuard grabbers(grabberLock_);
     const uint32_t status = AtomicFetchAndClear(&grabberStatus_);
     ServiceGrabberStatus(0, status & 0xFF);
@@ -374,6 +375,21 @@ void CCorvex2GDevice::Abort(uint32_t g)
         .Run();
 }
 
+void CCorvex2GDevice::DiscardLeftovers(uint32_t g)
+{
+    constexpr uint32_t kLineStatusBits = 0xFF;
+    const int32_t line = grabbers_[g].hardwareLine;
+    RunApartFromInterrupt(InterruptHandle(), [&] {
+        if (line >= 0) {
+            const uint32_t lineBits = kLineStatusBits << (8 * line);
+            if (const uint32_t reported = registers_.Read(kGrabberStatus) & lineBits)
+                registers_.Write(kGrabberStatus, reported);
+            AtomicClearBits(&grabberStatus_, lineBits);
+        }
+        AtomicClearBits(&finishedTransfers_, kGrabberControl.At(g)(kStartBusy));
+    });
+}
+
 void CCorvex2GDevice::DisconnectLine(uint32_t line)
 {
     registers_.Write(kBoardCommand, kLineCommand.At(line)(kLineDisconnect));
@@ -555,6 +571,7 @@ int32_t CCorvex2GDevice::StartAcquisition(const IoRequest& request, const Wire::
             state->state = BufferState::Filling;
         grabber.currentPosition = position;
         grabber.nextPosition = (position + 1) % grabber.count;
+        DiscardLeftovers(g);
         // Running goes up first: a short frame can complete before the start returns.
         grabber.isRunning = true;
     }

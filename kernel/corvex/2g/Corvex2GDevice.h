@@ -97,6 +97,9 @@ protected:
     /// stops as soon as no other completion is pending.
     virtual bool KeepsDefaultAfterLastFrame() const { return false; }
     void Abort(uint32_t grabber);
+    /// Drops what the grabber's line reported and the completion it latched before its run, which a lost
+    /// or late interrupt may have left behind. Call with the grabber lock held.
+    void DiscardLeftovers(uint32_t grabber);
     void DisconnectLine(uint32_t line);
     /// Of the transfer in hand.
     uint32_t GetBytesPerLine(uint32_t grabber) override;

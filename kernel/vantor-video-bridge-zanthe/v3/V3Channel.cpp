@@ -76,56 +76,51 @@ void DmaChannel::Stop(bool keepSurface)
                               kDisableChannel << (number_ % 2 ? 16 : 0));
 }
 
-void DmaChannel::HandleChannelEvents(uint32_t events)
+bool DmaChannel::HandleChannelEvents(uint32_t events)
 {
     bool cancel = false;
-    {
-        CDpcSpinLockGuard guard(device_.ChannelLock());
-        if (!active_ || events == 0)
-            return;
-        if (events & kEventEndOfFrame) {
-            durationTicks_ = OsGetCpuTicks() - startTicks_;
-            cancel = true;
-            pending_.Increment();
-            Post(Protocol::kEventEndOfFrame);
-            skip_ = (events & kEventSkip) != 0;
-            if (events & kEventLastFrame)
-                lastFrame_ = true;
-        }
-        if (events & kEventSequenceEnd) {
-            cancel = true;
-            if (pending_.Load() == 0)
-                Post(Protocol::kEventEndOfSequence);
-            else
-                deferred15_ = true;
-            sequenceEndSeen_ = false;
-        }
-        if (events & kEventAcquisitionStart) {
-            Post(Protocol::kEventTrigger);
-            if (timeoutMs_ != 0xFFFFFFFF)
-                timer_.SetOnceIfNotRunning(timeoutMs_);
-        }
-        if (events & kEventNotice) {
-            Post(Protocol::kEventStartOfFrame);
-            Post(Protocol::kEventRelease);
-        }
-        if (events & kEventSequenceStart && !sequenceEndSeen_) {
-            if (deferred15_)
-                deferred16_ = true;
-            else
-                Post(Protocol::kEventStartOfSequence);
-            sequenceEndSeen_ = true;
-        }
-        if (events & kEventFrameStart)
-            startTicks_ = OsGetCpuTicks();
+    if (!active_ || events == 0)
+        return false;
+    if (events & kEventEndOfFrame) {
+        durationTicks_ = OsGetCpuTicks() - startTicks_;
+        cancel = true;
+        pending_.Increment();
+        Post(Protocol::kEventEndOfFrame);
+        skip_ = (events & kEventSkip) != 0;
+        if (events & kEventLastFrame)
+            lastFrame_ = true;
     }
-    if (cancel)
-        timer_.Cancel();
+    if (events & kEventSequenceEnd) {
+        cancel = true;
+        if (pending_.Load() == 0)
+            Post(Protocol::kEventEndOfSequence);
+        else
+            deferred15_ = true;
+        sequenceEndSeen_ = false;
+    }
+    if (events & kEventAcquisitionStart) {
+        Post(Protocol::kEventTrigger);
+        if (timeoutMs_ != 0xFFFFFFFF)
+            timer_.SetOnceIfNotRunning(timeoutMs_);
+    }
+    if (events & kEventNotice) {
+        Post(Protocol::kEventStartOfFrame);
+        Post(Protocol::kEventRelease);
+    }
+    if (events & kEventSequenceStart && !sequenceEndSeen_) {
+        if (deferred15_)
+            deferred16_ = true;
+        else
+            Post(Protocol::kEventStartOfSequence);
+        sequenceEndSeen_ = true;
+    }
+    if (events & kEventFrameStart)
+        startTicks_ = OsGetCpuTicks();
+    return cancel;
 }
 
 void DmaChannel::FinishTransfer()
 {
-    CDpcSpinLockGuard guard(device_.ChannelLock());
     if (!active_) {
         current_ = kNoPosition;
         return;

@@ -36,8 +36,9 @@ public:
     void ForgetEventList(int32_t index);
     void Post(uint32_t signal, uint32_t value = 0, uint32_t value2 = 0) const;
 
-    /// The main routine's work; both take the lock themselves.
-    void HandleChannelEvents(uint32_t events);
+    /// The main routine's work. The first answers whether the time-out is to be cancelled, which is
+    /// done after the lock is let go.
+    bool HandleChannelEvents(uint32_t events);
     void FinishTransfer();
 
     /// Takes out a deleted transfer of a stopped channel; see CSurfaceRing::TakeDeleted.

@@ -65,7 +65,8 @@ public:
 
     // V3Interrupts.cpp
     bool ServiceInterrupt() override;
-    /// Drops the events a channel raised before its run, which a lost interrupt may have left behind.
+    /// Drops the events and the completion that a channel raised before its run, which a lost or late
+    /// interrupt may have left behind. Call with the channel lock held.
     void DiscardChannelEvents(uint32_t channel);
 
     // V3Requests.cpp

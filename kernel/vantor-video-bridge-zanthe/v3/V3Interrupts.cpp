@@ -67,6 +67,7 @@ void CV3Device::DiscardChannelEvents(uint32_t channel)
         const Register events = ChannelRegister(channel, kChannelEvents);
         registers_.Write(events, registers_.Read(events) & kEventAcknowledgeMask);
         AtomicFetchAndClear(&channelEvents_[channel]);
+        AtomicClearBits(&EngineAt(EngineOfChannel(channel)).completions, CompletionBit(channel));
     });
 }
 
@@ -78,19 +79,29 @@ void CV3Device::LatchCompletions(uint32_t engine)
     state.lastControl = control;
 }
 
+// The latches are taken under the channel lock, the lock under which a start discards what the run
+// before it left there. Taken before the lock, they could be handed to a run that started meanwhile.
 void CV3Device::OnMainDpc(unsigned)
 {
     const uint32_t eventChannels = model_.engineCount * 2;
-    for (uint32_t channel = 0; channel < eventChannels; ++channel) {
-        if (const uint32_t events = AtomicFetchAndClear(&channelEvents_[channel]))
-            channels_[channel]->HandleChannelEvents(events);
+    bool endsWait[kMaxEngines * 2] = {};
+    {
+        CDpcSpinLockGuard guard(channelLock_);
+        for (uint32_t channel = 0; channel < eventChannels; ++channel) {
+            if (const uint32_t events = AtomicFetchAndClear(&channelEvents_[channel]))
+                endsWait[channel] = channels_[channel]->HandleChannelEvents(events);
+        }
+        uint32_t completions[kMaxEngines] = {};
+        for (uint32_t engine = 0; engine < model_.engineCount; ++engine)
+            completions[engine] = AtomicFetchAndClear(&EngineAt(engine).completions);
+        for (uint32_t channel = 0; channel < eventChannels; ++channel) {
+            if (completions[EngineOfChannel(channel)] & CompletionBit(channel))
+                channels_[channel]->FinishTransfer();
+        }
     }
-    uint32_t completions[kMaxEngines] = {};
-    for (uint32_t engine = 0; engine < model_.engineCount; ++engine)
-        completions[engine] = AtomicFetchAndClear(&EngineAt(engine).completions);
     for (uint32_t channel = 0; channel < eventChannels; ++channel) {
-        if (completions[EngineOfChannel(channel)] & CompletionBit(channel))
-            channels_[channel]->FinishTransfer();
+        if (endsWait[channel])
+            channels_[channel]->CancelTimer();
     }
 }
 

@@ -10,8 +10,8 @@ constexpr uint32_t kClusterCount = 257;
 /// The channels, clusters, transfers and surface slots of one board, and the requests on them.
 class CAcquisition {
 public:
-    CAcquisition(const CMemoryResource& registers, CEventListTable& eventLists)
-        : context_{registers, eventLists}
+    CAcquisition(const CBoardDevice& device, const CMemoryResource& registers, CEventListTable& eventLists)
+        : context_{device, registers, eventLists}
     {
     }
 

@@ -1,5 +1,7 @@
 #include "vantor-video-bridge-zanthe/video-bridge/VideoBridgeChannel.h"
 
+#include "framework/CriticalSection.h"
+
 using Surfaces::kNoPosition;
 
 namespace VideoBridge {
@@ -38,19 +40,22 @@ bool VideoBridgeChannel::Start(VideoBridgeCluster& cluster, const ControlRequest
     return true;
 }
 
-/// What the previous run left behind must not count for this one's first frame.
+/// What the previous run left behind must not count for this one's first frame. Apart from the interrupt
+/// routine, which may have taken a frame end off the board and not yet latched it.
 void VideoBridgeChannel::DropStaleInterrupts()
 {
-    context_.registers.Write(bank_.endPending, 1u << bit_);
-    AtomicTestAndClearBit(EndedWord(), bit_);
-    if (IsBridgeGrabber(grabber_))
-        return;
+    RunApartFromInterrupt(context_.device.InterruptHandle(), [this] {
+        context_.registers.Write(bank_.endPending, 1u << bit_);
+        AtomicTestAndClearBit(EndedWord(), bit_);
+        if (IsBridgeGrabber(grabber_))
+            return;
 
-    // The input's other grabber still has to hear of an error.
-    const uint32_t error = context_.registers.Read(kErrorsPending) & 1u << InputOfGrabber(grabber_);
-    context_.registers.Write(kErrorsPending, error);
-    context_.LatchErrors(error);
-    AtomicTestAndClearBit(&context_.errors, grabber_);
+        // The input's other grabber still has to hear of an error.
+        const uint32_t error = context_.registers.Read(kErrorsPending) & 1u << InputOfGrabber(grabber_);
+        context_.registers.Write(kErrorsPending, error);
+        context_.LatchErrors(error);
+        AtomicTestAndClearBit(&context_.errors, grabber_);
+    });
 }
 
 void VideoBridgeChannel::Arm(int32_t position)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/BoardDevice.h"
 #include "framework/EventListTable.h"
 #include "framework/NotificationTimer.h"
 #include "vantor-video-bridge-zanthe/common/SurfaceRing.h"
@@ -11,6 +12,7 @@ using VideoBridgeCluster = Surfaces::CSurfaceRing;
 
 /// What the channels of a board share.
 struct ChannelContext {
+    const CBoardDevice& device; ///< for its interrupt line
     const CMemoryResource& registers;
     CEventListTable& eventLists;
     CSpinLock lock{}; ///< the acquisition lock: guards channels, clusters and surface slots

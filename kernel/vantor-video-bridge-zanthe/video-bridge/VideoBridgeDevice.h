@@ -112,7 +112,7 @@ private:
     CEncoderPort encoderPort_{bridgeRegisters_, registers_};
     CIoMonitor ioMonitor_{registers_, EventLists()};
     CLocalMemoryPool descriptorSlots_{kDescriptorSlots};
-    CAcquisition acquisition_{registers_, EventLists()}; ///< its transfers go before their pool does
+    CAcquisition acquisition_{*this, registers_, EventLists()}; ///< its transfers go before their pool does
     COwned<DeferredCalls> deferred_;
     uint32_t auxiliaryEvents_ = 0; ///< filled by the interrupt routine, emptied by its deferred routine
 

@@ -235,9 +235,11 @@ void CAcquisition::ServiceTransfersDone(uint32_t doneBits)
     }
 }
 
-void CAcquisition::ServiceStatus(uint32_t status)
+// Taken under the lock, where a grabber that starts discards what its connector reported before the run.
+void CAcquisition::ServiceStatus(uint32_t& pendingStatus)
 {
     CDpcSpinLockGuard guard(context_.lock);
+    const uint32_t status = AtomicFetchAndClear(&pendingStatus);
     for (uint32_t connector = 0; connector < kGrabberCount; ++connector) {
         CGrabber* grabber = GrabberOfConnector(connector);
         if (!grabber)

@@ -52,10 +52,11 @@ public:
     /// For the removal of the device; also drops what the grabbers hold.
     void Shutdown();
 
-    // Called by the main deferred routine, the first two with the lock held, and by the status routine.
+    // Called by the main deferred routine, the first two with the lock held, and by the status routine,
+    // which hands over the word that the interrupt routine fills, to be taken under the lock.
     void ServiceConnector(uint32_t connector, uint32_t status);
     void ServiceTransfersDone(uint32_t doneBits);
-    void ServiceStatus(uint32_t status);
+    void ServiceStatus(uint32_t& pendingStatus);
 
 private:
     /// Null for a grabber that does not exist.

@@ -17,9 +17,9 @@ class IGrabberDevice {
 public:
     /// Writes the transfer-control register, and notes which run bits it cleared outside `mask`.
     virtual void WriteTransferControl(uint32_t value, uint32_t mask) = 0;
-    /// Acknowledges and forgets the status of `connector` and the finished chain of `grabber` that are
-    /// still waiting for the deferred routine, and answers that status. What a lost interrupt left behind
-    /// would otherwise be taken for the first events of the next run.
+    /// Acknowledges and forgets the status of `connector`, the board's reports on it and the finished
+    /// chain of `grabber` that are still waiting for the deferred routines, and answers that status. What a
+    /// lost interrupt left behind would otherwise be taken for the first events of the next run.
     virtual uint32_t DiscardLeftovers(uint32_t connector, uint32_t grabber) = 0;
 
 protected:

@@ -80,6 +80,11 @@ uint32_t CZantheDevice::DiscardLeftovers(uint32_t connector, uint32_t grabber)
             if (status != 0)
                 registers_.Write(kConnectorStatus[connector], status);
             status |= AtomicFetchAndClear(&pendingConnectors_[connector]);
+            const uint32_t reports =
+                1u << (kFirstTimingBit + connector) | 1u << (kFirstStoppedBit + connector);
+            if (const uint32_t reported = registers_.Read(kStatus) & reports)
+                registers_.Write(kStatus, reported | kStatusEnable);
+            AtomicClearBits(&pendingStatus_, reports);
         }
         AtomicClearBits(&pendingTransfersDone_, kRunBit << (kGrabberShift * grabber));
     });

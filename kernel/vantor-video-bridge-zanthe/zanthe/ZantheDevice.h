@@ -78,7 +78,7 @@ private:
     void OnMain(unsigned);
     void OnSerialMemory(unsigned) { serialMemory_.Advance(); }
     void OnWriter(unsigned) { writer_.Advance(); }
-    void OnStatus(unsigned) { acquisition_.ServiceStatus(AtomicFetchAndClear(&pendingStatus_)); }
+    void OnStatus(unsigned) { acquisition_.ServiceStatus(pendingStatus_); }
     void ForgetPending();
     uint32_t DiscardLeftovers(uint32_t connector, uint32_t grabber) override;
 

@@ -223,3 +223,64 @@ INSTANTIATE_TEST_SUITE_P(Cores, RegionTest,
                          testing::Values("cfa", "quillo", "fenn", "tolvane", "osker", "vandel"));
 
 } // namespace
+
+namespace {
+
+// The last frame of a sequence ends unheard while interrupts are lost, and its DMA completes. Their report
+// reaches the core after the grabber has been stopped and started again, either as interrupts come back
+// after the start, or before it, but to a DPC that a busy processor holds up until the start is done. The
+// new run must take none of it for its own.
+TEST(CorvexAcquisition, ANewRunNeverTakesWhatTheStoppedOneLeft)
+{
+    constexpr uint32_t kLineBytes = 256;
+    constexpr uint32_t kLines = 12;
+    for (const std::string board : {"cfa", "quillo"}) {
+        for (const bool isHeld : {false, true}) {
+            SCOPED_TRACE(board + (isHeld ? ", held across the start" : ", after the start"));
+            CorvexRig rig(board);
+            Sim::DeferredHold& hold = rig.machine.Hold();
+            const auto setLost = [&](bool isLost) { rig.Board()->Faults().interruptsLost = isLost; };
+            rig.SetCamera(0, kLineBytes, kLines, 1, 2);
+            const Words transfers{rig.AddSurface(0, kLineBytes, kLines),
+                                  rig.AddSurface(1, kLineBytes, kLines)};
+            ASSERT_EQ(rig.Start(0, transfers), 0);
+            rig.Go(0);
+            ASSERT_EQ(rig.EventsUntil(kEventSurfaceFilled).back().signal, kEventSurfaceFilled);
+
+            setLost(true);
+            ASSERT_TRUE(
+                rig.machine.GetClock().AdvanceUntil([&] { return rig.Board()->FramesDelivered(0) == 2; }));
+            // Half the frame period of the camera, by when the board has finished the frame's transfer and
+            // the sequence.
+            rig.machine.GetClock().Advance(std::chrono::milliseconds(10));
+            rig.client.PendingEvents(rig.list);
+            if (isHeld) {
+                hold.Arm(Sim::DeferredHold::Point::SpinLock);
+                setLost(false);
+                ASSERT_TRUE(hold.AwaitHeld()) << "no DPC came";
+            }
+            ASSERT_EQ(rig.Control(Acquisition::Stop, 0), 0);
+            for (uint32_t state = 0; state < 2; ++state) {
+                rig.InitialiseState(state);
+                std::ranges::fill(rig.memory[state].bytes, GuardedMemory::kGuard);
+            }
+            ASSERT_EQ(rig.Start(0, transfers), 0);
+            hold.Release();
+            setLost(false);
+
+            rig.Go(0);
+            std::vector<uint32_t> signals;
+            for (const KernelEvent& event : rig.EventsUntil(kEventEndOfActivity))
+                signals.push_back(event.signal);
+            EXPECT_THAT(signals,
+                        testing::ElementsAre(kEventStartOfSequence, kEventTrigger, kEventStartOfFrame,
+                                             kEventEndOfFrame, kEventSurfaceFilled, kEventStartOfFrame,
+                                             kEventEndOfFrame, kEventLastFrame, kEventSurfaceFilled,
+                                             kEventEndOfSequence, kEventEndOfActivity));
+            for (uint32_t state = 0; state < 2; ++state)
+                EXPECT_TRUE(rig.memory[state].GuardsIntact()) << "surface " << state;
+        }
+    }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "Rig.h"
 
+#include <future>
+
 namespace {
 
 using enum Protocol::KernelSignal;
@@ -384,6 +386,55 @@ TEST(WardelAcquisition, AChangeOfAnInputReachesAllItsGrabbers)
     post({kEventConnector, 1, 5}, 1 << 5);
     EXPECT_THAT(rig.client.PendingEvents(rig.list),
                 ElementsAre(KernelEvent{kEventConnector, kUndelivered, 5}));
+}
+
+} // namespace
+
+namespace {
+
+// A frame of a run ends while interrupts are lost. When they come back, the interrupt routine has taken the
+// report off the board but not yet handed it on when the caller gives up on the run and starts the next:
+// the new run must not take that frame end for its first.
+TEST(WardelAcquisition, ANewRunNeverTakesAFrameEndThatTheInterruptRoutineHasInHand)
+{
+    constexpr uint32_t kEndOfFramePending = 0x06000;
+    Rig rig;
+    Sim::DeferredHold& hold = rig.machine.Hold();
+    const auto setLost = [&](bool isLost) { rig.Board()->Faults().interruptsLost = isLost; };
+    rig.AddSurfaces(2);
+    ASSERT_EQ(rig.Control(rig.StartRequest(kEndless)), 0);
+    ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventSurfaceFilled),
+                testing::Contains(kEventSurfaceFilled));
+    setLost(true);
+    PlayIntoAFrame(rig);
+    ASSERT_TRUE(rig.machine.GetClock().AdvanceUntil([&] { return !rig.Board()->GrabberAt(0).IsInFrame(); }));
+    rig.client.PendingEvents(rig.list);
+
+    hold.Arm(Sim::DeferredHold::Point::RegisterWritten, kEndOfFramePending);
+    setLost(false);
+    ASSERT_TRUE(hold.AwaitHeld()) << "the interrupt routine did not come";
+    // Out of a frame, the board stops at once, and so does the run.
+    ASSERT_EQ(rig.Control(Operation::Halt), 0);
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+        rig.client.Require(IOCTL_TQ_BUFFER_STATE,
+                           BufferStateRequest{BufferOperation::Initialise, slot, 0, 0});
+        std::ranges::fill(rig.memory[slot], 0);
+    }
+    // The start may have to wait for the interrupt routine, which is let go once it does or has returned.
+    auto start = std::async(std::launch::async, [&] { return rig.Control(rig.StartRequest(2)); });
+    for (int polls = 0;
+         polls < 10000 && start.wait_for(1ms) != std::future_status::ready && !hold.AwaitExcludedThread(1ms);
+         ++polls) {
+    }
+    hold.Release();
+    ASSERT_EQ(start.get(), 0);
+
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfSequence), ElementsAre(kEventEndOfSequence));
+    EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfSequence),
+                ElementsAre(kEventStartOfSequence, kEventSurfaceFilled, kEventLastFrame, kEventSurfaceFilled,
+                            kEventEndOfSequence));
+    for (uint32_t slot = 0; slot < 2; ++slot)
+        EXPECT_THAT(rig.memory[slot], testing::Not(testing::Each(0))) << "surface " << slot;
 }
 
 } // namespace

@@ -236,6 +236,38 @@ TEST(ZantheAcquisition, BeginsARunAfterLostInterruptsWithNothingLeftOver)
                             kEventEndOfSequence, kEventEndOfActivity));
 }
 
+TEST(ZantheAcquisition, ANewRunNeverTakesTheBoardsReportOnTheStoppedOne)
+{
+    // The board stops the grabber while interrupts are lost. Its report reaches the status routine either
+    // after the next start, or before it, but the routine is held up until the start is done.
+    for (const bool isHeld : {false, true}) {
+        SCOPED_TRACE(isHeld ? "held across the start" : "after the start");
+        ZantheRig rig;
+        Sim::DeferredHold& hold = rig.machine.Hold();
+        rig.AddSurfaces(2);
+        rig.Run(1);
+        ASSERT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                    testing::Contains(kEventSurfaceFilled));
+        rig.Board()->Faults().interruptsLost = true;
+        rig.Board()->RaiseStatus(1u << 16);
+        ASSERT_EQ(rig.Control(Stop()), 0);
+        if (isHeld) {
+            hold.Arm(Sim::DeferredHold::Point::SpinLock);
+            rig.Board()->Faults().interruptsLost = false;
+            ASSERT_TRUE(hold.AwaitHeld()) << "no DPC came";
+        }
+        ASSERT_EQ(rig.Control(rig.StartRequest()), 0);
+        hold.Release();
+        rig.Board()->Faults().interruptsLost = false;
+
+        rig.Go(0, 2);
+        EXPECT_THAT(rig.client.SignalsUntil(rig.list, kEventEndOfActivity),
+                    ElementsAre(kEventStartOfSequence, kEventStartOfFrame, kEventEndOfFrame,
+                                kEventSurfaceFilled, kEventStartOfFrame, kEventEndOfFrame, kEventLastFrame,
+                                kEventSurfaceFilled, kEventEndOfSequence, kEventEndOfActivity));
+    }
+}
+
 /// Loads the bitstream and takes one frame into one surface while the `allocation`-th allocation from
 /// there on fails. Each refusal is an error code; a run that goes through brings every event and the
 /// picture. The machine fails the test if anything is left behind. False once the fault no longer strikes.
