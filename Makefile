@@ -105,7 +105,7 @@ install: ## install what `make build` made under PREFIX (and DESTDIR); runs ldco
 	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/install build/release
 
 # It reads what to remove from the build that was installed, so run it before `make clean`.
-uninstall: ## remove what `make install` put under PREFIX (and DESTDIR), but keep the camera files
+uninstall: ## undo `make install` with the same PREFIX and DESTDIR, but keep the camera files (PREFIX/var/lib/tessacq)
 	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/install --uninstall build/release
 
 clean: ## remove every build folder
