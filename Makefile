@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: build run test soak check check-format check-layers check-tidy check-asan check-tsan fuzz coverage format install clean help bench
+.PHONY: build run test soak check check-format check-layers check-tidy check-asan check-tsan fuzz coverage format install uninstall clean help bench
 .NOTPARALLEL:
 
 # $(call build-preset,PRESET,TARGETS)
@@ -103,6 +103,10 @@ format: ## reformat the sources in place
 # It builds nothing, and writes nothing into build/: run `make` first, as yourself, then `sudo make install`.
 install: ## install what `make build` made under PREFIX (and DESTDIR); runs ldconfig when it must
 	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/install build/release
+
+# It reads what to remove from the build that was installed, so run it before `make clean`.
+uninstall: ## undo `make install` with the same PREFIX and DESTDIR, but keep the camera files (PREFIX/var/lib/tessacq)
+	PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/install --uninstall build/release
 
 clean: ## remove every build folder
 	rm -rf build

@@ -2,8 +2,8 @@
 # Installs the build as `make install` does, into a scratch DESTDIR whose path has a blank in it and into a
 # scratch prefix, and checks what was laid down: RUNPATHs, the private folder, the camera folder, the sample
 # configuration, and that the build tree was left as it was. Installing again keeps what users changed in the
-# camera folder. Against each tree it builds the example and
-# an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim.
+# camera folder; uninstalling removes the rest and keeps that folder. Against each tree it builds the example
+# and an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim.
 #
 # Usage: InstallTest.sh BUILD_DIR SOURCE_DIR SONAME HAS_STUDIO [COMPILER_FLAG...]
 set -euo pipefail
@@ -191,6 +191,77 @@ asRoot=$( ((EUID == 0)) && echo yes || echo no)
     fail "ldconfig did not run as it should after an install into the loader's folders (as root: $asRoot)"
 [[ $(ldconfig_runs "$scratch/system/lib" "$scratch/staged") == no ]] || fail "ldconfig ran for a DESTDIR install"
 [[ $(ldconfig_runs "/usr/lib" "") == no ]] || fail "ldconfig ran for a folder that the loader does not search"
+
+# The entries under FOLDER, one a line, without what lies in the folder KEPT below it.
+entries_outside() {
+    local folder=$1 kept=$2
+    (cd "$folder" && find . -path "./$kept/*" -prune -o -print | sort)
+}
+
+# Uninstalling removes what installing put there, and the folders that it made once they are empty; it
+# keeps the camera files' state, a file that a user put under the prefix, and a folder that was there before.
+check_uninstall() {
+    local prefix="$scratch/uninstalled prefix" destdir="$scratch/uninstalled dest"
+    local state="$prefix/var/lib/tessacq" log="$scratch/uninstall.log"
+    mkdir -p "$prefix/share/applications"
+    PREFIX=$prefix "$source/scripts/install" "$build" >"$scratch/install.log" ||
+        { cat "$scratch/install.log"; fail "installing before uninstalling failed"; }
+    echo "a user's note" >"$prefix/share/tessacq/note.txt"
+    chmod u+w "$state/cameras/PAL.cam"
+    echo "updated by a user" >"$state/cameras/PAL.cam"
+    PREFIX=$prefix "$source/scripts/install" --uninstall "$build" >"$log" || { cat "$log"; fail "uninstalling failed"; }
+
+    local expected
+    expected=$(printf '%s\n' . ./share ./share/applications ./share/tessacq ./share/tessacq/note.txt ./var ./var/lib \
+        ./var/lib/tessacq | sort)
+    [[ $(entries_outside "$prefix" var/lib/tessacq) == "$expected" ]] ||
+        fail "uninstalling left other than the state, a user's file and a folder that was there before:" \
+            "$(entries_outside "$prefix" var/lib/tessacq | tr '\n' ' ')"
+    [[ $(cd "$state/cameras" && find . | sort) == $(cd "$build/share/tessacq/cameras" && find . | sort) ]] ||
+        fail "uninstalling did not keep the camera folder whole"
+    [[ $(cat "$state/cameras/PAL.cam") == "updated by a user" ]] || fail "uninstalling changed a user's camera file"
+    { grep -qF "kept $state" "$log" && grep -qF "rm -rf '$state'" "$log"; } ||
+        fail "uninstalling does not say that it kept the camera files and how to remove them"
+
+    PREFIX=$prefix "$source/scripts/install" --uninstall "$build" >"$log" ||
+        { cat "$log"; fail "uninstalling again failed"; }
+    grep -q "nothing that .* installs was under" "$log" || fail "uninstalling again does not say that nothing was there"
+
+    # Under /usr the state lies in /var. Without the list of the folders that installing made, the folders
+    # of Tessacq's own go, and the others stay.
+    DESTDIR=$destdir PREFIX=/usr "$source/scripts/install" "$build" >"$scratch/install.log" ||
+        { cat "$scratch/install.log"; fail "installing under /usr into a DESTDIR failed"; }
+    DESTDIR=$destdir PREFIX=/usr "$source/scripts/install" --uninstall "$build" >"$log" ||
+        { cat "$log"; fail "uninstalling from /usr in a DESTDIR failed"; }
+    [[ $(entries_outside "$destdir" var/lib/tessacq) == $(printf '%s\n' . ./var ./var/lib ./var/lib/tessacq) ]] ||
+        fail "uninstalling from /usr left more than /var/lib/tessacq:" \
+            "$(entries_outside "$destdir" var/lib/tessacq | tr '\n' ' ')"
+    DESTDIR=$destdir PREFIX=/usr "$source/scripts/install" "$build" >"$scratch/install.log" ||
+        { cat "$scratch/install.log"; fail "installing under /usr into a DESTDIR again failed"; }
+    rm "$destdir/usr/lib/tessacq/installed-folders"
+    DESTDIR=$destdir PREFIX=/usr "$source/scripts/install" --uninstall "$build" >"$log" ||
+        { cat "$log"; fail "uninstalling without the list of made folders failed"; }
+    [[ -d $destdir/usr/bin && -d $destdir/usr/include && ! -e $destdir/usr/include/Imavio &&
+        ! -e $destdir/usr/lib/tessacq && ! -e $destdir/usr/share/tessacq && ! -e $destdir/usr/share/doc/Tessacq ]] ||
+        fail "uninstalling without the list of made folders removed other folders than Tessacq's, or left its own"
+    [[ -z $(find "$destdir/usr" -type f -o -type l) ]] ||
+        fail "uninstalling without the list of made folders left files"
+
+    # ldconfig runs after an uninstall from the loader's folders as after an install there: as root only.
+    rm -f "$scratch/ldconfig-runs"
+    echo "$scratch/system/lib" >"$scratch/loader-folders"
+    PREFIX="$scratch/system" LDCONFIG="$scratch/ldconfig" "$source/scripts/install" --uninstall "$build" >"$log" ||
+        { cat "$log"; fail "uninstalling from $scratch/system failed"; }
+    [[ $([[ -f $scratch/ldconfig-runs ]] && echo yes || echo no) == "$asRoot" ]] ||
+        fail "ldconfig did not run as it should after an uninstall from the loader's folders (as root: $asRoot)"
+
+    if PREFIX=$prefix "$source/scripts/install" --uninstall "$scratch/unbuilt" 2>"$scratch/unbuilt.log"; then
+        fail "uninstalling with an empty build tree succeeded"
+    fi
+    grep -q "Run 'make' first" "$scratch/unbuilt.log" ||
+        fail "uninstalling with nothing built does not say what to run first"
+}
+check_uninstall
 
 build_and_run "$tree/lib/pkgconfig" "$tree/bin/tessacq-sim" destdir
 build_and_run "$prefixTree/lib/pkgconfig" "$prefixTree/bin/tessacq-sim" prefix

@@ -4,9 +4,10 @@
 # library as well as the machine's, stands in for /etc/ld.so.cache. The tests that need no driver, or one
 # of their own, pass there as they do elsewhere, and in their usual time.
 #
-# It needs root, or user namespaces, for the mount. Without either it says so and counts as skipped (77).
+# It needs root, or user namespaces, for the mount. Without either it says so, with what unshare gave as the
+# cause, and counts as skipped (77).
 #
-# Usage: InstalledLibraryTest.sh BUILD_DIR
+# Usage: InstalledLibraryTest.sh BUILD_DIR     (UNSHARE names the unshare to run, for tests)
 set -euo pipefail
 
 build=$1
@@ -19,13 +20,20 @@ fail() {
     exit 1
 }
 
-if unshare --mount true 2>/dev/null; then
-    namespace=(unshare --mount --propagation private)
-elif unshare --user --map-root-user --mount true 2>/dev/null; then
-    namespace=(unshare --user --map-root-user --mount --propagation private)
+unshare=${UNSHARE:-unshare}
+# What unshare says on its error stream names the cause: no privilege, a kernel or a sysctl that refuses user
+# namespaces, or a chroot or container, which refuses them whatever the sysctl.
+if "$unshare" --mount true 2>"$scratch/mount.err"; then
+    namespace=("$unshare" --mount --propagation private)
+elif "$unshare" --user --map-root-user --mount true 2>"$scratch/user.err"; then
+    namespace=("$unshare" --user --map-root-user --mount --propagation private)
 else
-    echo "installed-library test: skipped, since it can make no private mount namespace here. It needs root," \
-        "or user namespaces for an ordinary user (sysctl kernel.unprivileged_userns_clone=1)." >&2
+    said() { tr '\n' ' ' <"$1" | sed 's/^unshare: //; s/ *$//'; }
+    echo "installed-library test: skipped, since it can make no private mount namespace here." \
+        "unshare --mount: $(said "$scratch/mount.err");" \
+        "unshare --user --map-root-user --mount: $(said "$scratch/user.err")." \
+        "It needs root, or user namespaces for an ordinary user, which a kernel may turn off" \
+        "(sysctl kernel.unprivileged_userns_clone or user.max_user_namespaces) and a chroot refuses." >&2
     exit 77
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The usual order on a machine: a user builds with `make`, root installs with `make install`, and the user
 # goes on building. Runs on a private copy of the sources, as `nobody` when started by root (otherwise as
-# the caller, who then installs too), and checks that installing left every file of the copy as it was.
+# the caller, who then installs too), and checks that installing, and uninstalling, left every file of the copy
+# as it was.
 #
 # The build takes a few minutes from nothing; with the shared compiler cache of the suite's own build,
 # which the user reads and never writes, about one at full width.
@@ -65,6 +66,14 @@ make -C "$copy" install PREFIX="$scratch/prefix" >"$scratch/install.log" 2>&1 ||
 snapshot >"$scratch/after"
 diff "$scratch/before" "$scratch/after" >&2 || fail "make install changed the build tree or the sources"
 [[ -x $scratch/prefix/bin/tessacq-grab ]] || fail "make install installed no tessacq-grab"
+
+# Root's uninstall too leaves the copy as it was, and under the prefix only the camera files.
+make -C "$copy" uninstall PREFIX="$scratch/prefix" >"$scratch/uninstall.log" 2>&1 ||
+    { tail -30 "$scratch/uninstall.log"; fail "make uninstall failed"; }
+snapshot >"$scratch/after"
+diff "$scratch/before" "$scratch/after" >&2 || fail "make uninstall changed the build tree or the sources"
+[[ $(cd "$scratch/prefix" && find . -maxdepth 3 | sort | tr '\n' ' ') == ". ./var ./var/lib ./var/lib/tessacq " ]] ||
+    fail "make uninstall left more than the camera files"
 
 as_builder make -C "$copy" build >"$scratch/rebuild.log" 2>&1 ||
     { tail -30 "$scratch/rebuild.log"; fail "the user's second build failed"; }
