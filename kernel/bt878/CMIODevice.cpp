@@ -20,6 +20,15 @@ constexpr uint8_t LinesUpTo(uint8_t topLine)
     return 2 * topLine - 1;
 }
 
+/// Whether the module of `slot` acknowledges a command that switches its first line off.
+bool Answers(CI2CQueue& master, uint32_t slot)
+{
+    constexpr uint8_t kFirstLine = 0x01;
+
+    const uint8_t clear = slot == kBindleSlot ? kBindleClear : kDigitalClear;
+    return master.WriteAndWait(I2CCommand::Write(kModuleAddresses[slot], clear | kFirstLine));
+}
+
 } // namespace
 
 CMIODevice::CMIODevice(CI2CQueue& master, uint8_t address, uint8_t topLine, uint8_t clearAll)
@@ -75,12 +84,9 @@ uint8_t CMIOBindle::Command(uint8_t line, bool value) const
 
 uint32_t CheckMioModule(CI2CQueue& master)
 {
-    constexpr uint8_t kFirstLine = 0x01;
-
     uint32_t mask = 0;
     for (uint32_t slot = 0; slot < kMioSlotCount; ++slot) {
-        const uint8_t clear = slot == kBindleSlot ? kBindleClear : kDigitalClear;
-        if (master.WriteAndWait(I2CCommand::Write(kModuleAddresses[slot], clear | kFirstLine))) {
+        if (Answers(master, slot)) {
             mask |= 1 << slot;
         }
     }
@@ -89,21 +95,23 @@ uint32_t CheckMioModule(CI2CQueue& master)
 
 bool ProbeMioModules(CI2CQueue& master, COwned<CMIODevice> (&slots)[kMioSlotCount])
 {
-    const uint32_t present = CheckMioModule(master);
-    bool complete = true;
-    for (uint32_t slot = 0; slot < kMioSlotCount; ++slot) {
-        slots[slot].Reset();
-        if ((present & 1 << slot) == 0) {
+    for (COwned<CMIODevice>& slot : slots) {
+        slot.Reset();
+    }
+    for (uint32_t slot = 0; slot < kDigitalModuleCount; ++slot) {
+        if (!Answers(master, slot)) {
             continue;
         }
-        if (slot == kBindleSlot) {
-            slots[slot].Reset(new (PagedPool) CMIOBindle(master));
-        } else {
-            slots[slot].Reset(new (PagedPool) CMIO(master, kModuleAddresses[slot]));
+        slots[slot].Reset(new (PagedPool) CMIO(master, kModuleAddresses[slot]));
+        if (!slots[slot]) {
+            return false;
         }
-        complete = complete && slots[slot];
     }
-    return complete;
+    if (!Answers(master, kBindleSlot)) {
+        return true;
+    }
+    slots[kBindleSlot].Reset(new (PagedPool) CMIOBindle(master));
+    return static_cast<bool>(slots[kBindleSlot]);
 }
 
 } // namespace Bt878

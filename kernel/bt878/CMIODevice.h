@@ -56,7 +56,9 @@ private:
 /// The mask of the modules that answer on the bus.
 uint32_t CheckMioModule(CI2CQueue& master);
 
-/// Makes an object for each module that answers, and empties the other slots. False without memory.
+/// Empties the slots, then probes the places in the order of the mask and makes the object of each module
+/// that answers before it probes the next. Without memory it stops there and answers false; what it made
+/// stays in the slots.
 bool ProbeMioModules(CI2CQueue& master, COwned<CMIODevice> (&slots)[kMioSlotCount]);
 
 } // namespace Bt878

@@ -1,5 +1,6 @@
 // Finding the boards, and what they offer besides pictures: NV memory, firmware and the watchdog.
 #include "FilterRig.h"
+#include "ModuleBusRecorder.h"
 #include "firmware/FirmwareImages.h"
 #include "sim/boards/BoardTable.h"
 
@@ -88,6 +89,21 @@ TEST(Bt878Cards, ReportsWhatIsFitted)
         EXPECT_EQ(info.connectorCount, connectors) << info.name;
         EXPECT_EQ(info.moduleMask, modules) << info.name;
     }
+}
+
+// Making a module switches its outputs off; that comes before the next address is probed.
+TEST(Bt878Cards, AnOmbrelMakesEachModuleBeforeItProbesTheNextAddress)
+{
+    constexpr uint32_t kModuleChip = 3;
+    const std::vector<uint8_t> fitted = {0x31, 0x34};
+    SimulatedMachine machine;
+    ModuleBusRecorder bus(PlugFitted<Sim::OmbrelBoard>(machine, {fitted, 0}), kModuleChip, fitted);
+    machine.Boot();
+
+    // The queue tries each refused probe once more.
+    EXPECT_THAT(bus.writes, ElementsAre("30:51", "30:51", "31:51", "31:5F", "32:51", "32:51", "33:51",
+                                        "33:51", "37:51", "37:51", "34:41", "34:7F"));
+    EXPECT_EQ(Process(machine).Info().moduleMask, 0x22u);
 }
 
 TEST(Bt878Cards, SomeFunctionsMakeNoCard)
