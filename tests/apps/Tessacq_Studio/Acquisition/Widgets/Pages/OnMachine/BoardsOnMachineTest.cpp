@@ -9,13 +9,18 @@
 #include "Acquisition/Widgets/InputOuputControlDLG.h"
 #include "Acquisition/Widgets/InputOutputPanel.h"
 #include "Acquisition/Widgets/LUTPanel.h"
+#include "Acquisition/Widgets/MultiGridControlsPanel.h"
 #include "Acquisition/Widgets/ParamPanelBase.h"
+#include "Acquisition/Widgets/QuickParamsPanel.h"
+#include "Acquisition/Widgets/SourceControlPanel.h"
+#include "Acquisition/Widgets/TqSliderAndSpinPanel.h"
 #include "Acquisition/Widgets/TqSpinCtrlFloat.h"
 #include "Tools/ElementNode.h"
 #include "WidgetsBase/PlotWindow.h"
 #include "WidgetsBase/SpinCtrlFloat.h"
 #include "WidgetsBase/wcuListView.h"
 #include "sim/boards/TestCard.h"
+#include "sim/boards/bt878/PellianBoard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "support/BuildPaths.h"
 #include "support/Wait.h"
@@ -28,6 +33,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include <tessacq_params.h>
 
@@ -43,6 +49,7 @@ using Widgets::BoardSetupDialog;
 using Widgets::ControlPanelDialog;
 using Widgets::InputOuputControlDLG;
 using Widgets::LUTPanel;
+using Widgets::TqSliderAndSpinPanel;
 
 /// Boards under the real driver, which the studio loads by name: a Wardel unless a test says otherwise.
 class BoardsOnMachineTest : public Testing::GuiTest {
@@ -340,6 +347,119 @@ TEST_F(OrvaneTest, ContrastChangesTheTableThePlotAndTheFrames)
         shownText = textCtrl->GetValue();
     EXPECT_EQ(shownText, "1.00");
     EXPECT_EQ(Table(), identity);
+}
+
+/// A live Quelt 2 camera on VID1, whose picture a user adjusts as it runs.
+class Quelt2Test : public BoardsOnMachineTest {
+protected:
+    Quelt2Test() : BoardsOnMachineTest({"quelt2"}) {}
+    void TearDown() override
+    {
+        ControlPanelDialog::CloseInstance();
+        if (manager_)
+            manager_->CleanSource();
+        manager_.reset();
+        BoardsOnMachineTest::TearDown();
+    }
+
+    void StartSource()
+    {
+        CameraSourceCreationInfo info;
+        info.driverIndex_ = 0;
+        info.connector_ = "VID1";
+        info.camFile_ = "PAL.cam";
+        info.colorFormat_ = "RGB24";
+        std::unique_ptr<CameraSource> source = SourceFactory::Create(info);
+        ASSERT_TRUE(source) << info.errorText_;
+        source->AddObserver(&frames_);
+        manager_ = std::make_unique<SourceManager>(std::move(source), saved_.MakeNode());
+        ASSERT_TRUE(manager_->SetActive()) << manager_->GetSource()->GetErrorText();
+        ASSERT_TRUE(Testing::WaitUntil([&] { return frames_.count > 1; }));
+    }
+
+    bool IsLive()
+    {
+        const int before = frames_.count;
+        return manager_->GetSource()->IsActive() &&
+               Testing::WaitUntil([&] { return frames_.count > before; });
+    }
+
+    /// The brightness register of the chip.
+    uint32_t ChipBrightness()
+    {
+        constexpr uint32_t kBrightness = 0x28;
+        auto& board = machine_.Machine().ModelAt<Sim::PellianBoard>(0);
+        const Sim::Board::Access access(board);
+        return board.Functions().front().Bar(0)[kBrightness];
+    }
+
+    /// Moves the slider as a drag does, once the control has taken its enabled state from the driver.
+    void Drag(TqSliderAndSpinPanel* control, int value)
+    {
+        control->UpdateWindowUI();
+        ASSERT_TRUE(control->IsEnabled());
+        control->GetSlider()->SetValue(value);
+        wxCommandEvent event(wxEVT_SLIDER, control->GetSlider()->GetId());
+        event.SetEventObject(control->GetSlider());
+        event.SetInt(value);
+        control->GetSlider()->ProcessWindowEvent(event);
+        Pump();
+    }
+
+    static TqSliderAndSpinPanel* BrightnessIn(const std::vector<Widgets::TqControlInterface*>& controls)
+    {
+        for (Widgets::TqControlInterface* control : controls)
+            if (auto* slider = dynamic_cast<TqSliderAndSpinPanel*>(control);
+                slider && slider->m_paramId == TQ_Brightness)
+                return slider;
+        return nullptr;
+    }
+
+    SavedSource saved_;
+    Listener frames_;
+    std::unique_ptr<SourceManager> manager_;
+};
+
+TEST_F(Quelt2Test, TheBrightnessSliderAdjustsTheLivePicture)
+{
+    StartSource();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The sidebar's slider.
+    std::vector<Tessacq_Parameter> parameters{{&manager_->GetSource()->channel_, TQ_Brightness, true, ""}};
+    auto* sidebar = new Widgets::QuickParamsPanel(Frame(), wxID_ANY);
+    sidebar->Initialize(nullptr, &parameters, false);
+    Frame()->SetClientSize(sidebar->GetSize());
+    Show(Frame());
+    TqSliderAndSpinPanel* slider = BrightnessIn(sidebar->m_controls);
+    ASSERT_NE(slider, nullptr);
+    Drag(slider, -40);
+    EXPECT_TRUE(PumpUntil([&] { return ChipBrightness() == 0xD8; }));
+    EXPECT_TRUE(IsLive());
+    Screenshot(Frame(), "sidebar-live-quelt2");
+    sidebar->Destroy();
+
+    // The Properties dialog's, among the picture controls.
+    ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(Frame());
+    dialog->Update(manager_.get());
+    dialog->Show();
+    Pump();
+    Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+    ASSERT_NE(page, nullptr);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = page->GetTree()->GetRootItem();
+    for (wxTreeItemId item = page->GetTree()->GetFirstChild(root, cookie); item.IsOk();
+         item = page->GetTree()->GetNextChild(root, cookie))
+        if (page->GetTree()->GetItemText(item) == "Grabber Conditioning")
+            page->GetTree()->SelectItem(item);
+    Pump();
+    slider = BrightnessIn(page->GetGridPanel()->m_controls);
+    ASSERT_NE(slider, nullptr);
+    Drag(slider, 30);
+    EXPECT_TRUE(PumpUntil([&] { return ChipBrightness() == 30; }));
+    EXPECT_TRUE(IsLive());
+    Show(dialog);
+    Screenshot(dialog, "properties-live-quelt2");
 }
 
 } // namespace
