@@ -1,5 +1,6 @@
 #include "api/ConfigurationFile.h"
 
+#include "api/ErrorLog.h"
 #include "api/Text.h"
 #include "portability/RootPath.h"
 
@@ -30,6 +31,19 @@ void AppendComponent(std::string& path, std::string_view component)
     path += component;
 }
 
+bool IsParametersHeader(std::string_view line)
+{
+    return line.starts_with('[') && EqualsNoCase(Trim(line.substr(1, line.find(']') - 1)), "PARAMETERS");
+}
+
+bool HasParametersSection(std::string_view text)
+{
+    while (!text.empty())
+        if (IsParametersHeader(Trim(TakeLine(text))))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::optional<std::string> FindConfigurationValue(std::string_view text, std::string_view key)
@@ -39,7 +53,7 @@ std::optional<std::string> FindConfigurationValue(std::string_view text, std::st
         const std::string_view line = Trim(TakeLine(text));
         const size_t equals = line.find('=');
         if (line.starts_with('['))
-            inSection = EqualsNoCase(Trim(line.substr(1, line.find(']') - 1)), "PARAMETERS");
+            inSection = IsParametersHeader(line);
         else if (inSection && equals != line.npos && EqualsNoCase(Trim(line.substr(0, equals)), key))
             return std::string(Unquote(Trim(line.substr(equals + 1))));
     }
@@ -48,9 +62,28 @@ std::optional<std::string> FindConfigurationValue(std::string_view text, std::st
 
 std::optional<std::string> ConfiguredFolder(int32_t kind)
 {
-    const auto text = ReadWholeFile(Portability::ConfigurationFilePath());
-    const auto folder = text && KeyOf(kind) ? FindConfigurationValue(*text, KeyOf(kind)) : std::nullopt;
-    return folder == "" ? std::nullopt : folder;
+    if (!KeyOf(kind))
+        return std::nullopt;
+    const std::string file = Portability::ConfigurationFilePath();
+    const auto complain = [&](const std::string& problem) {
+        LogError("the configuration file " + file + " " + problem, TQ_INTERNAL_ERROR);
+        return std::nullopt;
+    };
+
+    std::string problem;
+    const auto text = ReadWholeFile(file, &problem);
+    if (!text)
+        return complain("cannot be read (" + problem + ")");
+    if (Trim(*text).empty())
+        return complain("is empty");
+    if (!HasParametersSection(*text))
+        return complain("has no section [PARAMETERS]");
+    const auto folder = FindConfigurationValue(*text, KeyOf(kind));
+    if (!folder)
+        return complain("has no key " + std::string(KeyOf(kind)) + " in its section [PARAMETERS]");
+    if (folder->empty())
+        return complain("names no folder for " + std::string(KeyOf(kind)));
+    return folder;
 }
 
 TqStatus BuildFilePath(int32_t kind, std::string_view folder, std::string_view name,

@@ -12,7 +12,8 @@ namespace Driver {
 /// The value of `key` in the section PARAMETERS of INI text. Sections and keys match in any case.
 std::optional<std::string> FindConfigurationValue(std::string_view text, std::string_view key);
 
-/// The folder of a TQ_PATH_ kind; nothing when the file or the key is missing.
+/// The folder of a TQ_PATH_ kind; nothing when the file or the key is missing. What keeps the folder
+/// from the file (the file itself, its section or its key) goes to the driver's log.
 std::optional<std::string> ConfiguredFolder(int32_t kind);
 
 /// See TqBuildFilePath. `folder` and `extension` may be empty.

@@ -1,6 +1,7 @@
 #include "api/ErrorLog.h"
 
 #include "api/Status.h"
+#include "api/Text.h"
 
 #include <unistd.h>
 
@@ -51,6 +52,16 @@ void LogError(const std::string& action, TqStatus status)
     std::fprintf(file, "%s [%d] %s: %s (%d)\n", LocalTime().c_str(), getpid(), oneLine.c_str(),
                  StatusText(status), status);
     std::fclose(file);
+}
+
+std::optional<std::string> ReadWholeFileOrLog(const std::string& what, const std::string& path,
+                                              TqStatus status)
+{
+    std::string problem;
+    auto content = ReadWholeFile(path, &problem);
+    if (!content)
+        LogError("the " + what + " " + path + " cannot be read (" + problem + ")", status);
+    return content;
 }
 
 } // namespace Driver

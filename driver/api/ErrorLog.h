@@ -2,6 +2,7 @@
 
 #include "tessacq.h"
 
+#include <optional>
 #include <string>
 
 namespace Driver {
@@ -11,5 +12,10 @@ void SetErrorLogPath(std::string path);
 
 /// Appends a line with the time, `action` and the status. A file that cannot be written is passed over.
 void LogError(const std::string& action, TqStatus status);
+
+/// Reads a file whole, as ReadWholeFile does. When it cannot, logs `what` (such as "camera file"), the
+/// path and why, with `status`, and answers nothing.
+std::optional<std::string> ReadWholeFileOrLog(const std::string& what, const std::string& path,
+                                              TqStatus status);
 
 } // namespace Driver

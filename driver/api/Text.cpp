@@ -1,10 +1,16 @@
 #include "api/Text.h"
 
+#include "api/os/FileDescriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 
 namespace Driver {
 namespace {
@@ -66,15 +72,46 @@ std::optional<double> ParseNumber(std::string_view text)
     return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* problem)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
+    const auto refuse = [problem](std::string why) -> std::optional<std::string> {
+        if (problem)
+            *problem = std::move(why);
         return std::nullopt;
-    std::string content(size, '\0');
-    if (!std::ifstream(path, std::ios::binary).read(content.data(), static_cast<std::streamsize>(size)))
-        return std::nullopt;
+    };
+    // Not blocking, so that a pipe without a writer is refused instead of waited on.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.IsValid())
+        return refuse(std::strerror(errno));
+
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0)
+        return refuse(std::strerror(errno));
+    if (S_ISDIR(status.st_mode))
+        return refuse(std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        return refuse("not a regular file");
+    const auto size = static_cast<uint64_t>(status.st_size);
+    if (size > kMaxWholeFileBytes)
+        return refuse(std::to_string(size) + " bytes, more than the " + std::to_string(kMaxWholeFileBytes) +
+                      " that are read whole");
+
+    std::string content;
+    try {
+        content.resize(size);
+    } catch (const std::bad_alloc&) {
+        return refuse(std::to_string(size) + " bytes, more than the memory that is free");
+    }
+    for (size_t done = 0; done < size;) {
+        const ssize_t count = read(file.Get(), content.data() + done, size - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return refuse(std::strerror(errno));
+        if (count == 0)
+            return refuse("it grew shorter while it was read");
+        done += static_cast<size_t>(count);
+    }
     return content;
 }
 

@@ -20,8 +20,13 @@ std::optional<int64_t> ParseInteger(std::string_view text);
 /// Likewise for any finite number. The decimal mark is a point in every locale.
 std::optional<double> ParseNumber(std::string_view text);
 
-/// The content of a regular file; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+/// The files that are read whole (configuration, camera files, models, firmware) are far smaller than this;
+/// a larger one is none of them, and holding it could take all the memory there is.
+constexpr uint64_t kMaxWholeFileBytes = uint64_t{64} << 20;
+
+/// The content of a regular file of at most kMaxWholeFileBytes. When it cannot be read: nothing, and
+/// `problem`, when given, says why in a few words, such as "Permission denied".
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* problem = nullptr);
 
 /// Removes the first line from `text` and answers it without its line end.
 std::string_view TakeLine(std::string_view& text);

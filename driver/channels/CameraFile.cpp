@@ -1,6 +1,7 @@
 #include "channels/CameraFile.h"
 
 #include "api/ConfigurationFile.h"
+#include "api/ErrorLog.h"
 
 #include <filesystem>
 #include <set>
@@ -53,7 +54,9 @@ TqStatus ApplyLine(std::string_view line, CDualParameterMgr& channel)
 TqStatus LoadCameraFile(const std::string& name, CDualParameterMgr& channel)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const auto content = ReadWholeFile(Locate(name));
+    const fs::path path = Locate(name);
+    const auto content =
+        path.empty() ? std::nullopt : ReadWholeFileOrLog("camera file", path, TQ_FILE_NOT_FOUND);
     if (!content)
         return TQ_FILE_NOT_FOUND;
     std::string_view rest = *content;

@@ -1,6 +1,7 @@
 #include "channels/QelCam2000Board.h"
 
 #include "api/ConfigurationFile.h"
+#include "api/ErrorLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -150,7 +151,7 @@ TqStatus CQelCam2000Board::ReadFirmwareFile(const char* name, const char* extens
         return TQ_FILE_NOT_FOUND;
     std::string path;
     TQ_TRY(BuildFilePath(TQ_PATH_HARD, "", name, extension, path));
-    auto file = ReadWholeFile(path);
+    auto file = ReadWholeFileOrLog("firmware file", path, TQ_FILE_NOT_FOUND);
     if (!file)
         return TQ_FILE_NOT_FOUND;
     content = std::move(*file);

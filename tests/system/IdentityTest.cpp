@@ -59,6 +59,20 @@ TEST_P(Identity, TellsTwoBoardsOfAKindApartAlikeInEveryRun)
     EXPECT_EQ(IdentitiesOfTwo(*GetParam()), first);
 }
 
+// The names that the library gives its boards are in capitals, as the board types' own names are.
+TEST(BoardName, IsInCapitalsOnEveryBoardThatTheLibraryDrives)
+{
+    for (const Sim::BoardType& type : Sim::BoardTypes()) {
+        if (!IsDrivenByTheLibrary(type))
+            continue;
+        const OpenSystem system({type.name});
+        const std::string name = OpenSystem::Board(0).Text("BoardName");
+        EXPECT_FALSE(name.empty()) << type.name;
+        EXPECT_TRUE(std::ranges::none_of(name, [](char c) { return c >= 'a' && c <= 'z'; }))
+            << type.name << " is named " << name;
+    }
+}
+
 std::vector<const Sim::BoardType*> EveryKind()
 {
     std::vector<const Sim::BoardType*> kinds;

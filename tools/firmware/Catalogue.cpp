@@ -40,8 +40,8 @@ std::vector<File> Catalogue()
         // Vantor Zanthe boards
         {"hard/ebn2.bin", MakeEbonBitstream()},
         {"hard/wenn.bin", MakeWennBitstream()},
-        {"eeprom/ebon.bin", MakeZantheSerialMemory("Ebon")},
-        {"eeprom/wenn.bin", MakeZantheSerialMemory("Wenn")},
+        {"eeprom/ebon.bin", MakeZantheSerialMemory("EBON")},
+        {"eeprom/wenn.bin", MakeZantheSerialMemory("WENN")},
 
         // Corvex 2G and 3G boards
         {"hard/cfa.hfm", MakeCorvexFirmware("cfa")},

@@ -24,9 +24,10 @@ Tokens Preprocessor::Run(const std::filesystem::path& source)
 
 void Preprocessor::ExpandFile(const std::filesystem::path& path)
 {
-    const auto source = Driver::ReadWholeFile(path);
+    std::string problem;
+    const auto source = Driver::ReadWholeFile(path, &problem);
     if (!source)
-        throw std::runtime_error(path.string() + ": cannot be read");
+        throw std::runtime_error(path.string() + ": cannot be read: " + problem);
     filesRead_.push_back(path);
     Expand(Tokenize(*source, path));
 }

@@ -1,6 +1,7 @@
 #include "api/parameters/QPXModelCache.h"
 
 #include "api/ConfigurationFile.h"
+#include "api/ErrorLog.h"
 #include "api/model/QPXFile.h"
 
 #include <filesystem>
@@ -33,7 +34,10 @@ ModelPtr CQPXModelCache::Load(std::string_view name)
         return model;
 
     std::erase_if(*models, [](const auto& entry) { return entry.second.expired(); });
-    const auto bytes = models->size() < kMaxModels ? ReadWholeFile(path) : std::nullopt;
+    const bool isRoom = models->size() < kMaxModels;
+    const auto bytes = isRoom && !path.empty()
+                           ? ReadWholeFileOrLog("parameter model", path, TQ_FILE_NOT_FOUND)
+                           : std::nullopt;
     const ModelPtr model = bytes ? ParseModel(*bytes) : nullptr;
     (*models)[path] = model;
     return model;

@@ -51,7 +51,12 @@ void PellianBoard::FitEeprom(uint32_t signature)
     eeprom.SetWord(0, signature);
     eeprom.SetWord(kNvEvolution, kEvolutionA10);
     Seal(eeprom);
-    SetIdentity(SerialNumber(), Name());
+    // Written in capitals, as the names of the other families' boards are.
+    std::string name = Name();
+    std::ranges::transform(name, name.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    SetIdentity(SerialNumber(), name);
 }
 
 void PellianBoard::SetIdentity(uint32_t serialNumber, std::string_view name)

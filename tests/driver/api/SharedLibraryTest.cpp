@@ -7,6 +7,11 @@
 
 #include <gmock/gmock.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <functional>
 #include <sstream>
 
 namespace Testing {
@@ -115,6 +120,76 @@ TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
     EXPECT_STREQ(text_, "/opt/hard/sub/a.hfm");
     EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, "sub", "a", "hfm", text_, 19), TQ_OVERFLOW);
     EXPECT_EQ(TqBuildFilePath(TQ_PATH_CAMERAS, nullptr, "a", "cam", text_, sizeof text_), TQ_INTERNAL_ERROR);
+}
+
+/// While it lives, this thread meets file permissions as a user does, also when the suite runs as root.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        EXPECT_EQ(syscall(SYS_capget, &header_, saved_), 0);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[capability / 32].effective &= ~(1U << (capability % 32));
+        EXPECT_EQ(syscall(SYS_capset, &header_, reduced), 0);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+    ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+};
+
+TEST_F(SharedLibrary, LogsWhatKeepsAFolderFromTheConfigurationFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = root_.Path() / "etc/tessacq.conf";
+    std::string noise(4096, '\0');
+    uint32_t state = 1;
+    for (char& byte : noise)
+        byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string logged;
+    } cases[] = {
+        {"missing", [] {}, "cannot be read (No such file or directory)"},
+        {"a folder", [&] { fs::create_directory(file); }, "cannot be read (Is a directory)"},
+        {"empty", [&] { root_.WriteConfiguration(""); }, "is empty"},
+        {"unreadable",
+         [&] {
+             root_.WriteConfiguration("[PARAMETERS]\nHARD=/opt/hard\n");
+             fs::permissions(file, fs::perms::none);
+         },
+         "cannot be read (Permission denied)"},
+        {"random bytes", [&] { root_.WriteConfiguration(noise); }, "has no section [PARAMETERS]"},
+        {"without the key", [&] { root_.WriteConfiguration("[PARAMETERS]\nCAMERAS=/c\n"); },
+         "has no key HARD in its section [PARAMETERS]"},
+        {"with an empty key", [&] { root_.WriteConfiguration("[Parameters]\nHARD=\n"); },
+         "names no folder for HARD"},
+    };
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    const fs::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    for (const auto& [what, make, logged] : cases) {
+        fs::remove_all(file);
+        make();
+        {
+            const WithoutPermissionOverride asAUser;
+            EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, nullptr, "a", "hfm", text_, sizeof text_),
+                      TQ_INTERNAL_ERROR)
+                << what;
+        }
+        const std::string written = fs::exists(log) ? ReadFile(log) : "";
+        EXPECT_THAT(written, HasSubstr("the configuration file " + file.string() + " " + logged +
+                                       ": Internal Error (-4)\n"))
+            << what;
+        fs::remove(log);
+    }
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)

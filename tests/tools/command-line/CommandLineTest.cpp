@@ -91,5 +91,30 @@ TEST(CommandLine, TheModelCompilerRefusesADeepFormulaWithItsLine)
     }
 }
 
+TEST(CommandLine, TheModelCompilerSaysWhyItCannotReadASource)
+{
+    const TemporaryDirectory folder;
+    const std::filesystem::path huge = folder / "Huge.qpm";
+    WriteFile(huge, "");
+    // Sparse: it takes no room on the disk, but reading it whole would take 64 GiB of memory.
+    std::filesystem::resize_file(huge, uint64_t{64} << 30);
+    std::filesystem::create_directory(folder / "Folder.qpm");
+
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"Huge.qpm", "68719476736 bytes, more than the 67108864 that are read whole"},
+        {"Folder.qpm", "Is a directory"},
+        {"Missing.qpm", "No such file or directory"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const ProgramResult result =
+            RunProgram({Program("tessacq-modelc"), folder / name, folder / "Out.qpx"});
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_EQ(result.errors, (folder / name).string() + ": cannot be read: " + reason + "\n");
+    }
+}
+
 } // namespace
 } // namespace Testing

@@ -70,9 +70,9 @@ TEST(ZantheBoards, KeepTheSerialMemoryInACache)
     constexpr uint32_t kReadByte = 0x13, kWriteByte = 0x12;
     // The identity was read when the board was opened, and only then.
     EXPECT_EQ(CountCommands(system, kReadByte), 2048u);
-    EXPECT_EQ(system.Board().Text("NameBoard"), "Ebon");
+    EXPECT_EQ(system.Board().Text("NameBoard"), "EBON");
 
-    system.Board().Set("NameBoard", "Ebon");
+    system.Board().Set("NameBoard", "EBON");
     EXPECT_EQ(CountCommands(system, kWriteByte), 0u);
     system.Board().Set("NameBoard", "Left");
     EXPECT_EQ(CountCommands(system, kWriteByte), 16u) << "the whole name goes out";

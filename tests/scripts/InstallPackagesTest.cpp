@@ -1,0 +1,114 @@
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/ScopedEnvironment.h"
+
+#include <gmock/gmock.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace Testing;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A copy of the script with a list of its own, on a search path that holds only the tools it needs, the
+/// fakes that a case gives, and no sudo unless the case gives one.
+class FakeMachine {
+public:
+    FakeMachine()
+    {
+        fs::permissions(folder_.Path(),
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::create_directories(folder_ / "scripts");
+        fs::copy_file(SourceDirectory() / "scripts/install-packages", folder_ / "scripts/install-packages");
+        WriteFile(folder_ / "scripts/packages.txt",
+                  "# GROUP PACKAGE\nsome there\nsome gone1\nsome gone2\nfew there\n");
+        fs::create_directories(folder_ / "bin");
+        for (const char* tool : {"bash", "dirname", "awk", "sort", "grep", "env"})
+            fs::create_symlink(Find(tool), folder_ / "bin" / tool);
+        Fake("dpkg-query", R"([[ ${@: -1} == there ]] && echo installed || exit 1)");
+        Fake("apt-get", R"(echo "apt-get $*")");
+    }
+
+    void Fake(const std::string& name, const std::string& body) const
+    {
+        const fs::path file = folder_ / "bin" / name;
+        WriteFile(file, "#!/bin/bash\n" + body + "\n");
+        fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+
+    /// Runs the script as a user who is not root: as `nobody` when the suite runs as root.
+    ProgramResult Install(const std::string& group) const
+    {
+        std::vector<std::string> command;
+        if (geteuid() == 0)
+            command = {Find("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        const fs::path script = folder_ / "scripts/install-packages";
+        command.insert(command.end(), {Find("bash"), script, group});
+        const ScopedEnvironment path("PATH", (folder_ / "bin").string());
+        return RunProgram(command);
+    }
+
+private:
+    static std::string Find(const std::string& tool)
+    {
+        std::istringstream folders(std::getenv("PATH"));
+        for (std::string folder; std::getline(folders, folder, ':');)
+            if (access((fs::path(folder) / tool).c_str(), X_OK) == 0)
+                return fs::path(folder) / tool;
+        throw std::runtime_error(tool + " is not on the search path");
+    }
+
+    TemporaryDirectory folder_;
+};
+
+TEST(InstallPackages, SaysItInstallsOnlyOnceSudoHasLetItIn)
+{
+    constexpr char kRootCommand[] = "apt-get update && apt-get install --no-install-recommends gone1 gone2";
+    const struct {
+        const char* sudo; // the fake's body, or none at all
+        int status;
+        std::string complaint;
+    } cases[] = {
+        {nullptr, 1, "sudo is not installed"},
+        {R"(echo "nobody is not in the sudoers file." >&2; exit 1)", 1, "sudo apt-get update failed"},
+        {R"(exec "$@")", 0, ""},
+    };
+    for (const auto& [sudo, status, complaint] : cases) {
+        SCOPED_TRACE(sudo ? sudo : "no sudo");
+        const FakeMachine machine;
+        if (sudo)
+            machine.Fake("sudo", sudo);
+
+        const ProgramResult result = machine.Install("some");
+        EXPECT_EQ(result.status, status) << result.errors;
+        if (status == 0) {
+            EXPECT_EQ(result.output,
+                      "apt-get update -qq\nInstalling: gone1 gone2\n"
+                      "apt-get install -y -qq --no-install-recommends gone1 gone2\n");
+            continue;
+        }
+        EXPECT_THAT(result.output + result.errors, Not(HasSubstr("Installing")));
+        EXPECT_THAT(result.errors, HasSubstr(complaint));
+        EXPECT_THAT(result.errors, HasSubstr(kRootCommand));
+    }
+}
+
+TEST(InstallPackages, WithNothingMissingAsksNobody)
+{
+    const FakeMachine machine;
+    machine.Fake("sudo", "echo asked; exit 1");
+
+    const ProgramResult result = machine.Install("few");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(result.output + result.errors, "");
+}
+
+} // namespace
