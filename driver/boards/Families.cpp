@@ -1,6 +1,7 @@
 // The board families of this build. A family fills in the create functions of its rows.
 #include "channels/Families.h"
 
+#include "boards/BoardKinds.h"
 #include "boards/video/pellian/ChannelPellian.h"
 #include "boards/video/pellian/FilterDevice.h"
 #include "boards/video/v3/V3Families.h"
