@@ -104,6 +104,25 @@ TEST(Bt878Cards, SomeFunctionsMakeNoCard)
     EXPECT_EQ(machine.Open("/dev/unitqfilter0").status, kRefused);
 }
 
+/// One chip that shows the maker's subsystem vendor, with an id that no board of the core has.
+class UnlistedBoard final : public Sim::PellianBoard {
+public:
+    explicit UnlistedBoard(const Sim::BoardSlot& slot) : PellianBoard(slot, 1, 0x0999) {}
+};
+
+TEST(Bt878Cards, AChipWhoseSubsystemIdNoRowHoldsIsLogged)
+{
+    SimulatedMachine machine;
+    const Sim::Board& board =
+        machine.Plug({"unlisted", "", "pellianquelt", Sim::MakeBoard<UnlistedBoard>(), "", true});
+
+    EXPECT_THAT(machine.Boot(), ElementsAre(kRefused, kRefused));
+    EXPECT_THAT(machine.KernelLog(),
+                HasSubstr("PELLIANQUELT: the chip on bus " + std::to_string(board.BusNumber()) +
+                          ", device 0 has the subsystem id 0x0999, which no board of this core has; its "
+                          "wiring tells its type\n"));
+}
+
 TEST(Bt878Cards, ACardThatLacksAChipIsNotOffered)
 {
     SimulatedMachine machine;
