@@ -65,7 +65,8 @@ constexpr Create kWenn = CreateChannel<CChannelWenn>;
 constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
 constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;
 
-// Programs pass these indexes to TqCreate, so a row never moves. The V3 boards' rows come from their records.
+// Programs pass these indexes to TqCreate, so a row never moves. The V3 boards' rows are left empty here:
+// each record names its row (channelModelRow), and WithChannelRows fills it at compile time.
 // clang-format off
 constexpr std::array<ChannelModelRow, 46> kOtherChannelModels = {{
     /*  0 */ {"CHANNEL_", kModelFromBoard, 0, 0, kPellian},
@@ -92,7 +93,7 @@ constexpr std::array<ChannelModelRow, 46> kOtherChannelModels = {{
     /* 21 */ {"EBON_", "Ebon", 6, TQ_Connector_XBIS, kEbon},
     /* 22 */ {"EBON_", "Ebon", 6, TQ_Connector_YBIS, kEbon},
     /* 23 */ {"WENN_", "Wenn", 11, TQ_Connector_X, kWenn},
-    /* 24 */ {}, {}, {},
+    /* 24 */ {}, {}, {}, // the prell, corrin and orvane records' rows, which WithChannelRows fills below
     /* 27 */ {},
     /* 28 */ {"EBON_", "Ebon", 6, TQ_Connector_STEREOXY, kEbon},
     /* 29 */ {}, {}, {},
