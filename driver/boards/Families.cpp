@@ -1,6 +1,7 @@
 // The board families of this build. A family fills in the create functions of its rows.
 #include "channels/Families.h"
 
+#include "boards/BoardKinds.h"
 #include "boards/video/pellian/ChannelPellian.h"
 #include "boards/video/pellian/FilterDevice.h"
 #include "boards/video/v3/V3Families.h"
@@ -64,7 +65,8 @@ constexpr Create kWenn = CreateChannel<CChannelWenn>;
 constexpr Create kWardel = CreateChannel<CChannelPellianWardel>;
 constexpr Create kTalvo = CreateChannel<CChannelPellianTalvo>;
 
-// Programs pass these indexes to TqCreate, so a row never moves. The V3 boards' rows come from their records.
+// Programs pass these indexes to TqCreate, so a row never moves. The V3 boards' rows are left empty here:
+// each record names its row (channelModelRow), and WithChannelRows fills it at compile time.
 // clang-format off
 constexpr std::array<ChannelModelRow, 46> kOtherChannelModels = {{
     /*  0 */ {"CHANNEL_", kModelFromBoard, 0, 0, kPellian},
@@ -91,7 +93,7 @@ constexpr std::array<ChannelModelRow, 46> kOtherChannelModels = {{
     /* 21 */ {"EBON_", "Ebon", 6, TQ_Connector_XBIS, kEbon},
     /* 22 */ {"EBON_", "Ebon", 6, TQ_Connector_YBIS, kEbon},
     /* 23 */ {"WENN_", "Wenn", 11, TQ_Connector_X, kWenn},
-    /* 24 */ {}, {}, {},
+    /* 24 */ {}, {}, {}, // the prell, corrin and orvane records' rows, which WithChannelRows fills below
     /* 27 */ {},
     /* 28 */ {"EBON_", "Ebon", 6, TQ_Connector_STEREOXY, kEbon},
     /* 29 */ {}, {}, {},

@@ -84,12 +84,19 @@ CardType TypeFromWiring(CMemoryResource& window)
 
 CardType DetectBoardType(const t_DeviceInfo& info, CMemoryResource& window)
 {
+    if (info.subsystemVendorId != kSubsystemVendor) {
+        return TypeFromWiring(window);
+    }
     for (const SubsystemRange& range : kSubsystems) {
-        if (info.subsystemVendorId == kSubsystemVendor && info.subsystemId >= range.firstId &&
-            info.subsystemId <= range.lastId) {
+        if (info.subsystemId >= range.firstId && info.subsystemId <= range.lastId) {
             return range.type;
         }
     }
+    // Only the boards without ids are told by their wiring, so a board with one most likely lacks its row.
+    OsPrintk(
+        "PELLIANQUELT: the chip on bus %u, device %u has the subsystem id 0x%04x, which no board of this "
+        "core has; its wiring tells its type\n",
+        info.busNumber, info.slotNumber, static_cast<uint32_t>(info.subsystemId));
     return TypeFromWiring(window);
 }
 

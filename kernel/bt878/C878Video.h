@@ -20,8 +20,8 @@ protected:
 /// The video function of one Bt878: its registers, its interrupt, its DMA object and its I2C master.
 class C878Video final : public CVideoFunction, public CI2CSharable {
 public:
-    static constexpr uint16_t kVendorId = 0x109E;
-    static constexpr uint16_t kDeviceId = 0x036E;
+    static constexpr uint16_t kVendorId = Protocol::Filter::kChipVendorId;
+    static constexpr uint16_t kDeviceId = Protocol::Filter::kChipDeviceId;
 
     explicit C878Video(uint32_t number) : CVideoFunction("878Video", number) {}
     ~C878Video() override;

@@ -10,7 +10,7 @@ namespace Bt878 {
 /// and numbers are never used twice: a card keeps its index for as long as the module is loaded.
 class CardRegistry {
 public:
-    static constexpr uint32_t kCapacity = 16;
+    static constexpr uint32_t kCapacity = Protocol::Filter::kMaxChips;
 
     ~CardRegistry();
 

@@ -48,6 +48,13 @@ enum class CardType : uint32_t {
     NotOffered = 8192,
 };
 
+/// The Bt878 video function, the one of a chip's two functions that the core takes.
+constexpr uint16_t kChipVendorId = 0x109E;
+constexpr uint16_t kChipDeviceId = 0x036E;
+/// The chips that the core drives, over all its cards. It refuses the chips beyond them, and a card that
+/// lacks one of its chips is not offered.
+constexpr uint32_t kMaxChips = 16;
+
 /// Input and output of IOCTL_TQ_FILTER_GET_CARD_INFO.
 struct CardInfo {
     uint32_t cardOrPciDevice; ///< in: the card's index; out: the PCI device number times 8

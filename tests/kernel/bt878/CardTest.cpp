@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 
 namespace Testing {
 namespace {
@@ -52,25 +53,52 @@ TEST(Bt878Cards, FindsOneOfEachBoardAndRefusesTheAudioFunctions)
     EXPECT_EQ(process.Query(IOCTL_TQ_GET_BOARD_STATUS, 5u), Protocol::kBoardReady);
 }
 
+bool IsChip(const Sim::PciFunction& function)
+{
+    return function.Identity().vendorId == kChipVendorId && function.Identity().deviceId == kChipDeviceId;
+}
+
+/// The boards of the simulator's table that this core drives, in machines whose chips it takes all.
+std::vector<std::vector<const Sim::BoardType*>> BoardsOfTheCoreByMachine()
+{
+    std::vector<std::vector<const Sim::BoardType*>> machines(1);
+    size_t chips = 0;
+    for (const Sim::BoardType& type : Sim::BoardTypes()) {
+        if (type.core != "pellianquelt") {
+            continue;
+        }
+        const size_t boardChips = std::ranges::count_if(SimulatedMachine().Plug(type).Functions(), IsChip);
+        if (boardChips > kMaxChips) {
+            throw std::runtime_error(type.name + " has more chips than the core takes");
+        }
+        if (chips + boardChips > kMaxChips) {
+            machines.emplace_back();
+            chips = 0;
+        }
+        machines.back().push_back(&type);
+        chips += boardChips;
+    }
+    return machines;
+}
+
 // A board that the simulator gives this core must be detected as a card type that has its card class.
 TEST(Bt878Cards, EverySimulatedBoardOfTheCoreIsOffered)
 {
-    SimulatedMachine machine;
-    size_t boardCount = 0;
-    for (const Sim::BoardType& type : Sim::BoardTypes()) {
-        if (type.core == "pellianquelt") {
-            machine.Plug(type.name);
-            ++boardCount;
+    for (const std::vector<const Sim::BoardType*>& boards : BoardsOfTheCoreByMachine()) {
+        SimulatedMachine machine;
+        for (const Sim::BoardType* type : boards) {
+            machine.Plug(*type);
         }
+        machine.Boot();
+        Process process(machine);
+        const Words types = BoardTypes(process);
+        ASSERT_EQ(types.size(), boards.size());
+        for (size_t card = 0; card < types.size(); ++card) {
+            EXPECT_NE(types[card], uint32_t(CardType::NotOffered)) << machine.BoardAt(card).Name();
+        }
+        EXPECT_THAT(machine.KernelLog(), testing::Not(HasSubstr("has no card class")));
+        EXPECT_THAT(machine.KernelLog(), testing::Not(HasSubstr("which no board of this core has")));
     }
-    machine.Boot();
-    Process process(machine);
-    const Words types = BoardTypes(process);
-    ASSERT_EQ(types.size(), boardCount);
-    for (size_t card = 0; card < types.size(); ++card) {
-        EXPECT_NE(types[card], uint32_t(CardType::NotOffered)) << machine.BoardAt(card).Name();
-    }
-    EXPECT_THAT(machine.KernelLog(), testing::Not(HasSubstr("has no card class")));
 }
 
 TEST(Bt878Cards, ReportsWhatIsFitted)
@@ -118,6 +146,25 @@ TEST(Bt878Cards, SomeFunctionsMakeNoCard)
                 HasSubstr("PELLIANQUELT: PCI Configuration error: device cannot act as a bus master!\n"));
     EXPECT_THAT(*machine.ReadProc("pellianquelt"), testing::EndsWith("Found 0 KorvCard: \n"));
     EXPECT_EQ(machine.Open("/dev/unitqfilter0").status, kRefused);
+}
+
+/// One chip that shows the maker's subsystem vendor, with an id that no board of the core has.
+class UnlistedBoard final : public Sim::PellianBoard {
+public:
+    explicit UnlistedBoard(const Sim::BoardSlot& slot) : PellianBoard(slot, 1, 0x0999) {}
+};
+
+TEST(Bt878Cards, AChipWhoseSubsystemIdNoRowHoldsIsLogged)
+{
+    SimulatedMachine machine;
+    const Sim::Board& board =
+        machine.Plug({"unlisted", "", "pellianquelt", Sim::MakeBoard<UnlistedBoard>(), "", true});
+
+    EXPECT_THAT(machine.Boot(), ElementsAre(kRefused, kRefused));
+    EXPECT_THAT(machine.KernelLog(),
+                HasSubstr("PELLIANQUELT: the chip on bus " + std::to_string(board.BusNumber()) +
+                          ", device 0 has the subsystem id 0x0999, which no board of this core has; its "
+                          "wiring tells its type\n"));
 }
 
 TEST(Bt878Cards, ACardThatLacksAChipIsNotOffered)

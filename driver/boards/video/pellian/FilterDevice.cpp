@@ -1,9 +1,11 @@
 #include "boards/video/pellian/FilterDevice.h"
 
+#include "api/ErrorLog.h"
 #include "api/parameters/QPXModelCache.h"
 #include "boards/video/pellian/BoardPellianQuelt.h"
 
 #include <algorithm>
+#include <string>
 
 namespace Driver {
 
@@ -118,8 +120,12 @@ TqStatus CFilterDevice::AddBoard(uint32_t card, uint32_t type, BoardList& boards
 {
     const auto kind = std::ranges::find(kCardKinds, static_cast<CardType>(type), &CardKind::type);
     stop = true;
-    if (kind == std::end(kCardKinds))
+    if (kind == std::end(kCardKinds)) {
+        LogError("the filter's card " + std::to_string(card) + " has the card type " + std::to_string(type) +
+                     ", which the library does not know: neither it nor a card after it gets a board",
+                 TQ_NO_MORE_RESOURCES);
         return TQ_NO_MORE_RESOURCES;
+    }
     stop = false;
     if (!kind->modelName)
         return TQ_OK;

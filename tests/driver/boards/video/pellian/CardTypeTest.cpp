@@ -1,7 +1,11 @@
 // The board that each card type of the filter makes.
 #include "api/ErrorLog.h"
 #include "boards/video/pellian/BoardPellianQuelt.h"
+#include "boards/video/pellian/FilterDevice.h"
+#include "protocol/FilterRequests.h"
 #include "support/Files.h"
+#include "support/PrivateRoot.h"
+#include "support/driver/RecordingHost.h"
 
 #include <gmock/gmock.h>
 
@@ -34,6 +38,26 @@ TEST(PellianCardTypes, ATypeWithoutABoardClassIsLoggedByItsNumber)
     EXPECT_EQ(board, nullptr);
     EXPECT_THAT(Testing::ReadFile(folder / "errors.log"),
                 testing::HasSubstr("the filter's card type 6 has no board class"));
+}
+
+TEST(PellianCardTypes, ACardOfATypeThatTheLibraryLacksEndsTheWalkAndIsLogged)
+{
+    const Testing::PrivateRoot root;
+    Testing::RecordingHost host{{"/dev/unitqfilter0"}};
+    // A bit that no card type has, then a Quelt 2, which it hides.
+    host.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {2});
+    host.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048, uint32_t(CardType::Quelt2)});
+    Driver::SetErrorLogPath(root.Path() / "errors.log");
+    Driver::BoardList boards;
+    const TqStatus status = Driver::CFilterDevice().EnumerateBoards(boards, true);
+    Driver::SetErrorLogPath("");
+
+    EXPECT_EQ(status, TQ_NO_MORE_RESOURCES);
+    EXPECT_EQ(boards.GetCount(), 0u);
+    EXPECT_THAT(
+        Testing::ReadFile(root.Path() / "errors.log"),
+        testing::HasSubstr("the filter's card 0 has the card type 2048, which the library does not know: "
+                           "neither it nor a card after it gets a board"));
 }
 
 } // namespace
