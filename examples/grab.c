@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     SET_INT(channel, TQ_ChannelState, TQ_ChannelState_ACTIVE);
 
     /* A surface is ours until the next wait, so the last one can be saved at leisure. */
-    TqCallbackInfo signal = {0};
+    TqCallbackInfo signal = {NULL, 0, 0, 0};
     for (int frame = 0; frame < frames; ++frame) {
         check(TqWaitSignal(channel, TQ_SIG_ANY, TIMEOUT_MS, &signal), "TqWaitSignal(TQ_SIG_ANY)");
         check(signal.Signal == TQ_SIG_SURFACE_PROCESSING ? TQ_OK : TQ_IO_ERROR, "acquiring a frame");

@@ -1,5 +1,5 @@
 /*
- * The C API of libTessacq. Valid as C99 and as C++.
+ * The C API of libTessacq. Valid as C99 and as C++11.
  *
  * A program opens the driver, creates a channel, tells it through parameters which board, connector
  * and camera to use, and sets it active. Filled surfaces then arrive as signals.
@@ -10,6 +10,8 @@
 #ifndef TESSACQ_H
 #define TESSACQ_H
 
+/* NULL, for the pointers that may be null. */
+#include <stddef.h>
 #include <stdint.h>
 
 #define TQ_API __attribute__((visibility("default")))

@@ -1,5 +1,5 @@
 /*
- * The parameters of libTessacq by name. Valid as C99 and as C++.
+ * The parameters of libTessacq by name. Valid as C99 and as C++11.
  *
  * TQ_<Name> is a parameter's id (TQ_ChannelState); add an index to reach an element of a collection.
  * TQ_<Name>_<ITEM> is the value of an enumeration's item (TQ_ChannelState_ACTIVE).
@@ -13,16 +13,30 @@
 /** The ID in the record of a parameter that has a name only, or that is an element of a collection. */
 #define TQ_NO_PARAM_ID 0xFFFFC000u
 
+/*
+ * In C the constants are enumerators. In C++ they are typed constants instead: there, arithmetic between
+ * two enumerations of different types is deprecated, and an id plus a signal (TQ_SignalEnable +
+ * TQ_SIG_SURFACE_PROCESSING) or minus a status (TQ_ErrorDesc - TQ_TIMEOUT) would mix two of them.
+ */
+#ifdef __cplusplus
+#define TQ_PARAMETER(name, number) \
+    constexpr TqParamId TQ_##name = static_cast<TqParamId>(number) << TQ_PARAM_ELEMENT_BITS;
+#define TQ_ALIAS(alias, name) constexpr TqParamId TQ_##alias = TQ_##name;
+#define TQ_ITEM(name, item, value) constexpr int32_t TQ_##name##_##item = (value);
+#define TQ_SAME_ITEMS(name, other)
+#include "tessacq_params.def"
+#else
 enum {
 #define TQ_PARAMETER(name, number) TQ_##name = (number) << TQ_PARAM_ELEMENT_BITS,
 #define TQ_ALIAS(alias, name) TQ_##alias = TQ_##name,
 #define TQ_ITEM(name, item, value) TQ_##name##_##item = (value),
 #define TQ_SAME_ITEMS(name, other)
 #include "tessacq_params.def"
+};
+#endif
 #undef TQ_PARAMETER
 #undef TQ_ALIAS
 #undef TQ_ITEM
 #undef TQ_SAME_ITEMS
-};
 
 #endif

@@ -3,7 +3,8 @@
 # scratch prefix, and checks what was laid down: RUNPATHs, the private folder, the camera folder, the sample
 # configuration, and that the build tree was left as it was. Installing again keeps what users changed in the
 # camera folder; uninstalling removes the rest and keeps that folder. Against each tree it builds the example
-# and an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim.
+# and an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim. The
+# example and the README's C build without a warning as C and as C++.
 #
 # Usage: InstallTest.sh BUILD_DIR SOURCE_DIR SONAME HAS_STUDIO [COMPILER_FLAG...]
 set -euo pipefail
@@ -117,6 +118,48 @@ build_and_run() {
     PKG_CONFIG_PATH=$pkgconfig compile imavio "${CXX:-c++}" -I"$scratch/shadow" -Wall -Werror "${flags[@]}" \
         -o "$scratch/$name/imavio-check" "$source/tests/system/install/ImavioCheck.cpp"
     "$scratch/$name/imavio-check" "$scratch/$name"
+}
+
+# Writes each ```c block of the Markdown files into FOLDER as a program of its own: a block without a main()
+# becomes the body of one, after its #include lines. Prints how many it wrote.
+extract_c_blocks() {
+    local folder=$1
+    shift
+    awk -v folder="$folder" '
+        /^```c$/ { inside = 1; head = ""; body = ""; next }
+        inside && /^```$/ {
+            inside = 0
+            file = sprintf("%s/snippet%d.c", folder, ++count)
+            printf "/* from %s */\n%s", FILENAME, head >file
+            if (body ~ /main\(/)
+                printf "%s", body >file
+            else
+                printf "int main(void)\n{\n%s    return 0;\n}\n", body >file
+            close(file)
+            next
+        }
+        inside && /^#/ { head = head $0 "\n"; next }
+        inside { body = body "    " $0 "\n" }
+        END { print count + 0 }
+    ' "$@"
+}
+
+# The example and the C that the README and docs/ show build without a warning against the pkg-config files
+# in FOLDER, as C11 and as C++ at the language level that imavio.pc gives (C++20), as a program that uses
+# both libraries is built.
+build_documented_lines() {
+    local pkgconfig=$1 out="$scratch/documented" program name
+    mkdir "$out"
+    (($(extract_c_blocks "$out" "$source/README.md" "$source"/docs/*.md) > 0)) || fail "the README shows no C"
+    for program in "$source"/examples/*.c "$out"/snippet*.c; do
+        name=$(basename "$program" .c)
+        PKG_CONFIG_PATH=$pkgconfig compile tessacq "${CC:-cc}" -std=c11 -O2 -Wall -Wextra -Werror "${flags[@]}" \
+            -o "$out/$name-c" "$program" 2>"$out/$name-c.log" ||
+            { cat "$out/$name-c.log" >&2; fail "${program#"$source"/} does not build as C11 without a warning"; }
+        PKG_CONFIG_PATH=$pkgconfig compile "tessacq imavio" "${CXX:-c++}" -O2 -Wall -Wextra -Werror "${flags[@]}" \
+            -o "$out/$name-c++" -x c++ "$program" -x none 2>"$out/$name-c++.log" ||
+            { cat "$out/$name-c++.log" >&2; fail "${program#"$source"/} does not build as C++ without a warning"; }
+    done
 }
 
 # A folder of headers with the names of the image library's, each of which fails the build.
@@ -267,4 +310,8 @@ build_and_run "$tree/lib/pkgconfig" "$tree/bin/tessacq-sim" destdir
 build_and_run "$prefixTree/lib/pkgconfig" "$prefixTree/bin/tessacq-sim" prefix
 # The build tree's own pkg-config files serve too.
 build_and_run "$build/lib/pkgconfig" "$build/bin/tessacq-sim" "in build"
+
+# What the documentation shows builds clean for C and C++ programs alike.
+build_documented_lines "$prefixTree/lib/pkgconfig"
+
 echo "install test: the installed trees build and run the example (${SECONDS} s)"
