@@ -171,25 +171,64 @@ TEST_F(SharedLibrary, LogsWhatKeepsAFolderFromTheConfigurationFile)
         {"with an empty key", [&] { root_.WriteConfiguration("[Parameters]\nHARD=\n"); },
          "names no folder for HARD"},
     };
-    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     const fs::path log = root_.Path() / "Tessacq.log";
-    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    const auto expectLogged = [&](const std::string& what, const std::string& logged) {
+        const std::string written = fs::exists(log) ? ReadFile(log) : "";
+        EXPECT_THAT(written, HasSubstr("the configuration file " + file.string() + " " + logged +
+                                       ": Internal Error (-4)\n"))
+            << what;
+        fs::remove(log);
+    };
     for (const auto& [what, make, logged] : cases) {
         fs::remove_all(file);
         make();
+        {
+            // The models are looked for in the folder of HARD while the driver opens, before any
+            // program can name its log.
+            const WithoutPermissionOverride asAUser;
+            ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK) << what;
+        }
+        ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+        expectLogged(std::string(what) + ", while opening", logged);
         {
             const WithoutPermissionOverride asAUser;
             EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, nullptr, "a", "hfm", text_, sizeof text_),
                       TQ_INTERNAL_ERROR)
                 << what;
         }
-        const std::string written = fs::exists(log) ? ReadFile(log) : "";
-        EXPECT_THAT(written, HasSubstr("the configuration file " + file.string() + " " + logged +
-                                       ": Internal Error (-4)\n"))
-            << what;
-        fs::remove(log);
+        expectLogged(what, logged);
+        EXPECT_EQ(TqCloseDriver(), TQ_OK);
     }
+}
+
+TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
+{
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    std::filesystem::remove(log);
+    // A folder without models, so that opening logs nothing.
+    root_.WriteConfiguration("[PARAMETERS]\nHARD=" + (root_.Path() / "etc").string() + "\n");
+
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    for (int value = 1; value <= 1000; ++value)
+        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", value), TQ_NOT_SUPPORTED);
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 1001), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    std::istringstream lines(ReadFile(log));
+    std::vector<std::string> written;
+    for (std::string line; std::getline(lines, line);)
+        written.push_back(line);
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_THAT(written.front(), ::testing::EndsWith("] " + std::to_string(1000 - (written.size() - 2)) +
+                                                     " earlier lines were dropped: no log was named"));
+    EXPECT_THAT(written[1], HasSubstr("to " + std::to_string(1000 - (written.size() - 3)) + ":"));
+    EXPECT_THAT(written[written.size() - 2], HasSubstr("to 1000: Operation not supported (-7)"));
+    EXPECT_THAT(written.back(), HasSubstr("to 1001: Operation not supported (-7)"));
+    EXPECT_LT(written.size(), 500u) << "the lines kept are bounded";
 }
 
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)
