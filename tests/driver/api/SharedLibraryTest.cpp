@@ -1,4 +1,5 @@
 // The shipped library on a machine without boards.
+#include "protocol/FilterRequests.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateRoot.h"
@@ -229,6 +230,39 @@ TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
     EXPECT_THAT(written[written.size() - 2], HasSubstr("to 1000: Operation not supported (-7)"));
     EXPECT_THAT(written.back(), HasSubstr("to 1001: Operation not supported (-7)"));
     EXPECT_LT(written.size(), 500u) << "the lines kept are bounded";
+}
+
+TEST_F(SharedLibrary, AnOpenThatFailsLeavesWhyInTheLogOfTheInstallation)
+{
+    namespace fs = std::filesystem;
+    const fs::path installation = root_.Path() / "opt/tessacq";
+    RecordingHost filter{{"/dev/unitqfilter0"}};
+    // A card of a type that the library lacks ends the open.
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048});
+    root_.WriteConfiguration("[PARAMETERS]\nINSTALLDIR=" + installation.string() + "\n");
+
+    // Without its bin folder the lines wait for a log that can be written.
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    fs::create_directories(installation / "bin");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    // No log can be named without an open driver.
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, (root_.Path() / "elsewhere.log").c_str()),
+              TQ_BAD_PARAMETER);
+
+    const std::string both = ReadFile(installation / "bin/Tessacq.log");
+    const std::string why =
+        "the filter's card 0 has the card type 2048, which the library does not know: "
+        "neither it nor a card after it gets a board: No More Resources (-5)\n";
+    EXPECT_THAT(both, HasSubstr("TqOpenDriver: No More Resources (-5)\n"));
+    ASSERT_THAT(both, HasSubstr(why));
+    EXPECT_NE(both.find(why, both.find(why) + 1), std::string::npos) << "both opens are there";
+
+    fs::remove(installation / "bin/Tessacq.log");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    const std::string third = ReadFile(installation / "bin/Tessacq.log");
+    EXPECT_EQ(third.find(why), third.rfind(why)) << "what was written is not written again";
+    EXPECT_FALSE(fs::exists(root_.Path() / "elsewhere.log"));
 }
 
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)
