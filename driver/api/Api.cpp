@@ -20,6 +20,20 @@ TqStatus Logged(const char* action, Call call)
     });
 }
 
+/// A program learns why an open failed only from the log, and it can name none without an open driver:
+/// what was logged goes to the installation's log.
+template <typename Call>
+TqStatus Opening(const char* action, Call call)
+{
+    return Guarded([&] {
+        const TqStatus status = Logged(action, call);
+        if (status != TQ_OK)
+            if (const auto path = InstalledLogPath())
+                WriteKeptLines(*path);
+        return status;
+    });
+}
+
 template <typename Call>
 TqStatus WithSink(TqHandle instance, Call call)
 {
@@ -33,12 +47,12 @@ TqStatus WithSink(TqHandle instance, Call call)
 
 TqStatus TqOpenDriver(const char*)
 {
-    return Guarded([] { return OpenDriver(InstalledFamilies(), false); });
+    return Opening("TqOpenDriver", [] { return OpenDriver(InstalledFamilies(), false); });
 }
 
 TqStatus TqOpenDriverMaintenance(const char*)
 {
-    return Guarded([] { return OpenDriver(InstalledFamilies(), true); });
+    return Opening("TqOpenDriverMaintenance", [] { return OpenDriver(InstalledFamilies(), true); });
 }
 
 TqStatus TqCloseDriver()

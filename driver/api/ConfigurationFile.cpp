@@ -86,6 +86,17 @@ std::optional<std::string> ConfiguredFolder(int32_t kind)
     return folder;
 }
 
+std::optional<std::string> InstalledLogPath()
+{
+    const auto text = ReadWholeFile(Portability::ConfigurationFilePath(), nullptr);
+    const auto folder = text ? FindConfigurationValue(*text, KeyOf(TQ_PATH_INSTALLDIR)) : std::nullopt;
+    if (!folder || folder->empty())
+        return std::nullopt;
+    std::string path = *folder;
+    AppendComponent(path, "bin/Tessacq.log");
+    return path;
+}
+
 TqStatus BuildFilePath(int32_t kind, std::string_view folder, std::string_view name,
                        std::string_view extension, std::string& path)
 {

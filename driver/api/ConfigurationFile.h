@@ -16,6 +16,10 @@ std::optional<std::string> FindConfigurationValue(std::string_view text, std::st
 /// from the file (the file itself, its section or its key) goes to the driver's log.
 std::optional<std::string> ConfiguredFolder(int32_t kind);
 
+/// The log file that an installation keeps, Tessacq.log in the folder bin of INSTALLDIR; nothing when
+/// the configuration file names no INSTALLDIR. Logs nothing.
+std::optional<std::string> InstalledLogPath();
+
 /// See TqBuildFilePath. `folder` and `extension` may be empty.
 TqStatus BuildFilePath(int32_t kind, std::string_view folder, std::string_view name,
                        std::string_view extension, std::string& path);

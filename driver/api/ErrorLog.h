@@ -7,11 +7,17 @@
 
 namespace Driver {
 
-/// Names the file that failures are appended to; an empty path ends the logging.
+/// Names the file that failures are appended to, and appends to it first the lines kept until then. An
+/// empty path ends the logging to a file.
 void SetErrorLogPath(std::string path);
 
-/// Appends a line with the time, `action` and the status. A file that cannot be written is passed over.
+/// Appends a line with the time, `action` and the status. While no file is named the line is kept, with
+/// the latest few before it, for the file named next; a file that cannot be written is passed over.
 void LogError(const std::string& action, TqStatus status);
+
+/// While no file is named, appends the kept lines to the file at `path` instead, and forgets them once
+/// they are written there.
+void WriteKeptLines(const std::string& path);
 
 /// Reads a file whole, as ReadWholeFile does. When it cannot, logs `what` (such as "camera file"), the
 /// path and why, with `status`, and answers nothing.

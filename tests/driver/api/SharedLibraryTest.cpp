@@ -1,4 +1,5 @@
 // The shipped library on a machine without boards.
+#include "protocol/FilterRequests.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateRoot.h"
@@ -171,25 +172,97 @@ TEST_F(SharedLibrary, LogsWhatKeepsAFolderFromTheConfigurationFile)
         {"with an empty key", [&] { root_.WriteConfiguration("[Parameters]\nHARD=\n"); },
          "names no folder for HARD"},
     };
-    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     const fs::path log = root_.Path() / "Tessacq.log";
-    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    const auto expectLogged = [&](const std::string& what, const std::string& logged) {
+        const std::string written = fs::exists(log) ? ReadFile(log) : "";
+        EXPECT_THAT(written, HasSubstr("the configuration file " + file.string() + " " + logged +
+                                       ": Internal Error (-4)\n"))
+            << what;
+        fs::remove(log);
+    };
     for (const auto& [what, make, logged] : cases) {
         fs::remove_all(file);
         make();
+        {
+            // The models are looked for in the folder of HARD while the driver opens, before any
+            // program can name its log.
+            const WithoutPermissionOverride asAUser;
+            ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK) << what;
+        }
+        ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+        expectLogged(std::string(what) + ", while opening", logged);
         {
             const WithoutPermissionOverride asAUser;
             EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, nullptr, "a", "hfm", text_, sizeof text_),
                       TQ_INTERNAL_ERROR)
                 << what;
         }
-        const std::string written = fs::exists(log) ? ReadFile(log) : "";
-        EXPECT_THAT(written, HasSubstr("the configuration file " + file.string() + " " + logged +
-                                       ": Internal Error (-4)\n"))
-            << what;
-        fs::remove(log);
+        expectLogged(what, logged);
+        EXPECT_EQ(TqCloseDriver(), TQ_OK);
     }
+}
+
+TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
+{
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    std::filesystem::remove(log);
+    // A folder without models, so that opening logs nothing.
+    root_.WriteConfiguration("[PARAMETERS]\nHARD=" + (root_.Path() / "etc").string() + "\n");
+
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    for (int value = 1; value <= 1000; ++value)
+        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", value), TQ_NOT_SUPPORTED);
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 1001), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    std::istringstream lines(ReadFile(log));
+    std::vector<std::string> written;
+    for (std::string line; std::getline(lines, line);)
+        written.push_back(line);
+    ASSERT_GE(written.size(), 3u);
+    EXPECT_THAT(written.front(), ::testing::EndsWith("] " + std::to_string(1000 - (written.size() - 2)) +
+                                                     " earlier lines were dropped: no log was named"));
+    EXPECT_THAT(written[1], HasSubstr("to " + std::to_string(1000 - (written.size() - 3)) + ":"));
+    EXPECT_THAT(written[written.size() - 2], HasSubstr("to 1000: Operation not supported (-7)"));
+    EXPECT_THAT(written.back(), HasSubstr("to 1001: Operation not supported (-7)"));
+    EXPECT_LT(written.size(), 500u) << "the lines kept are bounded";
+}
+
+TEST_F(SharedLibrary, AnOpenThatFailsLeavesWhyInTheLogOfTheInstallation)
+{
+    namespace fs = std::filesystem;
+    const fs::path installation = root_.Path() / "opt/tessacq";
+    RecordingHost filter{{"/dev/unitqfilter0"}};
+    // A card of a type that the library lacks ends the open.
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048});
+    root_.WriteConfiguration("[PARAMETERS]\nINSTALLDIR=" + installation.string() + "\n");
+
+    // Without its bin folder the lines wait for a log that can be written.
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    fs::create_directories(installation / "bin");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    // No log can be named without an open driver.
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, (root_.Path() / "elsewhere.log").c_str()),
+              TQ_BAD_PARAMETER);
+
+    const std::string both = ReadFile(installation / "bin/Tessacq.log");
+    const std::string why =
+        "the filter's card 0 has the card type 2048, which the library does not know: "
+        "neither it nor a card after it gets a board: No More Resources (-5)\n";
+    EXPECT_THAT(both, HasSubstr("TqOpenDriver: No More Resources (-5)\n"));
+    ASSERT_THAT(both, HasSubstr(why));
+    EXPECT_NE(both.find(why, both.find(why) + 1), std::string::npos) << "both opens are there";
+
+    fs::remove(installation / "bin/Tessacq.log");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    const std::string third = ReadFile(installation / "bin/Tessacq.log");
+    EXPECT_EQ(third.find(why), third.rfind(why)) << "what was written is not written again";
+    EXPECT_FALSE(fs::exists(root_.Path() / "elsewhere.log"));
 }
 
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)
