@@ -265,17 +265,17 @@ void CChannel::Disarm()
 void CChannel::AbandonJobs()
 {
     processor_->Forget(*this);
-    Abandon(chosen_); // first, or the grabber would take it up when the running job ends
+    Abandon(chosen_, true); // first, or the grabber would take it up when the running job ends
     Abandon(inProgress_);
     jobStarted_ = false;
     waitingOutFrame_ = false;
     waitTimer_.Cancel();
 }
 
-void CChannel::Abandon(SurfaceRing::Claim& claim)
+void CChannel::Abandon(SurfaceRing::Claim& claim, bool withdrawn)
 {
     if (claim.transfer != nullptr) {
-        processor_->Grabber().CancelProgram(*claim.transfer->program);
+        processor_->Grabber().CancelProgram(*claim.transfer->program, withdrawn);
         surfaces_.Unclaim(claim);
     }
     claim = {};

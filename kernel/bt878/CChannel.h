@@ -88,7 +88,7 @@ private:
     void EndSequence();
     void Disarm();
     void AbandonJobs();
-    void Abandon(SurfaceRing::Claim& claim);
+    void Abandon(SurfaceRing::Claim& claim, bool withdrawn = false);
 
     void TriggerArrived();
     void TriggerConsumed();

@@ -85,11 +85,12 @@ void CGrabber::QueueProgram(CGenericRiscBuilder& program)
     });
 }
 
-void CGrabber::CancelProgram(const CGenericRiscBuilder& program)
+void CGrabber::CancelProgram(const CGenericRiscBuilder& program, bool withdrawn)
 {
     video_->Synchronised([&] {
         if (pendingProgram_ == &program) {
             pendingProgram_ = nullptr;
+            pendingWithdrawn_ = withdrawn;
         }
         if (program_ == &program) {
             EndAcquisition(0);
@@ -105,9 +106,12 @@ void CGrabber::SwitchProgram()
         return;
     }
     switchPending_ = false;
+    const bool withdrawn = Exchange(pendingWithdrawn_, false);
     if (pendingProgram_ == nullptr) {
-        // The transfer of the job was deleted while the job waited: it ends as it starts.
-        OsPrintk("CGrabber::DoStartAcquisition() FATAL ERROR riscprog == NULL\n");
+        // The job was taken back, or its transfer deleted, while it waited: it ends as it starts.
+        if (!withdrawn) {
+            OsPrintk("CGrabber::DoStartAcquisition() FATAL ERROR riscprog == NULL\n");
+        }
         Notify(JobEvent::Started, 0);
         Notify(JobEvent::Ended, 0);
         return;

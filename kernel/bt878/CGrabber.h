@@ -62,7 +62,8 @@ public:
     void QueueProgram(CGenericRiscBuilder& program);
 
     /// Ends a running or waiting job of `program` early. The listener still hears of its start and end.
-    void CancelProgram(const CGenericRiscBuilder& program);
+    /// A waiting job that is `withdrawn` by a stop, rather than losing its transfer, ends without a message.
+    void CancelProgram(const CGenericRiscBuilder& program, bool withdrawn = false);
 
     /// From the interrupt routine.
     void HandleInterrupt(uint32_t pending);
@@ -130,6 +131,7 @@ private:
     // The next job.
     bool switchPending_ = false;
     CGenericRiscBuilder* pendingProgram_ = nullptr; ///< null once that job is cancelled
+    bool pendingWithdrawn_ = false;
     bool sourceChangePending_ = false;
     uint32_t pendingSource_ = 0;
     TimingCode pendingTiming_ = kDefaultTiming;

@@ -11,6 +11,7 @@ using Protocol::ClusterFetchReply;
 using Protocol::ClusterOperation;
 using Protocol::ClusterRequest;
 using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr uint32_t kStartPin = 1 << 12;
@@ -201,6 +202,8 @@ TEST_F(Bt878Schedule, ASecondStopEndsAtOnceTheJobWhoseEndWasLost)
     ASSERT_EQ(channel.Stop(), 0);
     EXPECT_EQ(channel.SignalsUntil(kEventEndOfActivity).back(), kEventEndOfActivity);
     EXPECT_FALSE(Locked(board)->Chip().IsDmaEnabled());
+    // The job that waited behind the lost one was taken back, which is no error of the grabber.
+    EXPECT_THAT(machine.KernelLog(), Not(HasSubstr("FATAL ERROR")));
 
     board.Faults().interruptsLost = false;
     ASSERT_EQ(channel.Start(1), 0);
