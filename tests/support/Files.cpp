@@ -21,7 +21,7 @@ TemporaryDirectory::TemporaryDirectory()
 TemporaryDirectory::~TemporaryDirectory()
 {
     // Without their key files nobody could find them again.
-    RemoveAbandonedIpcObjects(path_ / "tmp");
+    RemoveAbandonedIpcObjectsUnder(path_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

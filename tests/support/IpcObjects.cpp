@@ -105,4 +105,15 @@ void RemoveAbandonedIpcObjects(const fs::path& keyFolder)
     }
 }
 
+void RemoveAbandonedIpcObjectsUnder(const fs::path& folder)
+{
+    std::error_code error;
+    constexpr auto kOptions = fs::directory_options::skip_permission_denied;
+    for (fs::recursive_directory_iterator entry(folder, kOptions, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename() == "tmp" && entry->is_directory(error))
+            RemoveAbandonedIpcObjects(entry->path());
+    }
+}
+
 } // namespace Testing

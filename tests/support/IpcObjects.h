@@ -21,5 +21,8 @@ IpcObjects Surviving(const IpcObjects& objects);
 /// process has attached, a set that no process has open. The driver removes them itself when its last
 /// user ends well; a user that was killed leaves them, and they would last until the machine restarts.
 void RemoveAbandonedIpcObjects(const std::filesystem::path& keyFolder);
+/// As RemoveAbandonedIpcObjects, for each root in the tree of `folder`: a test may keep a machine's root
+/// inside a folder of its own.
+void RemoveAbandonedIpcObjectsUnder(const std::filesystem::path& folder);
 
 } // namespace Testing

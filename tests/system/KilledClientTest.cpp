@@ -127,19 +127,24 @@ TEST_P(KilledClient, LeavesItsBoardToTheNextProcessWhileTheRootStaysInUse)
     EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
 }
 
-// A root whose last user was killed keeps the objects that it left only as long as the folder lasts.
+// A root whose last user was killed keeps the objects that it left only as long as the folder lasts, be
+// the root the folder itself or one inside it, as a test keeps a machine for several runs.
 TEST(KilledClientRoot, TakesWhatItsLastUserLeftAlongWhenItGoes)
 {
-    IpcObjects left;
-    {
-        const TemporaryDirectory root;
-        KillProgramOf(*StartHolder(root.Path(), kFamilies[0], "acquiring"));
-        left = IpcObjectsOf(root / "tmp");
-        ASSERT_THAT(left.segments, Not(IsEmpty()));
-        ASSERT_THAT(left.semaphoreSets, Not(IsEmpty()));
+    for (const char* machine : {"", "kept/machine"}) {
+        SCOPED_TRACE(machine);
+        IpcObjects left;
+        {
+            const TemporaryDirectory folder;
+            const std::filesystem::path root = folder / machine;
+            KillProgramOf(*StartHolder(root, kFamilies[0], "acquiring"));
+            left = IpcObjectsOf(root / "tmp");
+            ASSERT_THAT(left.segments, Not(IsEmpty()));
+            ASSERT_THAT(left.semaphoreSets, Not(IsEmpty()));
+        }
+        EXPECT_THAT(Surviving(left).segments, IsEmpty());
+        EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
     }
-    EXPECT_THAT(Surviving(left).segments, IsEmpty());
-    EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),
