@@ -111,7 +111,8 @@ void RemoveAbandonedIpcObjectsUnder(const fs::path& folder)
     constexpr auto kOptions = fs::directory_options::skip_permission_denied;
     for (fs::recursive_directory_iterator entry(folder, kOptions, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (entry->path().filename() == "tmp" && entry->is_directory(error))
+        std::error_code ignored;
+        if (entry->path().filename() == "tmp" && entry->is_directory(ignored))
             RemoveAbandonedIpcObjects(entry->path());
     }
 }
