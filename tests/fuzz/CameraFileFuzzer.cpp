@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -18,15 +19,23 @@ void Require(TqStatus status, const char* step)
     }
 }
 
+Testing::SimulatedSystem* simulatedSystem = nullptr;
+
+void CloseDriver()
+{
+    Require(TqCloseDriver(), "TqCloseDriver");
+    delete std::exchange(simulatedSystem, nullptr);
+}
+
 void OpenDriverOnce()
 {
     // Kept for the whole run: a machine and a driver for each input would leave no speed to fuzz with.
-    static Testing::SimulatedSystem* const system = [] {
-        auto* made = new Testing::SimulatedSystem({"quelt2"});
-        Require(TqOpenDriver(nullptr), "TqOpenDriver");
-        return made;
-    }();
-    (void)system;
+    // It goes at exit, and its root with it, before the library's own objects go.
+    if (simulatedSystem)
+        return;
+    simulatedSystem = new Testing::SimulatedSystem({"quelt2"});
+    Require(TqOpenDriver(nullptr), "TqOpenDriver");
+    std::atexit(CloseDriver);
 }
 
 } // namespace

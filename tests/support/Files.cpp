@@ -1,5 +1,7 @@
 #include "support/Files.h"
 
+#include "support/IpcObjects.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +20,8 @@ TemporaryDirectory::TemporaryDirectory()
 
 TemporaryDirectory::~TemporaryDirectory()
 {
+    // Without their key files nobody could find them again.
+    RemoveAbandonedIpcObjectsUnder(path_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

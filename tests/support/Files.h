@@ -6,7 +6,8 @@
 
 namespace Testing {
 
-/// A fresh folder that is removed, with all it holds, when the object goes.
+/// A fresh folder that is removed, with all it holds, when the object goes. When it served as a machine's
+/// root, the semaphores and shared memory of its key files go too, unless a process still uses them.
 class TemporaryDirectory {
 public:
     TemporaryDirectory();

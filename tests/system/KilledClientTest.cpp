@@ -2,6 +2,7 @@
 // process under the same root opens the driver and grabs.
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/IpcObjects.h"
 #include "support/Wait.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,8 @@
 
 using namespace Testing;
 using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
 
 namespace {
 
@@ -103,7 +106,7 @@ TEST_P(KilledClient, LeavesItsBoardToTheNextProcessWhileTheRootStaysInUse)
     // Another process keeps the root's common memory in use, so that what each holder leaves there stays.
     const Family& family = GetParam();
     const TemporaryDirectory root;
-    const auto bystander = StartHolder(root.Path(), family, "open");
+    auto bystander = StartHolder(root.Path(), family, "open");
     for (const std::string stage : kStages) {
         SCOPED_TRACE("killed once " + stage);
         const auto holder = StartHolder(root.Path(), family, stage);
@@ -111,6 +114,37 @@ TEST_P(KilledClient, LeavesItsBoardToTheNextProcessWhileTheRootStaysInUse)
         ExpectGrab(root.Path(), family, family.nextConnector);
     }
     EXPECT_TRUE(bystander->IsRunning()) << bystander->Errors();
+
+    // Ended as a test's handle ends it, the bystander dies as the root's last user and leaves the
+    // common memory and its locks; the next process under the root takes them away.
+    bystander.reset();
+    const IpcObjects left = IpcObjectsOf(root / "tmp");
+    EXPECT_THAT(left.segments, Not(IsEmpty()));
+    ExpectGrab(root.Path(), family, family.nextConnector);
+    EXPECT_THAT(IpcObjectsOf(root / "tmp").segments, IsEmpty());
+    EXPECT_THAT(IpcObjectsOf(root / "tmp").semaphoreSets, IsEmpty());
+    EXPECT_THAT(Surviving(left).segments, IsEmpty());
+    EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
+}
+
+// A root whose last user was killed keeps the objects that it left only as long as the folder lasts, be
+// the root the folder itself or one inside it, as a test keeps a machine for several runs.
+TEST(KilledClientRoot, TakesWhatItsLastUserLeftAlongWhenItGoes)
+{
+    for (const char* machine : {"", "kept/machine"}) {
+        SCOPED_TRACE(machine);
+        IpcObjects left;
+        {
+            const TemporaryDirectory folder;
+            const std::filesystem::path root = folder / machine;
+            KillProgramOf(*StartHolder(root, kFamilies[0], "acquiring"));
+            left = IpcObjectsOf(root / "tmp");
+            ASSERT_THAT(left.segments, Not(IsEmpty()));
+            ASSERT_THAT(left.semaphoreSets, Not(IsEmpty()));
+        }
+        EXPECT_THAT(Surviving(left).segments, IsEmpty());
+        EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -96,16 +97,20 @@ TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
 }
 
 // A test's handle on the launcher takes the program along when it goes, even one that does not end when
-// asked, so that no program outlives its test.
+// asked, so that no program outlives its test; and the launcher still removes the root that it made.
 TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
 {
     pid_t program = -1;
+    fs::path root;
     {
-        Testing::ChildProcess launcher(
-            Launcher({"--boards=", "sh", "-c", "trap '' TERM; echo $$; while :; do sleep 1; done"}));
+        Testing::ChildProcess launcher(Launcher(
+            {"--boards=", "sh", "-c", "trap '' TERM; echo $$ $TESSACQ_ROOT; while :; do sleep 1; done"}));
         ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
-        program = std::stoi(launcher.Output());
+        std::istringstream output(launcher.Output());
+        output >> program >> root;
+        ASSERT_TRUE(fs::is_directory(root)) << root;
     }
+    EXPECT_FALSE(fs::exists(root)) << root;
     // Ended, though whoever inherited it may not have reaped it yet.
     const auto ended = [&] {
         std::ifstream status("/proc/" + std::to_string(program) + "/stat");

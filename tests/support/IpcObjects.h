@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace Testing {
+
+/// The System V objects of a machine's root, by id: once a key file is gone, another process may make
+/// a file of the same key, so a test follows an object by its id, which the kernel does not reuse soon.
+struct IpcObjects {
+    std::vector<int> semaphoreSets;
+    std::vector<int> segments;
+};
+
+/// The objects whose key files (sem... and shm...) lie in `keyFolder`, the tmp/ folder of a root.
+IpcObjects IpcObjectsOf(const std::filesystem::path& keyFolder);
+/// Those of `objects` that still exist.
+IpcObjects Surviving(const IpcObjects& objects);
+
+/// Removes the objects of the key files in `keyFolder` that nobody uses any more: a segment that no
+/// process has attached, a set that no process has open. The driver removes them itself when its last
+/// user ends well; a user that was killed leaves them, and they would last until the machine restarts.
+void RemoveAbandonedIpcObjects(const std::filesystem::path& keyFolder);
+/// As RemoveAbandonedIpcObjects, for each root in the tree of `folder`: a test may keep a machine's root
+/// inside a folder of its own.
+void RemoveAbandonedIpcObjectsUnder(const std::filesystem::path& folder);
+
+} // namespace Testing
