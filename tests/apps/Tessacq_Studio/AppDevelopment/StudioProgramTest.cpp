@@ -52,8 +52,9 @@ protected:
         return RunProgram(arguments).output;
     }
 
-    /// The visible windows that match, oldest first. A window that goes while xdotool looks at it ends
-    /// xdotool with an X error, so such a search is made again.
+    /// The visible windows that match, in the order of the window tree, which is the window manager's order
+    /// of stacking and not that of their making. A window that goes while xdotool looks at it ends xdotool
+    /// with an X error, so such a search is made again.
     static std::vector<std::string> SearchWindows(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"xdotool", "search", "--onlyvisible"});
@@ -66,7 +67,7 @@ protected:
         return windows;
     }
 
-    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
+    /// The visible windows whose title contains `name`; waits for at least one.
     static std::vector<std::string> WaitForWindows(const std::string& name)
     {
         std::vector<std::string> windows;
@@ -89,6 +90,27 @@ protected:
     {
         Xdotool({"windowactivate", "--sync", window});
         TypeKeys(keys);
+    }
+
+    struct FirstStart {
+        std::string frame;
+        std::string question;
+    };
+
+    /// Waits for the main frame and the camera-file question above it, which a first start shows. Both bear
+    /// the studio's name, and either may come first in a search, so the question is told by its smaller size.
+    static std::optional<FirstStart> WaitForFirstStart()
+    {
+        std::vector<std::string> windows;
+        if (!PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }))
+            return std::nullopt;
+        const auto area = [](const std::string& window) {
+            const Geometry geometry = GeometryOf(window);
+            return geometry.width * geometry.height;
+        };
+        if (area(windows[0]) < area(windows[1]))
+            std::swap(windows[0], windows[1]);
+        return FirstStart{windows[0], windows[1]};
     }
 
     static void TypeKeys(std::vector<std::string> keys)
@@ -340,12 +362,11 @@ TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
 TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
 {
     auto studio = StartStudio();
-    // The main frame, and the question about camera files above it.
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    const std::string frame = windows[0];
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    const std::string frame = first->frame;
     EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
-    const std::string source = OpenFirstVideoSource(frame, windows[1]);
+    const std::string source = OpenFirstVideoSource(frame, first->question);
 
     ToggleActive(frame);
     const Geometry area = GeometryOf(source);
@@ -399,10 +420,10 @@ TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
 {
     const std::filesystem::path machine = root_.Path() / "machine";
     auto studio = StartStudio("orvane", machine);
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    Keys(windows[1], {"alt+n"});
-    Exit(windows[0]);
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    Keys(first->question, {"alt+n"});
+    Exit(first->frame);
     ASSERT_EQ(studio->WaitFor(), 0);
 
     // The analog industrial camera, its maker, its model and first configuration, and the board.
@@ -421,10 +442,10 @@ TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturn
     const std::filesystem::path cut = root_.Path() / "cables-out";
     const ScopedEnvironment cables("TESSACQ_SIM_NO_VIDEO_FILE", cut.string());
     auto studio = StartStudio();
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    const std::string frame = windows[0];
-    const std::string source = OpenFirstVideoSource(frame, windows[1]);
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    const std::string frame = first->frame;
+    const std::string source = OpenFirstVideoSource(frame, first->question);
     ToggleActive(frame);
     const Geometry area = GeometryOf(source);
     const wxImage live = WindowPicture(area);
@@ -451,10 +472,10 @@ TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturn
 TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollTogether)
 {
     auto studio = StartStudio("orvane");
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    const std::string frame = windows[0];
-    Keys(windows[1], {"alt+n"});
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    const std::string frame = first->frame;
+    Keys(first->question, {"alt+n"});
     Keys(frame, {"ctrl+n"});
     // The analog industrial camera comes first; its maker, then its model, its first configuration and
     // the board.
