@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -88,8 +89,16 @@ protected:
     /// Gives `window` the focus and types the keys. The window takes them in order.
     static void Keys(const std::string& window, const std::vector<std::string>& keys)
     {
-        Xdotool({"windowactivate", "--sync", window});
+        ASSERT_TRUE(Activate(window)) << "window " << window << " never took the focus";
         TypeKeys(keys);
+    }
+
+    /// Asks the window manager to give `window` the focus, and waits until it has. While a modal box of the
+    /// window is up, the box keeps the focus; xdotool's own wait then gives up in silence after some seconds.
+    [[nodiscard]] static bool Activate(const std::string& window)
+    {
+        Xdotool({"windowactivate", "--sync", window});
+        return WaitUntil([&] { return Xdotool({"getactivewindow"}) == window + '\n'; });
     }
 
     struct FirstStart {
@@ -111,6 +120,18 @@ protected:
         if (area(windows[0]) < area(windows[1]))
             std::swap(windows[0], windows[1]);
         return FirstStart{windows[0], windows[1]};
+    }
+
+    /// Answers the camera-file question with `key`, and waits until it has gone. Until then the main frame
+    /// cannot take the focus, and the button that the key pressed holds the keyboard for a moment.
+    static void AnswerQuestion(const std::string& question, const std::string& key)
+    {
+        Keys(question, {key});
+        const auto gone = [&] {
+            const std::vector<std::string> windows = SearchWindows({"--name", "Tessacq Studio"});
+            return std::find(windows.begin(), windows.end(), question) == windows.end();
+        };
+        ASSERT_TRUE(WaitUntil(gone)) << "the question is still there";
     }
 
     static void TypeKeys(std::vector<std::string> keys)
@@ -295,7 +316,7 @@ protected:
     /// source window.
     std::string OpenFirstVideoSource(const std::string& frame, const std::string& question)
     {
-        Keys(question, {"alt+n"});
+        AnswerQuestion(question, "alt+n");
         Keys(frame, {"ctrl+n"});
         const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
         // The third source type, then Next past the camera page to the board page, and Finish.
@@ -422,7 +443,7 @@ TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
     auto studio = StartStudio("orvane", machine);
     const std::optional<FirstStart> first = WaitForFirstStart();
     ASSERT_TRUE(first);
-    Keys(first->question, {"alt+n"});
+    AnswerQuestion(first->question, "alt+n");
     Exit(first->frame);
     ASSERT_EQ(studio->WaitFor(), 0);
 
@@ -475,7 +496,7 @@ TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollT
     const std::optional<FirstStart> first = WaitForFirstStart();
     ASSERT_TRUE(first);
     const std::string frame = first->frame;
-    Keys(first->question, {"alt+n"});
+    AnswerQuestion(first->question, "alt+n");
     Keys(frame, {"ctrl+n"});
     // The analog industrial camera comes first; its maker, then its model, its first configuration and
     // the board.
