@@ -10,7 +10,6 @@
 #include <wx/image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -167,26 +166,27 @@ protected:
     /// What the screen shows of `window` now.
     wxImage PictureOf(const std::string& window) { return WindowPicture(GeometryOf(window)); }
 
-    /// Types each key once the wizard has shown what the one before did. It takes no second step
-    /// forwards within a second of the first, as against a double click, so after a step it is given
-    /// that second, counted from when the step shows.
+    /// Types each key once the wizard has shown what the one before did, on its page. A key that presses a
+    /// button by its mnemonic shows the button down at once, and the button holds the keyboard until it
+    /// acts, so only a change on the page above the buttons says that the wizard takes the next key.
     void WizardKeys(const std::string& wizard, const std::vector<std::string>& keys)
     {
-        constexpr auto kStepGuard = std::chrono::milliseconds(1200);
-        std::optional<std::chrono::steady_clock::time_point> stepped;
-        Xdotool({"windowactivate", "--sync", wizard});
+        ASSERT_TRUE(Activate(wizard)) << "the wizard never took the focus";
         for (const std::string& key : keys) {
-            const auto stepDone = [&] {
-                return !stepped || std::chrono::steady_clock::now() >= *stepped + kStepGuard;
-            };
-            ASSERT_TRUE(WaitUntil(stepDone));
-            const wxImage before = PictureOf(wizard);
+            const wxImage before = PageOf(wizard);
             TypeKeys({key});
-            ASSERT_TRUE(WaitUntil([&] { return !Same(PictureOf(wizard), before); }));
-            stepped.reset();
-            if (key == "alt+n")
-                stepped = std::chrono::steady_clock::now();
+            ASSERT_TRUE(WaitUntil([&] { return !Same(PageOf(wizard), before); })) << key << " did nothing";
         }
+    }
+
+    /// What the screen shows of the wizard's page, above the row of its buttons.
+    wxImage PageOf(const std::string& wizard)
+    {
+        // The buttons fill the bottom 70 pixels or so; what a pressed one draws stays inside them.
+        constexpr int kButtonRowHeight = 80;
+        Geometry area = GeometryOf(wizard);
+        area.height -= kButtonRowHeight;
+        return WindowPicture(area);
     }
 
     wxImage Screen()
@@ -320,7 +320,8 @@ protected:
         Keys(frame, {"ctrl+n"});
         const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
         // The third source type, then Next past the camera page to the board page, and Finish.
-        WizardKeys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"});
+        WizardKeys(wizard, {"Down", "Down", "alt+n", "alt+n"});
+        TypeKeys({"alt+f"});
         return WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
     }
 
@@ -452,7 +453,8 @@ TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
     const std::string frame = WaitForWindows("Tessacq Studio").at(0);
     Keys(frame, {"ctrl+n"});
     const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n"});
+    TypeKeys({"alt+f"});
     EXPECT_FALSE(WaitForWindows("FreeRun640 on VANTOR_ORVANE").empty());
     Exit(frame);
     EXPECT_EQ(studio->WaitFor(), 0);
@@ -501,7 +503,8 @@ TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollT
     // The analog industrial camera comes first; its maker, then its model, its first configuration and
     // the board.
     const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n"});
+    TypeKeys({"alt+f"});
     const std::string source = WaitForWindows("FreeRun640 on VANTOR_ORVANE").at(0);
 
     // The colour format list at the top of the sidebar: Y8, Y16, RGB24, RGB24PL.
