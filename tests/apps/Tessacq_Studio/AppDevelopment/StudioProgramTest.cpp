@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <wx/image.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -52,8 +52,9 @@ protected:
         return RunProgram(arguments).output;
     }
 
-    /// The visible windows that match, oldest first. A window that goes while xdotool looks at it ends
-    /// xdotool with an X error, so such a search is made again.
+    /// The visible windows that match, in the order of the window tree, which is the window manager's order
+    /// of stacking and not that of their making. A window that goes while xdotool looks at it ends xdotool
+    /// with an X error, so such a search is made again.
     static std::vector<std::string> SearchWindows(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"xdotool", "search", "--onlyvisible"});
@@ -66,7 +67,7 @@ protected:
         return windows;
     }
 
-    /// The visible windows whose title contains `name`, oldest first; waits for at least one.
+    /// The visible windows whose title contains `name`; waits for at least one.
     static std::vector<std::string> WaitForWindows(const std::string& name)
     {
         std::vector<std::string> windows;
@@ -87,8 +88,49 @@ protected:
     /// Gives `window` the focus and types the keys. The window takes them in order.
     static void Keys(const std::string& window, const std::vector<std::string>& keys)
     {
-        Xdotool({"windowactivate", "--sync", window});
+        ASSERT_TRUE(Activate(window)) << "window " << window << " never took the focus";
         TypeKeys(keys);
+    }
+
+    /// Asks the window manager to give `window` the focus, and waits until it has. While a modal box of the
+    /// window is up, the box keeps the focus; xdotool's own wait then gives up in silence after some seconds.
+    [[nodiscard]] static bool Activate(const std::string& window)
+    {
+        Xdotool({"windowactivate", "--sync", window});
+        return WaitUntil([&] { return Xdotool({"getactivewindow"}) == window + '\n'; });
+    }
+
+    struct FirstStart {
+        std::string frame;
+        std::string question;
+    };
+
+    /// Waits for the main frame and the camera-file question above it, which a first start shows. Both bear
+    /// the studio's name, and either may come first in a search, so the question is told by its smaller size.
+    static std::optional<FirstStart> WaitForFirstStart()
+    {
+        std::vector<std::string> windows;
+        if (!PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }))
+            return std::nullopt;
+        const auto area = [](const std::string& window) {
+            const Geometry geometry = GeometryOf(window);
+            return geometry.width * geometry.height;
+        };
+        if (area(windows[0]) < area(windows[1]))
+            std::swap(windows[0], windows[1]);
+        return FirstStart{windows[0], windows[1]};
+    }
+
+    /// Answers the camera-file question with `key`, and waits until it has gone. Until then the main frame
+    /// cannot take the focus, and the button that the key pressed holds the keyboard for a moment.
+    static void AnswerQuestion(const std::string& question, const std::string& key)
+    {
+        Keys(question, {key});
+        const auto gone = [&] {
+            const std::vector<std::string> windows = SearchWindows({"--name", "Tessacq Studio"});
+            return std::find(windows.begin(), windows.end(), question) == windows.end();
+        };
+        ASSERT_TRUE(WaitUntil(gone)) << "the question is still there";
     }
 
     static void TypeKeys(std::vector<std::string> keys)
@@ -124,26 +166,27 @@ protected:
     /// What the screen shows of `window` now.
     wxImage PictureOf(const std::string& window) { return WindowPicture(GeometryOf(window)); }
 
-    /// Types each key once the wizard has shown what the one before did. It takes no second step
-    /// forwards within a second of the first, as against a double click, so after a step it is given
-    /// that second, counted from when the step shows.
+    /// Types each key once the wizard has shown what the one before did, on its page. A key that presses a
+    /// button by its mnemonic shows the button down at once, and the button holds the keyboard until it
+    /// acts, so only a change on the page above the buttons says that the wizard takes the next key.
     void WizardKeys(const std::string& wizard, const std::vector<std::string>& keys)
     {
-        constexpr auto kStepGuard = std::chrono::milliseconds(1200);
-        std::optional<std::chrono::steady_clock::time_point> stepped;
-        Xdotool({"windowactivate", "--sync", wizard});
+        ASSERT_TRUE(Activate(wizard)) << "the wizard never took the focus";
         for (const std::string& key : keys) {
-            const auto stepDone = [&] {
-                return !stepped || std::chrono::steady_clock::now() >= *stepped + kStepGuard;
-            };
-            ASSERT_TRUE(WaitUntil(stepDone));
-            const wxImage before = PictureOf(wizard);
+            const wxImage before = PageOf(wizard);
             TypeKeys({key});
-            ASSERT_TRUE(WaitUntil([&] { return !Same(PictureOf(wizard), before); }));
-            stepped.reset();
-            if (key == "alt+n")
-                stepped = std::chrono::steady_clock::now();
+            ASSERT_TRUE(WaitUntil([&] { return !Same(PageOf(wizard), before); })) << key << " did nothing";
         }
+    }
+
+    /// What the screen shows of the wizard's page, above the row of its buttons.
+    wxImage PageOf(const std::string& wizard)
+    {
+        // The buttons fill the bottom 70 pixels or so; what a pressed one draws stays inside them.
+        constexpr int kButtonRowHeight = 80;
+        Geometry area = GeometryOf(wizard);
+        area.height -= kButtonRowHeight;
+        return WindowPicture(area);
     }
 
     wxImage Screen()
@@ -273,11 +316,12 @@ protected:
     /// source window.
     std::string OpenFirstVideoSource(const std::string& frame, const std::string& question)
     {
-        Keys(question, {"alt+n"});
+        AnswerQuestion(question, "alt+n");
         Keys(frame, {"ctrl+n"});
         const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
         // The third source type, then Next past the camera page to the board page, and Finish.
-        WizardKeys(wizard, {"Down", "Down", "alt+n", "alt+n", "alt+f"});
+        WizardKeys(wizard, {"Down", "Down", "alt+n", "alt+n"});
+        TypeKeys({"alt+f"});
         return WaitForWindows("PAL on PELLIAN_QUELT2").at(0);
     }
 
@@ -340,12 +384,11 @@ TEST_F(StudioProgramTest, WithoutTheDriverTheStudioSaysSoAndEnds)
 TEST_F(StudioProgramTest, ANewUserGetsALivePictureThatTheStudioKeeps)
 {
     auto studio = StartStudio();
-    // The main frame, and the question about camera files above it.
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    const std::string frame = windows[0];
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    const std::string frame = first->frame;
     EXPECT_THAT(ToolkitComplaints(*studio), IsEmpty());
-    const std::string source = OpenFirstVideoSource(frame, windows[1]);
+    const std::string source = OpenFirstVideoSource(frame, first->question);
 
     ToggleActive(frame);
     const Geometry area = GeometryOf(source);
@@ -399,10 +442,10 @@ TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
 {
     const std::filesystem::path machine = root_.Path() / "machine";
     auto studio = StartStudio("orvane", machine);
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    Keys(windows[1], {"alt+n"});
-    Exit(windows[0]);
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    AnswerQuestion(first->question, "alt+n");
+    Exit(first->frame);
     ASSERT_EQ(studio->WaitFor(), 0);
 
     // The analog industrial camera, its maker, its model and first configuration, and the board.
@@ -410,7 +453,8 @@ TEST_F(StudioProgramTest, ASecondRunOnTheSameMachineListsTheCameras)
     const std::string frame = WaitForWindows("Tessacq Studio").at(0);
     Keys(frame, {"ctrl+n"});
     const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n"});
+    TypeKeys({"alt+f"});
     EXPECT_FALSE(WaitForWindows("FreeRun640 on VANTOR_ORVANE").empty());
     Exit(frame);
     EXPECT_EQ(studio->WaitFor(), 0);
@@ -421,10 +465,10 @@ TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturn
     const std::filesystem::path cut = root_.Path() / "cables-out";
     const ScopedEnvironment cables("TESSACQ_SIM_NO_VIDEO_FILE", cut.string());
     auto studio = StartStudio();
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    const std::string frame = windows[0];
-    const std::string source = OpenFirstVideoSource(frame, windows[1]);
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    const std::string frame = first->frame;
+    const std::string source = OpenFirstVideoSource(frame, first->question);
     ToggleActive(frame);
     const Geometry area = GeometryOf(source);
     const wxImage live = WindowPicture(area);
@@ -451,15 +495,16 @@ TEST_F(StudioProgramTest, ALostVideoSignalIsShownAndTheSourceResumesWhenItReturn
 TEST_F(StudioProgramTest, PlanarColourOnTheOrvaneShowsColourAndPlanesThatScrollTogether)
 {
     auto studio = StartStudio("orvane");
-    std::vector<std::string> windows;
-    ASSERT_TRUE(PumpUntil([&] { return (windows = WaitForWindows("Tessacq Studio")).size() == 2; }));
-    const std::string frame = windows[0];
-    Keys(windows[1], {"alt+n"});
+    const std::optional<FirstStart> first = WaitForFirstStart();
+    ASSERT_TRUE(first);
+    const std::string frame = first->frame;
+    AnswerQuestion(first->question, "alt+n");
     Keys(frame, {"ctrl+n"});
     // The analog industrial camera comes first; its maker, then its model, its first configuration and
     // the board.
     const std::string wizard = WaitForWindows("Source Setup Wizard").at(0);
-    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n", "alt+f"});
+    WizardKeys(wizard, {"alt+n", "Down", "Right", "Down", "alt+n", "alt+n"});
+    TypeKeys({"alt+f"});
     const std::string source = WaitForWindows("FreeRun640 on VANTOR_ORVANE").at(0);
 
     // The colour format list at the top of the sidebar: Y8, Y16, RGB24, RGB24PL.
