@@ -2,14 +2,13 @@
 #include "protocol/FilterRequests.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/PermissionOverride.h"
 #include "support/PrivateRoot.h"
 #include "support/driver/RecordingHost.h"
 #include "tessacq_params.h"
 
 #include <gmock/gmock.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -122,26 +121,6 @@ TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
     EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, "sub", "a", "hfm", text_, 19), TQ_OVERFLOW);
     EXPECT_EQ(TqBuildFilePath(TQ_PATH_CAMERAS, nullptr, "a", "cam", text_, sizeof text_), TQ_INTERNAL_ERROR);
 }
-
-/// While it lives, this thread meets file permissions as a user does, also when the suite runs as root.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-        EXPECT_EQ(syscall(SYS_capget, &header_, saved_), 0);
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            reduced[capability / 32].effective &= ~(1U << (capability % 32));
-        EXPECT_EQ(syscall(SYS_capset, &header_, reduced), 0);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-    ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] = {};
-};
 
 TEST_F(SharedLibrary, LogsWhatKeepsAFolderFromTheConfigurationFile)
 {

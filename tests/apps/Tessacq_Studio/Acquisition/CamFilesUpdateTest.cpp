@@ -8,14 +8,13 @@
 #include "Environment/Configuration.h"
 #include "Tools/ThreadDeleter.h"
 #include "Tools/Utilities.h"
+#include "support/PermissionOverride.h"
 #include "support/Wait.h"
 #include "support/studio/StudioTest.h"
 #include "web/WebServer.h"
 
 #include <gmock/gmock.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using Testing::WithoutPermissionOverride;
 namespace ResponseType = WidgetsBase::ResponseType;
 
 constexpr char kCannotRead[] = "error: Unable to read CamFiles archive (invalid/empty zip)";
@@ -39,26 +39,6 @@ std::string Replace(std::string bytes, const std::string& from, const std::strin
     ReplaceChars(bytes, from, to);
     return bytes;
 }
-
-/// While it lives, this thread meets file permissions as a user does, also when the suite runs as root.
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-        EXPECT_EQ(syscall(SYS_capget, &header_, saved_), 0);
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            reduced[capability / 32].effective &= ~(1U << (capability % 32));
-        EXPECT_EQ(syscall(SYS_capset, &header_, reduced), 0);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
-    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
-    ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] = {};
-};
 
 class CamFilesUpdateTest : public Testing::StudioTest, protected Tools::IDownloadObserver {
 protected:
