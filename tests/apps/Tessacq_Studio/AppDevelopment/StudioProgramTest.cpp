@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace Testing {
 namespace {
@@ -168,14 +169,25 @@ protected:
 
     /// Types each key once the wizard has shown what the one before did, on its page. A key that presses a
     /// button by its mnemonic shows the button down at once, and the button holds the keyboard until it
-    /// acts, so only a change on the page above the buttons says that the wizard takes the next key.
+    /// acts, a quarter of a second later, so only a change on the page above the buttons says that the
+    /// wizard takes the next key. The Alt of such a key already redraws the page a little (the focus ring
+    /// of the focused control shows), so the change counts once the page has held still for longer than
+    /// the button holds the keyboard.
     void WizardKeys(const std::string& wizard, const std::vector<std::string>& keys)
     {
+        constexpr auto kLongerThanAButtonHolds = std::chrono::milliseconds(600);
         ASSERT_TRUE(Activate(wizard)) << "the wizard never took the focus";
         for (const std::string& key : keys) {
             const wxImage before = PageOf(wizard);
             TypeKeys({key});
-            ASSERT_TRUE(WaitUntil([&] { return !Same(PageOf(wizard), before); })) << key << " did nothing";
+            const auto settled = [&] {
+                const wxImage changed = PageOf(wizard);
+                if (Same(changed, before))
+                    return false;
+                std::this_thread::sleep_for(kLongerThanAButtonHolds);
+                return Same(PageOf(wizard), changed);
+            };
+            ASSERT_TRUE(WaitUntil(settled)) << key << " did nothing";
         }
     }
 
