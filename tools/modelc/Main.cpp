@@ -1,5 +1,6 @@
 // tessacq-modelc: compiles the source of a parameter model into a .qpx file.
 #include "modelc/Compiler.h"
+#include "modelc/Tokens.h"
 
 #include <getopt.h>
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         if (!dependencyFile.empty())
             WriteFile(dependencyFile, MakeRule(output, model.sources));
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << ModelCompiler::Printable(error.what()) << '\n';
         return 1;
     }
     return 0;

@@ -114,6 +114,12 @@ TEST(CommandLine, TheModelCompilerSaysWhyItCannotReadASource)
         EXPECT_EQ(result.status, 1) << name;
         EXPECT_EQ(result.errors, (folder / name).string() + ": cannot be read: " + reason + "\n");
     }
+
+    // A control character in a name is shown, not sent to the terminal.
+    const ProgramResult result =
+        RunProgram({Program("tessacq-modelc"), folder / "Odd\x1B[2J.qpm", folder / "Out.qpx"});
+    EXPECT_EQ(result.errors,
+              (folder / "Odd\\x1B[2J.qpm").string() + ": cannot be read: No such file or directory\n");
 }
 
 } // namespace

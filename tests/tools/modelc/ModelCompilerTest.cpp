@@ -112,6 +112,21 @@ TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
 }
 
+TEST_F(ModelLanguage, ControlBytesOfTheSourceAreEscapedInMessages)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"integer A;\n\0integer B;"s, ":3: stray '\\x00'"},
+        {"integer A \x7F;", ":2: stray '\\x7F'"},
+        {"integer \xC3\xA9;", ":2: stray '\\xC3'"},
+        {"include \"\x1B]0;owned\x07\tx\";", ":2: cannot find \"\\x1B]0;owned\\x07\\tx\""},
+        {"integer A${\r\x1B[2J};", ":2: 'A${\\r\\x1B[2J}' names an unknown constant"},
+    };
+    for (const auto& [body, message] : cases)
+        EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)))
+            << message;
+}
+
 TEST_F(ModelLanguage, AModelTooLargeToCompileSaysWhatGrew)
 {
     const auto times = [](int count, const std::string& text) {
