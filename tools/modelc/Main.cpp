@@ -4,7 +4,9 @@
 
 #include <getopt.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -26,11 +28,21 @@ int Usage()
     return kUsageError;
 }
 
+/// Stdio rather than a stream, since only stdio says why a write failed.
 void WriteFile(const std::string& path, const std::string& content)
 {
-    std::ofstream file(path, std::ios::binary);
-    if (!(file << content << std::flush))
-        throw std::runtime_error(path + ": cannot be written");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    int error = errno;
+    if (file) {
+        const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+        error = errno;
+        // Closing flushes what stdio still holds, and may fail of itself.
+        if (std::fclose(file) == 0 && written)
+            return;
+        if (written)
+            error = errno;
+    }
+    throw std::runtime_error(path + ": cannot be written: " + std::strerror(error));
 }
 
 std::string EscapeForMake(const std::string& path)

@@ -122,5 +122,30 @@ TEST(CommandLine, TheModelCompilerSaysWhyItCannotReadASource)
               (folder / "Odd\\x1B[2J.qpm").string() + ": cannot be read: No such file or directory\n");
 }
 
+TEST(CommandLine, TheModelCompilerSaysWhyItCannotWriteItsOutput)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", "channel model;\ninteger A;\n");
+    const std::string missing = folder / "no folder/Out.qpx";
+    const struct {
+        std::string dependencyFile;
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {"", missing, missing + ": cannot be written: No such file or directory"},
+        {"", folder.Path(), folder.Path().string() + ": cannot be written: Is a directory"},
+        {"", "/dev/full", "/dev/full: cannot be written: No space left on device"},
+        {missing, folder / "Out.qpx", missing + ": cannot be written: No such file or directory"},
+    };
+    for (const auto& [dependencyFile, output, message] : cases) {
+        std::vector<std::string> command = {Program("tessacq-modelc"), folder / "Small.qpm", output};
+        if (!dependencyFile.empty())
+            command.insert(command.begin() + 1, {"-d", dependencyFile});
+        const ProgramResult result = RunProgram(command);
+        EXPECT_EQ(result.status, 1) << message;
+        EXPECT_EQ(result.errors, message + "\n");
+    }
+}
+
 } // namespace
 } // namespace Testing
