@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,7 +31,7 @@ public:
         WriteFile(folder_ / "scripts/packages.txt",
                   "# GROUP PACKAGE\nsome there\nsome gone1\nsome gone2\nfew there\n");
         fs::create_directories(folder_ / "bin");
-        for (const char* tool : {"bash", "dirname", "awk", "sort", "grep", "env"})
+        for (const char* tool : {"bash", "dirname", "awk", "sort", "grep", "env", "id", "true"})
             fs::create_symlink(Find(tool), folder_ / "bin" / tool);
         Fake("dpkg-query", R"([[ ${@: -1} == there ]] && echo installed || exit 1)");
         Fake("apt-get", R"(echo "apt-get $*")");
@@ -56,6 +57,15 @@ public:
         return RunProgram(command);
     }
 
+    /// The name of the user whom Install() runs as.
+    static std::string User()
+    {
+        if (geteuid() == 0)
+            return "nobody";
+        const passwd* user = getpwuid(geteuid());
+        return user ? user->pw_name : std::to_string(geteuid());
+    }
+
 private:
     static std::string Find(const std::string& tool)
     {
@@ -72,20 +82,29 @@ private:
 TEST(InstallPackages, SaysItInstallsOnlyOnceSudoHasLetItIn)
 {
     constexpr char kRootCommand[] = "apt-get update && apt-get install --no-install-recommends gone1 gone2";
+    const std::string refused = "sudo does not let this user (" + FakeMachine::User() +
+                                ") run commands as root, and only root can install packages.";
+    constexpr char kFailingUpdate[] = R"([[ $1 == update ]] && exit 100; echo "apt-get $*")";
     const struct {
         const char* sudo; // the fake's body, or none at all
+        const char* aptGet;
         int status;
         std::string complaint;
     } cases[] = {
-        {nullptr, 1, "sudo is not installed"},
-        {R"(echo "nobody is not in the sudoers file." >&2; exit 1)", 1, "sudo apt-get update failed"},
-        {R"(exec "$@")", 0, ""},
+        {nullptr, nullptr, 1, "sudo is not installed"},
+        {R"(echo "nobody is not in the sudoers file." >&2; exit 1)", nullptr, 1, refused},
+        // It asks for a password, with no terminal to type it on.
+        {R"(echo "sudo: a terminal is required to read the password" >&2; exit 1)", nullptr, 1, refused},
+        {R"(exec "$@")", kFailingUpdate, 1, "sudo apt-get update failed"},
+        {R"(exec "$@")", nullptr, 0, ""},
     };
-    for (const auto& [sudo, status, complaint] : cases) {
+    for (const auto& [sudo, aptGet, status, complaint] : cases) {
         SCOPED_TRACE(sudo ? sudo : "no sudo");
         const FakeMachine machine;
         if (sudo)
             machine.Fake("sudo", sudo);
+        if (aptGet)
+            machine.Fake("apt-get", aptGet);
 
         const ProgramResult result = machine.Install("some");
         EXPECT_EQ(result.status, status) << result.errors;

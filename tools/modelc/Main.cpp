@@ -1,9 +1,12 @@
 // tessacq-modelc: compiles the source of a parameter model into a .qpx file.
 #include "modelc/Compiler.h"
+#include "modelc/Tokens.h"
 
 #include <getopt.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -25,11 +28,21 @@ int Usage()
     return kUsageError;
 }
 
+/// Stdio rather than a stream, since only stdio says why a write failed.
 void WriteFile(const std::string& path, const std::string& content)
 {
-    std::ofstream file(path, std::ios::binary);
-    if (!(file << content << std::flush))
-        throw std::runtime_error(path + ": cannot be written");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    int error = errno;
+    if (file) {
+        const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+        error = errno;
+        // Closing flushes what stdio still holds, and may fail of itself.
+        if (std::fclose(file) == 0 && written)
+            return;
+        if (written)
+            error = errno;
+    }
+    throw std::runtime_error(path + ": cannot be written: " + std::strerror(error));
 }
 
 std::string EscapeForMake(const std::string& path)
@@ -77,7 +90,7 @@ int main(int argc, char** argv)
         if (!dependencyFile.empty())
             WriteFile(dependencyFile, MakeRule(output, model.sources));
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << ModelCompiler::Printable(error.what()) << '\n';
         return 1;
     }
     return 0;

@@ -3,6 +3,8 @@
 #include "api/Text.h"
 #include "modelc/FormulaParser.h"
 
+#include <algorithm>
+
 namespace ModelCompiler {
 namespace {
 
@@ -13,6 +15,19 @@ constexpr int64_t kMaxRepeatCount = 65536;
 // Repeats multiply, so the tokens that come out and the blocks that are expanded share one bound. The
 // largest model expands to about 4,000.
 constexpr int64_t kMaxExpansion = 1 << 18;
+// Far deeper than a formula may nest, so that the parser names the fault of a formula that is a little too
+// deep, while one so deep that it would meet kMaxExpansion first is still refused for its depth.
+constexpr int kMaxBracketDepth = 4096;
+
+bool Opens(const Token& token)
+{
+    return token.Is("(") || token.Is("[") || token.Is("{");
+}
+
+bool Closes(const Token& token)
+{
+    return token.Is(")") || token.Is("]") || token.Is("}");
+}
 
 } // namespace
 
@@ -53,14 +68,22 @@ void Preprocessor::Expand(TokenSpan tokens)
 
 void Preprocessor::Emit(const Token& token)
 {
+    if (Opens(token) && ++bracketDepth_ > kMaxBracketDepth)
+        throw SourceError(token, "brackets are nested too deeply");
+    if (Closes(token))
+        bracketDepth_ = std::max(bracketDepth_ - 1, 0);
     Spend(token);
     output_.push_back(Substitute(token));
 }
 
 void Preprocessor::Spend(const Token& where)
 {
-    if (++expansion_ > kMaxExpansion)
+    if (++expansion_ <= kMaxExpansion)
+        return;
+    if (repeatDepth_ > 0)
         throw SourceError(where, "the model grows too large as its repeats are expanded");
+    throw SourceError(where,
+                      "the model is too large: more than " + std::to_string(kMaxExpansion) + " tokens");
 }
 
 void Preprocessor::Include(Cursor& cursor)
@@ -101,6 +124,7 @@ void Preprocessor::Repeat(Cursor& cursor)
         throw SourceError(counter, "too many repetitions");
 
     // What the body defines lasts for one pass.
+    ++repeatDepth_;
     for (int64_t value = first; value <= last; ++value) {
         const size_t outer = defined_.size();
         Define(counter, static_cast<double>(value));
@@ -108,6 +132,7 @@ void Preprocessor::Repeat(Cursor& cursor)
         for (; defined_.size() > outer; defined_.pop_back())
             constants_.erase(defined_.back());
     }
+    --repeatDepth_;
 }
 
 void Preprocessor::Choose(Cursor& cursor)

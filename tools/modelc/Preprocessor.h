@@ -43,6 +43,8 @@ private:
     Tokens output_;
     int includeDepth_ = 0;
     int blockDepth_ = 0;
+    int repeatDepth_ = 0;   ///< of the repeats being expanded
+    int bracketDepth_ = 0;  ///< of the brackets put out that are still open
     int64_t expansion_ = 0; ///< tokens put out and blocks expanded
 };
 

@@ -25,7 +25,11 @@ struct Token {
 using Tokens = std::vector<Token>;
 using TokenSpan = std::span<const Token>;
 
-/// Its message reads "file:line: what is wrong".
+/// `text` with each control byte written as an escape, such as "\x1B" or "\t", so that a message shows it and
+/// a terminal does not act on it. Other bytes stay, so that names in UTF-8 read as they were written.
+std::string Printable(std::string_view text);
+
+/// Its message reads "file:line: what is wrong", printable as Printable() makes it.
 class SourceError : public std::runtime_error {
 public:
     SourceError(const Token& where, const std::string& message);

@@ -114,6 +114,37 @@ TEST(CommandLine, TheModelCompilerSaysWhyItCannotReadASource)
         EXPECT_EQ(result.status, 1) << name;
         EXPECT_EQ(result.errors, (folder / name).string() + ": cannot be read: " + reason + "\n");
     }
+
+    // A control character in a name is shown, not sent to the terminal.
+    const ProgramResult result =
+        RunProgram({Program("tessacq-modelc"), folder / "Odd\x1B[2J.qpm", folder / "Out.qpx"});
+    EXPECT_EQ(result.errors,
+              (folder / "Odd\\x1B[2J.qpm").string() + ": cannot be read: No such file or directory\n");
+}
+
+TEST(CommandLine, TheModelCompilerSaysWhyItCannotWriteItsOutput)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", "channel model;\ninteger A;\n");
+    const std::string missing = folder / "no folder/Out.qpx";
+    const struct {
+        std::string dependencyFile;
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {"", missing, missing + ": cannot be written: No such file or directory"},
+        {"", folder.Path(), folder.Path().string() + ": cannot be written: Is a directory"},
+        {"", "/dev/full", "/dev/full: cannot be written: No space left on device"},
+        {missing, folder / "Out.qpx", missing + ": cannot be written: No such file or directory"},
+    };
+    for (const auto& [dependencyFile, output, message] : cases) {
+        std::vector<std::string> command = {Program("tessacq-modelc"), folder / "Small.qpm", output};
+        if (!dependencyFile.empty())
+            command.insert(command.begin() + 1, {"-d", dependencyFile});
+        const ProgramResult result = RunProgram(command);
+        EXPECT_EQ(result.status, 1) << message;
+        EXPECT_EQ(result.errors, message + "\n");
+    }
 }
 
 } // namespace

@@ -112,6 +112,43 @@ TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
 }
 
+TEST_F(ModelLanguage, ControlBytesOfTheSourceAreEscapedInMessages)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"integer A;\n\0integer B;"s, ":3: stray '\\x00'"},
+        {"integer A \x7F;", ":2: stray '\\x7F'"},
+        {"integer \xC3\xA9;", ":2: stray '\\xC3'"},
+        {"include \"\x1B]0;owned\x07\tx\";", ":2: cannot find \"\\x1B]0;owned\\x07\\tx\""},
+        {"integer A${\r\x1B[2J};", ":2: 'A${\\r\\x1B[2J}' names an unknown constant"},
+    };
+    for (const auto& [body, message] : cases)
+        EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)))
+            << message;
+}
+
+TEST_F(ModelLanguage, AModelTooLargeToCompileSaysWhatGrew)
+{
+    const auto times = [](int count, const std::string& text) {
+        std::string repeated;
+        for (int i = 0; i < count; ++i)
+            repeated += text;
+        return repeated;
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {"integer A { value " + times(150000, "(") + "1" + times(150000, ")") + "; }",
+         ":2: brackets are nested too deeply"},
+        {"integer A " + times(150000, "{") + times(150000, "}"), ":2: brackets are nested too deeply"},
+        {"integer A { value 1" + times(140000, " + 1") + "; }",
+         ":2: the model is too large: more than 262144 tokens"},
+        {"repeat a from 1 to 9 {\n integer A${a} { value 1" + times(30000, " + 1") + "; }\n}",
+         ":3: the model grows too large as its repeats are expanded"},
+    };
+    for (const auto& [body, message] : cases)
+        EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)))
+            << body.substr(0, 30);
+}
+
 TEST_F(ModelLanguage, FormulasNestedTooDeeplyAreRefused)
 {
     const auto nested = [](int levels, const std::string& open, const std::string& inner,
