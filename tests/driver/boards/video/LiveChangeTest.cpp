@@ -1,14 +1,18 @@
 // The parameters that a channel model lets a user change while the channel is ACTIVE, on every shipped
-// channel model: each one reaches the board during the run, or is refused, so no control that a user
-// interface enables for a live channel does nothing.
+// channel model: each one reaches the board during the run, at once or with the change that it prepares,
+// or is refused, so no control that a user interface enables for a live channel does nothing.
 #include "sim/boards/bt878/PellianBoard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <set>
+#include <span>
+#include <type_traits>
 #include <variant>
 
 using namespace Testing;
@@ -22,12 +26,10 @@ using Probe = std::function<bool(OpenSystem& system, RecordingChannel& channel)>
 
 struct LiveChange {
     const char* parameter;
-    std::variant<int32_t, const char*> value; ///< a number, or the name of an item
+    std::variant<int32_t, double, const char*> value; ///< a number, or the name of an item
     TqStatus status;
-    /// Null where the status is all that can be seen.
+    /// Null where the status is all that can be seen, or where the change only prepares the next one.
     Probe reachesBoard;
-    /// False for a change that only prepares the next one.
-    bool isReactive = true;
 };
 
 struct ChannelModel {
@@ -86,6 +88,36 @@ Probe ShowsCard(bool isInverted)
                 for (uint8_t& byte : plane.bytes)
                     byte = static_cast<uint8_t>(255 - byte);
         return bool(ShowsTestCard(frame, {Sim::PixelFormat::Y8}, 0));
+    };
+}
+
+/// A frame that begins after the change shows some frame of the test card, each sample passed through
+/// `table`. Unlike ShowsCard, it needs no stamp that the table leaves readable.
+Probe ShowsCardThrough(std::function<uint8_t(uint8_t)> table)
+{
+    return [=](OpenSystem& system, RecordingChannel& channel) {
+        constexpr uint32_t kFramesSearched = 20000;
+        channel.Forget();
+        if (!system.PlayUntil([&] { return channel.Count(TQ_SIG_SURFACE_PROCESSING) >= 2; }))
+            return false;
+        const Frame frame = channel.Frames().at(1);
+        const Frame::Plane& plane = frame.planes.at(0);
+        std::vector<uint8_t> row(frame.width);
+        const auto matches = [&](uint32_t number) {
+            const Sim::TestCard card{0, number, frame.width, frame.height};
+            for (uint32_t y = 0; y < frame.height; ++y) {
+                card.EncodeRow({Sim::PixelFormat::Y8}, 0, y, row);
+                std::ranges::transform(row, row.begin(), table);
+                if (!std::ranges::equal(row,
+                                        std::span(plane.bytes).subspan(y * plane.pitchBytes, frame.width)))
+                    return false;
+            }
+            return true;
+        };
+        for (uint32_t number = 0; number < kFramesSearched; ++number)
+            if (matches(number))
+                return true;
+        return false;
     };
 }
 
@@ -163,13 +195,46 @@ std::vector<LiveChange> V3(bool hasLuts)
     // Storing fills a bank, which nothing applies yet; choosing it applies it; storing the table in use
     // again changes what the board applies.
     const std::vector<LiveChange> luts = {
-        {"LUT_Negative:3", "TRUE", TQ_OK, nullptr, false}, {"LUT_StoreIndex", 1, TQ_OK, ShowsCard(false)},
-        {"LUT_UseIndex", 1, TQ_OK, ShowsCard(true)},       {"LUT_nbr", 0, TQ_OK, ShowsCard(false)},
-        {"LutIndex", 1, TQ_OK, ShowsCard(true)},           {"LutIndex", 0, TQ_OK, ShowsCard(false)},
-        {"LUT_UseIndex", 1, TQ_OK, ShowsCard(true)},       {"LUT_Negative:3", "FALSE", TQ_OK, nullptr, false},
+        {"LUT_Negative:3", "TRUE", TQ_OK, nullptr},     {"LUT_StoreIndex", 1, TQ_OK, ShowsCard(false)},
+        {"LUT_UseIndex", 1, TQ_OK, ShowsCard(true)},    {"LUT_nbr", 0, TQ_OK, ShowsCard(false)},
+        {"LutIndex", 1, TQ_OK, ShowsCard(true)},        {"LutIndex", 0, TQ_OK, ShowsCard(false)},
+        {"LUT_UseIndex", 1, TQ_OK, ShowsCard(true)},    {"LUT_Negative:3", "FALSE", TQ_OK, nullptr},
         {"LUT_StoreIndex", 1, TQ_OK, ShowsCard(false)},
     };
     changes.insert(changes.end(), luts.begin(), luts.end());
+
+    // The method and its values, changed while the table that they describe is in use, reach the board
+    // with the next store. Each table is the method's curve of the input i / 255, rounded to 0 to 255.
+    const auto flat = [](uint8_t level) { return [level](uint8_t) { return level; }; };
+    const auto brighter = [](uint8_t i) { return static_cast<uint8_t>(std::min(i + 64, 255)); };
+    const auto emphasised = [](uint8_t i) {
+        const double curve = 256 * std::pow(i / 255.0, std::pow(10, -1.0));
+        return static_cast<uint8_t>(std::min<long>(std::lround(curve), 255));
+    };
+    const auto sliced = [](uint8_t i) -> uint8_t { return i < 96 ? 0 : i < 160 ? 51 : 255; };
+    const std::vector<LiveChange> methods = {
+        // Response control: brightness 0.25 adds to x; contrast 0 then gives 0.5 + 0.25 whatever x is;
+        // visibility 1 gives x itself again.
+        {"LUT_Brightness:3", 0.25, TQ_OK, nullptr},
+        {"LUT_StoreIndex", 1, TQ_OK, ShowsCardThrough(brighter)},
+        {"LUT_Contrast:3", 0.0, TQ_OK, nullptr},
+        {"LUT_StoreIndex", 1, TQ_OK, ShowsCardThrough(flat(191))},
+        {"LUT_Visibility:3", 1.0, TQ_OK, nullptr},
+        {"LUT_StoreIndex", 1, TQ_OK, ShowsCard(false)},
+        // Emphasis: 256 x ^ (10 ^ -1).
+        {"LUT_Method", "EMPHASIS", TQ_OK, nullptr},
+        {"LUT_Emphasis:3", 1.0, TQ_OK, nullptr},
+        {"LUT_StoreIndex", 1, TQ_OK, ShowsCardThrough(emphasised)},
+        // Threshold: dark below 0.5 - 0.25 / 2, light above 0.5 + 0.25 / 2, the band between.
+        {"LUT_Method", "THRESHOLD", TQ_OK, nullptr},
+        {"LUT_SlicingLevel:3", 0.5, TQ_OK, nullptr},
+        {"LUT_SlicingBand:3", 0.25, TQ_OK, nullptr},
+        {"LUT_LightResponse:3", 1.0, TQ_OK, nullptr},
+        {"LUT_BandResponse:3", 0.2, TQ_OK, nullptr},
+        {"LUT_DarkResponse:3", 0.0, TQ_OK, nullptr},
+        {"LUT_StoreIndex", 1, TQ_OK, ShowsCardThrough(sliced)},
+    };
+    changes.insert(changes.end(), methods.begin(), methods.end());
     return changes;
 }
 
@@ -190,12 +255,14 @@ const ChannelModel kChannelModels[] = {
     {"wenn", "X", "FreeRun640.cam", Zanthe()},
 };
 
+/// The elements of a collection, listed as "Name.0" and so on, count as the collection.
 std::set<std::string> ReactiveParameters(TqHandle channel)
 {
     std::set<std::string> names;
     const auto collect = [](int, TqParameterInfo* info, void* context) {
+        const std::string name = info->Name;
         if (info->Level & TQ_LEVEL_REACTIVE)
-            static_cast<std::set<std::string>*>(context)->insert(info->Name);
+            static_cast<std::set<std::string>*>(context)->insert(name.substr(0, name.find('.')));
     };
     Require(TqEnumerateParameters(channel, collect, &names), "TqEnumerateParameters");
     return names;
@@ -228,14 +295,18 @@ TEST_P(LiveChanges, ReachTheBoardWhileTheChannelRuns)
     std::set<std::string> reactive;
     for (const LiveChange& change : GetParam().changes) {
         SCOPED_TRACE(change.parameter);
-        const auto set = [&](const auto& value) { return channel.TrySet(change.parameter, value); };
+        const auto set = [&](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, double>)
+                return TqSetParamNmFloat(channel.Handle(), change.parameter, value);
+            else
+                return channel.TrySet(change.parameter, value);
+        };
         EXPECT_EQ(std::visit(set, change.value), change.status);
         if (change.reachesBoard) {
             EXPECT_TRUE(change.reachesBoard(system, channel));
         }
         EXPECT_EQ(channel.Text("ChannelState"), "ACTIVE");
-        if (change.isReactive)
-            reactive.insert(NameOf(change));
+        reactive.insert(NameOf(change));
     }
     // What is marked is what is tried above, and nothing else.
     EXPECT_EQ(ReactiveParameters(channel.Handle()), reactive);

@@ -2,6 +2,7 @@
 
 #include "Acquisition/Tessacq_Parameter.h"
 #include "Acquisition/Widgets/ParamPanelBase.h"
+#include "Acquisition/Widgets/TqControlInterface.h"
 #include "Tools/Text.h"
 
 #include <wx/stattext.h>
@@ -22,8 +23,17 @@ void AddGridRow(ParamPanelBase& panel, wxWindow* parent, wxFlexGridSizer* grid, 
     auto* name = new wxStaticText(parent, wxID_ANY, Tools::ToWx(parameter.GetName()));
     grid->Add(name, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     grid->Add(spacerWidth, 5, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    if (!panel.CreateControlInSizer(parent, grid, &parameter))
+    auto* control = dynamic_cast<wxWindow*>(panel.CreateControlInSizer(parent, grid, &parameter));
+    if (!control) {
         grid->AddSpacer(0); // keeps the next row in its columns
+        return;
+    }
+    // A check box has no caption of its own here, and a disabled one without it looks like an enabled
+    // one. Behind the control among its siblings, the name has its update of the user interface after the
+    // control has decided its state.
+    name->MoveAfterInTabOrder(control);
+    name->Bind(wxEVT_UPDATE_UI,
+               [control](wxUpdateUIEvent& event) { event.Enable(control->IsThisEnabled()); });
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -14,8 +14,8 @@ class ParamPanelBase;
 /// Three columns, of which the middle one takes the width that is left.
 wxFlexGridSizer* CreateGrid();
 
-/// Adds the parameter's row to `grid`; the control comes from the panel's factory. `spacerWidth` is
-/// that of the middle column.
+/// Adds the parameter's row to `grid`; the control comes from the panel's factory, and the name is
+/// greyed whenever the control is. `spacerWidth` is that of the middle column.
 void AddGridRow(ParamPanelBase& panel, wxWindow* parent, wxFlexGridSizer* grid, Tessacq_Parameter& parameter,
                 int spacerWidth);
 

@@ -177,6 +177,34 @@ TEST_F(PanelsTest, PanelWithoutObserverKeepsItsControlsEnabled)
     EXPECT_EQ(observer_.count, 0);
 }
 
+TEST_F(PanelsTest, ARowNameIsGreyedWithItsControl)
+{
+    // A check box, which has no caption of its own in a grid, and a value that may change while the
+    // channel runs.
+    Define(Script::Enum(TQ_HorizontalMirror, 1));
+    Define(Script::Float(TQ_LUT_Contrast, 1.0).In(0, TQ_LEVEL_ADJUST | TQ_LEVEL_REACTIVE));
+    std::vector<Tessacq_Parameter> list = Parameters({TQ_HorizontalMirror, TQ_LUT_Contrast});
+    auto* panel = new SingleGridControlsPanel(Frame(), wxID_ANY);
+    panel->Initialize(&observer_, &list, false);
+    ShowInColumn({panel});
+    // For each row, whether its name and its control can be used, after one update of the windows.
+    const auto usable = [&] {
+        panel->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        std::vector<std::pair<bool, bool>> rows;
+        for (size_t row = 0; row < list.size(); ++row)
+            rows.emplace_back(Find<wxStaticText>(panel, list[row].GetName())->IsEnabled(),
+                              dynamic_cast<wxWindow*>(panel->m_controls.at(row))->IsEnabled());
+        return rows;
+    };
+    using Row = std::pair<bool, bool>;
+    EXPECT_THAT(usable(), ElementsAre(Row(true, true), Row(true, true)));
+    source_->SetActive();
+    EXPECT_THAT(usable(), ElementsAre(Row(false, false), Row(true, true)));
+    Screenshot(Frame(), "single-grid-panel-live");
+    source_->SetIdle();
+    EXPECT_THAT(usable(), ElementsAre(Row(true, true), Row(true, true)));
+}
+
 TEST_F(PanelsTest, SeveralColumnPanelPutsEachLevelInItsGrid)
 {
     const auto build = [&](std::initializer_list<TqParamId> ids) {

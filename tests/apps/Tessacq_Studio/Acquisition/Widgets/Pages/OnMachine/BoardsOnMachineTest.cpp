@@ -32,6 +32,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -154,12 +155,15 @@ TEST_F(NoBoardTest, TheDialogsStayEmpty)
     EXPECT_FALSE(Find<wxWindow>(io->GetOutputPanel(), Widgets::InputOutputPanel::kConfigId)->IsEnabled());
 }
 
-/// An Orvane camera in "Y8" on connector A, whose properties the dialog shows.
-class OrvaneTest : public BoardsOnMachineTest {
+/// A camera in "Y8" on a board with lookup tables, whose properties the dialog shows.
+class LutBoardTest : public BoardsOnMachineTest {
 protected:
     static constexpr uint32_t kWidth = 640, kHeight = 480;
 
-    OrvaneTest() : BoardsOnMachineTest({"orvane"}) {}
+    LutBoardTest(const std::string& board, std::string connector)
+        : BoardsOnMachineTest({board}), connector_(std::move(connector))
+    {
+    }
     /// The pages go before the source, and the source before the driver's configuration.
     void TearDown() override
     {
@@ -170,11 +174,11 @@ protected:
         BoardsOnMachineTest::TearDown();
     }
 
-    ControlPanelDialog* ShowProperties()
+    void CreateSource()
     {
         CameraSourceCreationInfo info;
         info.driverIndex_ = 0;
-        info.connector_ = "A";
+        info.connector_ = connector_;
         info.camFile_ = "FreeRun640.cam";
         info.colorFormat_ = "Y8";
         std::unique_ptr<CameraSource> source = SourceFactory::Create(info);
@@ -182,6 +186,13 @@ protected:
             throw std::runtime_error("no source: " + info.errorText_);
         source->AddObserver(&frames_);
         manager_ = std::make_unique<SourceManager>(std::move(source), saved_.MakeNode());
+    }
+
+    /// The dialog on the source's properties, made first when there is none.
+    ControlPanelDialog* ShowProperties()
+    {
+        if (!manager_)
+            CreateSource();
         ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(Frame());
         dialog->Update(manager_.get());
         dialog->Show();
@@ -207,6 +218,27 @@ protected:
         EXPECT_TRUE(Testing::WaitUntil([&] { return frames_.count > before + 1; }));
         manager_->SetIdle();
         EXPECT_TRUE(Testing::WaitUntil([&] { return !Source().IsActive(); }));
+        return HeldPixels();
+    }
+
+    /// The pixels of a frame of the running source that began after the call. The frame under way may
+    /// have passed through what held before.
+    std::vector<uint8_t> LiveFrame()
+    {
+        const int before = frames_.count;
+        EXPECT_TRUE(Testing::WaitUntil([&] { return frames_.count > before + 2; }));
+        return HeldPixels();
+    }
+
+    bool IsLive()
+    {
+        const int before = frames_.count;
+        return Source().IsActive() && Testing::WaitUntil([&] { return frames_.count > before; });
+    }
+
+    /// The frame that the source holds, row after row; the source reserves it, so it does not change.
+    std::vector<uint8_t> HeldPixels()
+    {
         const std::lock_guard guard(manager_->GetLock());
         const ObjectHandler& surface = Source().currentSurface_;
         EXPECT_TRUE(surface.IsObjectAvailable());
@@ -220,8 +252,21 @@ protected:
         return pixels;
     }
 
-    /// The number of the frame of connector A's test card that `pixels` shows through `table`, searched
-    /// from `after` on; none when no frame of the next 20000 matches every byte.
+    /// How bright the plot is on the screen at that entry and level.
+    static double CurveBrightness(WidgetsBase::PlotWindow* plot, int entry, int level)
+    {
+        // The second paint proves that the first has reached the screen.
+        for (int pass = 0; pass < 2; ++pass) {
+            plot->Refresh();
+            plot->Update();
+            Pump();
+        }
+        return ColourAt(Capture(plot), plot->CalculateXCoord(entry), plot->CalculateScaledYCoord(level))
+            .GetLuminance();
+    }
+
+    /// The number of the frame of the first connector's test card that `pixels` shows through `table`,
+    /// searched from `after` on; none when no frame of the next 20000 matches every byte.
     static std::optional<uint32_t> ShownFrame(const std::vector<uint8_t>& pixels,
                                               const std::vector<uint8_t>& table, uint32_t after)
     {
@@ -244,9 +289,15 @@ protected:
         return std::nullopt;
     }
 
+    const std::string connector_;
     SavedSource saved_;
     Listener frames_;
     std::unique_ptr<SourceManager> manager_;
+};
+
+class OrvaneTest : public LutBoardTest {
+protected:
+    OrvaneTest() : LutBoardTest("orvane", "A") {}
 };
 
 TEST_F(OrvaneTest, ContrastChangesTheTableThePlotAndTheFrames)
@@ -306,17 +357,8 @@ TEST_F(OrvaneTest, ContrastChangesTheTableThePlotAndTheFrames)
     EXPECT_EQ(steeper[kEntry], 86) << "0.5 + 1.5 * (100 / 255 - 0.5), of 255";
     WidgetsBase::PlotWindow* plot = page->GetNormalPlot();
     Show(dialog);
-    // The second paint proves that the first has reached the screen. The line is smoothed: dark, not
-    // quite black.
-    const auto brightnessAt = [&](int level) {
-        for (int pass = 0; pass < 2; ++pass) {
-            plot->Refresh();
-            plot->Update();
-            Pump();
-        }
-        return ColourAt(Capture(plot), plot->CalculateXCoord(kEntry), plot->CalculateScaledYCoord(level))
-            .GetLuminance();
-    };
+    // The line is smoothed: dark, not quite black.
+    const auto brightnessAt = [&](int level) { return CurveBrightness(plot, kEntry, level); };
     EXPECT_LT(brightnessAt(steeper[kEntry]), 0.25);
     EXPECT_GT(brightnessAt(identity[kEntry]), 0.75);
     Screenshot(dialog, "properties-lookup-table-on-orvane");
@@ -347,6 +389,87 @@ TEST_F(OrvaneTest, ContrastChangesTheTableThePlotAndTheFrames)
         shownText = textCtrl->GetValue();
     EXPECT_EQ(shownText, "1.00");
     EXPECT_EQ(Table(), identity);
+}
+
+/// A Corrin camera on connector X, whose lookup table a user changes while it runs.
+class CorrinTest : public LutBoardTest {
+protected:
+    CorrinTest() : LutBoardTest("corrin", "X") {}
+
+    template <typename Control>
+    static Control* ControlOf(Widgets::ParamPanelBase* panel, TqParamId id)
+    {
+        for (Widgets::TqControlInterface* control : panel->m_controls)
+            if (control->m_paramId == id)
+                return dynamic_cast<Control*>(control);
+        return nullptr;
+    }
+};
+
+TEST_F(CorrinTest, TheLookupTablePageChangesTheLivePicture)
+{
+    CreateSource();
+    ASSERT_TRUE(manager_->SetActive()) << Source().GetErrorText();
+    ControlPanelDialog* dialog = ShowProperties();
+    dialog->GetPageList()->Select(1);
+    Pump();
+    LUTPanel* page = dialog->GetLookupTablePage();
+    ASSERT_NE(page, nullptr);
+    Show(dialog);
+
+    const std::vector<uint8_t> identity = Table();
+    const std::vector<uint8_t> plain = LiveFrame();
+    const std::optional<Sim::TestCard::Stamp> stamp =
+        Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, kWidth, std::span(plain).first(kWidth));
+    ASSERT_TRUE(stamp);
+    ASSERT_EQ(ShownFrame(plain, identity, stamp->frame), stamp->frame);
+
+    // Every control of the method can be used while the source runs.
+    auto* grid = dynamic_cast<Widgets::ParamPanelBase*>(page->GetRightPanel());
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->m_controls.size(), 4U);
+    for (Widgets::TqControlInterface* control : grid->m_controls) {
+        auto* window = dynamic_cast<wxWindow*>(control);
+        ASSERT_NE(window, nullptr);
+        window->UpdateWindowUI();
+        EXPECT_TRUE(window->IsEnabled()) << control->m_paramName;
+    }
+
+    // Negative, clicked as a user does.
+    auto* negative = ControlOf<wxCheckBox>(grid, TQ_LUT_Negative);
+    ASSERT_NE(negative, nullptr);
+    const ObjectHandler& channel = Source().channel_;
+    ClickAt(negative, {negative->GetClientSize().GetHeight() / 2, negative->GetClientSize().GetHeight() / 2});
+    ASSERT_TRUE(PumpUntil([&] { return channel.Get<int>(TQ_LUT_Negative + 3) == TQ_LUT_Negative_TRUE; }));
+    EXPECT_TRUE(negative->GetValue());
+    const std::vector<uint8_t> inverted = Table();
+    for (int entry : {0, 100, 255})
+        EXPECT_EQ(inverted.at(entry), 255 - entry) << entry;
+    EXPECT_TRUE(ShownFrame(LiveFrame(), inverted, stamp->frame + 1)) << "the live picture is not inverted";
+    EXPECT_TRUE(IsLive());
+
+    // Brightness, moved with the arrow of its spin button.
+    auto* brightness = ControlOf<Widgets::TqSpinCtrlFloat>(grid, TQ_LUT_Brightness);
+    ASSERT_NE(brightness, nullptr);
+    wxWindow* arrows = brightness->GetSpinButton();
+    for (int step = 1; step <= 5; ++step) {
+        ClickAt(arrows, {arrows->GetClientSize().GetWidth() / 2, arrows->GetClientSize().GetHeight() / 4});
+        ASSERT_TRUE(PumpUntil([&] {
+            return channel.Get<double>(TQ_LUT_Brightness + 3) > 0.02 * step - 0.001;
+        })) << step;
+    }
+    const std::vector<uint8_t> brighter = Table();
+    ASSERT_NE(brighter, inverted);
+    constexpr int kEntry = 100;
+    ASSERT_NE(brighter[kEntry], inverted[kEntry]);
+    WidgetsBase::PlotWindow* plot = page->GetNormalPlot();
+    // The line is smoothed: dark, not quite black.
+    const auto brightnessAt = [&](int level) { return CurveBrightness(plot, kEntry, level); };
+    EXPECT_LT(brightnessAt(brighter[kEntry]), 0.25);
+    EXPECT_GT(brightnessAt(inverted[kEntry]), 0.75);
+    EXPECT_TRUE(ShownFrame(LiveFrame(), brighter, stamp->frame + 1)) << "the live picture kept its table";
+    EXPECT_TRUE(IsLive());
+    Screenshot(dialog, "properties-lookup-table-on-live-corrin");
 }
 
 /// A live Quelt 2 camera on VID1, whose picture a user adjusts as it runs.
