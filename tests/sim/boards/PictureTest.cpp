@@ -1,5 +1,5 @@
 // The picture controls of the simulated decoders, as a program sees them in the frames that it takes:
-// the Bt878 of a Quelt 2.
+// the Bt878 of a Quelt 2, and the video decoder of a Wardel's input.
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
@@ -40,10 +40,14 @@ std::ostream& operator<<(std::ostream& out, const Chip& chip)
 
 const Settings kBt878NoContrast = {{"Contrast", 0}};
 const Settings kBt878NoColour = {{"Saturation", 0}};
+const Settings kDecoderNoContrast = {{"Gain", 0}};
+const Settings kDecoderNoColour = {{"ColorGain", 25}, {"ColorGainTrimU", -25}, {"ColorGainTrimV", -25}};
 
 const Chip kChips[] = {
     {"quelt2", "RGB24", Bgr24, "Brightness", kBt878NoContrast, kBt878NoColour},
     {"quelt2", "YUV422PL", PlanarYuv, "Brightness", kBt878NoContrast, kBt878NoColour},
+    {"wardel", "RGB24", Bgr24, "Offset", kDecoderNoContrast, kDecoderNoColour},
+    {"wardel", "YUV422", Yuv422, "Offset", kDecoderNoContrast, kDecoderNoColour},
 };
 
 /// One pixel of a frame. Chroma that two pixels share is given to both.
@@ -226,5 +230,14 @@ TEST_P(Bt878Picture, HueTurnsTheColourBars)
 
 INSTANTIATE_TEST_SUITE_P(Formats, Bt878Picture, testing::Values(kChips[0], kChips[1]),
                          [](const auto& row) { return std::string(row.param.colorFormat); });
+
+TEST(DecoderPicture, TakesEachColourGainForItsOwnComponent)
+{
+    Camera camera{"wardel", "YUV422"};
+    const std::vector<Sample> samples =
+        SamplesOf(camera.Take({{"ColorGain", 25}, {"ColorGainTrimU", -25}, {"ColorGainTrimV", 25}}), Yuv422);
+    EXPECT_TRUE(std::ranges::all_of(samples, [](const Sample& sample) { return sample.cb == 128; }));
+    EXPECT_FALSE(std::ranges::all_of(samples, [](const Sample& sample) { return sample.cr == 128; }));
+}
 
 } // namespace
