@@ -31,6 +31,7 @@ struct Chip {
     const char* brightness;
     Settings noContrast;
     Settings noColour;
+    Settings moreOfBoth; ///< half as much contrast and saturation again
 };
 
 std::ostream& operator<<(std::ostream& out, const Chip& chip)
@@ -40,14 +41,17 @@ std::ostream& operator<<(std::ostream& out, const Chip& chip)
 
 const Settings kBt878NoContrast = {{"Contrast", 0}};
 const Settings kBt878NoColour = {{"Saturation", 0}};
+// Above 255 they need their ninth bits.
+const Settings kBt878MoreOfBoth = {{"Contrast", 324}, {"Saturation", 381}};
 const Settings kDecoderNoContrast = {{"Gain", 0}};
 const Settings kDecoderNoColour = {{"ColorGain", 25}, {"ColorGainTrimU", -25}, {"ColorGainTrimV", -25}};
+const Settings kDecoderMoreOfBoth = {{"Gain", 150}, {"ColorGain", 150}};
 
 const Chip kChips[] = {
-    {"quelt2", "RGB24", Bgr24, "Brightness", kBt878NoContrast, kBt878NoColour},
-    {"quelt2", "YUV422PL", PlanarYuv, "Brightness", kBt878NoContrast, kBt878NoColour},
-    {"wardel", "RGB24", Bgr24, "Offset", kDecoderNoContrast, kDecoderNoColour},
-    {"wardel", "YUV422", Yuv422, "Offset", kDecoderNoContrast, kDecoderNoColour},
+    {"quelt2", "RGB24", Bgr24, "Brightness", kBt878NoContrast, kBt878NoColour, kBt878MoreOfBoth},
+    {"quelt2", "YUV422PL", PlanarYuv, "Brightness", kBt878NoContrast, kBt878NoColour, kBt878MoreOfBoth},
+    {"wardel", "RGB24", Bgr24, "Offset", kDecoderNoContrast, kDecoderNoColour, kDecoderMoreOfBoth},
+    {"wardel", "YUV422", Yuv422, "Offset", kDecoderNoContrast, kDecoderNoColour, kDecoderMoreOfBoth},
 };
 
 /// One pixel of a frame. Chroma that two pixels share is given to both.
@@ -102,6 +106,14 @@ double MeanLuma(const std::vector<Sample>& samples)
     double sum = 0;
     for (const Sample& sample : samples)
         sum += sample.luma;
+    return samples.empty() ? 0 : sum / samples.size();
+}
+
+double MeanChroma(const std::vector<Sample>& samples)
+{
+    double sum = 0;
+    for (const Sample& sample : samples)
+        sum += sample.Chroma();
     return samples.empty() ? 0 : sum / samples.size();
 }
 
@@ -188,6 +200,15 @@ TEST_P(Picture, SaturationZeroLeavesEqualComponents)
     const std::vector<Sample> grey = Take(GetParam().noColour);
     EXPECT_EQ(greys(grey), grey.size());
     EXPECT_NEAR(MeanLuma(grey), MeanLuma(plain), 3) << "the luma stays";
+}
+
+TEST_P(Picture, GainsAboveOneStrengthenThePicture)
+{
+    const std::vector<Sample> plain = Take();
+    const std::vector<Sample> stronger = Take(GetParam().moreOfBoth);
+    // Less than half as much again, since samples stop at the ends of their ranges.
+    EXPECT_GT(MeanLuma(stronger), 1.2 * MeanLuma(plain));
+    EXPECT_GT(MeanChroma(stronger), 1.2 * MeanChroma(plain));
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, Picture, testing::ValuesIn(kChips), [](const auto& row) {
