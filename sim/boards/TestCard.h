@@ -36,6 +36,8 @@ enum class PixelFormat {
     PlanarYuv,   ///< planes Y, Cb, Cr; a shorter row takes every second or fourth pixel
 };
 
+struct PictureAdjustment;
+
 struct SampleFormat {
     PixelFormat pixels;
     uint32_t depthBits = 16; ///< of a two-byte sample, whose upper bits are then zero
@@ -61,12 +63,19 @@ struct TestCard {
     void RenderRow(uint32_t y, std::span<Rgb> pixels) const;
     /// Fills all of `bytes` with row `y` of a plane. Bytes beyond the row are zero.
     void EncodeRow(SampleFormat format, uint32_t plane, uint32_t y, std::span<uint8_t> bytes) const;
+    /// The same row as a decoder delivers it, after its picture controls (PictureAdjustment.h).
+    void EncodeRow(SampleFormat format, uint32_t plane, uint32_t y, std::span<uint8_t> bytes,
+                   const PictureAdjustment& adjustment) const;
     /// A whole plane, top row first, without padding. Chroma planes come at full size.
     std::vector<uint8_t> EncodePlane(SampleFormat format, uint32_t plane = 0) const;
 
     /// Reads the strip from one of a picture's first two rows (of plane 0). Empty for a picture that is
     /// narrower than 32 pixels or shows no strip.
     static std::optional<Stamp> ReadStamp(SampleFormat format, uint32_t width, std::span<const uint8_t> row);
+
+private:
+    /// Row `y`, followed by a few black pixels. It stays valid until the thread renders the next row.
+    std::span<const Rgb> RenderedRow(uint32_t y) const;
 };
 
 /// The bytes of `width` pixels in one plane.

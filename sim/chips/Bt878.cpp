@@ -1,5 +1,7 @@
 #include "sim/chips/Bt878.h"
 
+#include "protocol/BitField.h"
+
 namespace Sim {
 namespace {
 
@@ -20,6 +22,26 @@ constexpr uint32_t kColourFormat = 0x0D4;   ///< a nibble for each field, the fi
 constexpr uint32_t kCaptureControl = 0x0DC; ///< bit 1 enables the first field, bit 0 the second
 constexpr uint32_t kPllRegisters[] = {0x0F0, 0x0F4, 0x0F8};
 
+// The picture controls, each a byte. The gains have nine bits, the top one in each field's control.
+constexpr uint32_t kBrightness = 0x028; ///< signed, added to the luma
+constexpr uint32_t kContrast = 0x030;   ///< luma gain
+constexpr uint32_t kSaturationU = 0x034;
+constexpr uint32_t kSaturationV = 0x038;
+constexpr uint32_t kHue = 0x03C; ///< signed, turns the chroma by up to a quarter turn either way
+constexpr Protocol::BitField kByte{0, 8};
+constexpr Protocol::BitField kGainTopBit{8, 1};
+constexpr double kHueDegreesPerStep = 90.0 / 128;
+
+struct Gain {
+    uint32_t lowByte;          ///< the register of the low eight bits
+    Protocol::BitField topBit; ///< in the field's control register
+    uint32_t unity;            ///< the value that leaves the picture as it is, and the reset value
+};
+
+constexpr Gain kContrastGain{kContrast, {2, 1}, 0xD8};
+constexpr Gain kSaturationUGain{kSaturationU, {1, 1}, 0xFE};
+constexpr Gain kSaturationVGain{kSaturationV, {0, 1}, 0xB4};
+
 // These exist once for the second field and, further on, once for the first.
 constexpr uint32_t kFirstFieldBank = 0x080;
 constexpr uint32_t kCrop = 0x00C; ///< the top two bits of each of the next four
@@ -35,7 +57,8 @@ struct ResetValue {
     uint32_t value;
 };
 
-// 640 x 480 from an NTSC signal. The unnamed ones tune the picture, which the model leaves as it is.
+// 640 x 480 from an NTSC signal, with the picture as the camera sends it. The unnamed ones tune the
+// decoder, which the model leaves as it is.
 constexpr ResetValue kFieldRegisters[] = {
     {kCrop, 0x12},
     {0x010, 0x16},
@@ -51,11 +74,29 @@ constexpr ResetValue kFieldRegisters[] = {
     {0x06C, 0x00},
 };
 constexpr ResetValue kCommonRegisters[] = {
-    {kInputFormat, 0x58}, {0x008, 0x00}, {0x028, 0x00},         {0x030, 0xD8}, {0x034, 0xFE},
-    {0x038, 0xB4},        {0x03C, 0x00}, {0x044, 0xCF},         {0x048, 0x00}, {0x060, 0x70},
-    {0x064, 0x5D},        {0x068, 0x82}, {0x078, 0x7F},         {0x080, 0x00}, {0x084, 0x00},
-    {0x0B0, 0x00},        {0x0B4, 0x00}, {kColourFormat, 0x00}, {0x0D8, 0x00}, {kCaptureControl, 0x00},
-    {0x0E0, 0x00},        {0x0E4, 0x00}, {0x0E8, 0x00},
+    {kInputFormat, 0x58},
+    {0x008, 0x00},
+    {kBrightness, 0x00},
+    {kContrast, kContrastGain.unity},
+    {kSaturationU, kSaturationUGain.unity},
+    {kSaturationV, kSaturationVGain.unity},
+    {kHue, 0x00},
+    {0x044, 0xCF},
+    {0x048, 0x00},
+    {0x060, 0x70},
+    {0x064, 0x5D},
+    {0x068, 0x82},
+    {0x078, 0x7F},
+    {0x080, 0x00},
+    {0x084, 0x00},
+    {0x0B0, 0x00},
+    {0x0B4, 0x00},
+    {kColourFormat, 0x00},
+    {0x0D8, 0x00},
+    {kCaptureControl, 0x00},
+    {0x0E0, 0x00},
+    {0x0E4, 0x00},
+    {0x0E8, 0x00},
 };
 
 // Interrupts, DMA, I2C and GPIO.
@@ -108,6 +149,24 @@ uint32_t ScaledLines(uint32_t activeLines, uint32_t scale)
 {
     constexpr uint32_t kOne = 512;
     return activeLines * kOne / (kOne + (-scale & 0x1FFF));
+}
+
+/// What the picture controls do to a field whose control register holds `control`.
+PictureAdjustment PictureControls(RegisterFile& registers, uint32_t control)
+{
+    const auto gain = [&](const Gain& gain) {
+        const uint32_t value =
+            kByte.Extract(registers[gain.lowByte]) | kGainTopBit(gain.topBit.Extract(control));
+        return static_cast<double>(value) / gain.unity;
+    };
+    const auto signedByte = [&](uint32_t offset) {
+        return static_cast<int8_t>(kByte.Extract(registers[offset]));
+    };
+    return {.lumaGain = gain(kContrastGain),
+            .lumaOffset = static_cast<double>(signedByte(kBrightness)),
+            .hueDegrees = signedByte(kHue) * kHueDegreesPerStep,
+            .cbGain = gain(kSaturationUGain),
+            .crGain = gain(kSaturationVGain)};
 }
 
 } // namespace
@@ -352,7 +411,8 @@ std::optional<VideoField> Bt878::DecodeField()
                               {connector.value_or(0), frame, width, height},
                               connector.has_value(),
                               format.pixels,
-                              format.chromaDivisor};
+                              format.chromaDivisor,
+                              PictureControls(registers_, read(kControl))};
         }
     }
     Fail("Bt878: unknown colour format %u", code);

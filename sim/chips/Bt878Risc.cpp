@@ -124,7 +124,7 @@ void Bt878Risc::LoadNextLine()
         fifo.position = 0;
         fifo.line.resize(row < picture.height ? bytes : 0);
         if (field_->hasSignal) {
-            picture.EncodeRow({field_->format}, plane, row, fifo.line);
+            picture.EncodeRow({field_->format}, plane, row, fifo.line, field_->adjustment);
         } else {
             std::ranges::fill(fifo.line, 0);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/boards/TestCard.h"
+#include "sim/boards/PictureAdjustment.h"
 #include "sim/bus/Board.h"
 
 namespace Sim {
@@ -12,6 +12,7 @@ struct VideoField {
     bool hasSignal; ///< without one, the lines are all zero
     PixelFormat format;
     uint32_t chromaDivisor; ///< pixels for each sample of a chroma plane; 0 for a packed format
+    PictureAdjustment adjustment;
 };
 
 /// The Bt878's DMA engine. It fetches each instruction when it gets there, so a patched link takes effect.

@@ -42,16 +42,18 @@ std::vector<DescriptorEngine::Descriptor> DescriptorEngine::ReadChain(uint32_t a
     return {};
 }
 
-DescriptorEngine::Step DescriptorEngine::DeliverPicture(uint32_t firstDescriptor, const TestCard& picture)
+DescriptorEngine::Step DescriptorEngine::DeliverPicture(uint32_t firstDescriptor, const TestCard& picture,
+                                                        const PictureAdjustment& adjustment)
 {
     auto chain = std::make_shared<const std::vector<Descriptor>>(ReadChain(firstDescriptor));
-    return [this, chain, picture, next = size_t{0}]() mutable {
-        next = DeliverRows(*chain, next, picture);
+    return [this, chain, picture, adjustment, next = size_t{0}]() mutable {
+        next = DeliverRows(*chain, next, picture, adjustment);
         return next < chain->size();
     };
 }
 
-size_t DescriptorEngine::DeliverRows(std::span<const Descriptor> chain, size_t first, const TestCard& picture)
+size_t DescriptorEngine::DeliverRows(std::span<const Descriptor> chain, size_t first, const TestCard& picture,
+                                     const PictureAdjustment& adjustment)
 {
     // A whole field in one event kept every board's interrupt and deferred routines waiting on the
     // machine's one thread, for milliseconds under ThreadSanitizer.
@@ -70,7 +72,7 @@ size_t DescriptorEngine::DeliverRows(std::span<const Descriptor> chain, size_t f
         // The card fills the whole row; rows below the picture are black.
         row.resize(rowBytes);
         if (line < picture.height)
-            picture.EncodeRow({output.format}, output.plane, line, row);
+            picture.EncodeRow({output.format}, output.plane, line, row, adjustment);
         else
             std::ranges::fill(row, 0);
         if (!Scatter(chain.subspan(first, end - first), row))

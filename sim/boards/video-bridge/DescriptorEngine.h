@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/boards/TestCard.h"
+#include "sim/boards/PictureAdjustment.h"
 #include "sim/boards/video-bridge/EncoderLane.h"
 #include "sim/bus/Board.h"
 #include "sim/chips/LocalMemory.h"
@@ -21,7 +21,8 @@ public:
     /// Reads the chain, and answers the step that delivers the picture a few rows at a time, so that no
     /// event of the machine draws a whole frame. Each descriptor names a line, a plane and the decoder
     /// output that feeds it. Call the step with the board locked.
-    Step DeliverPicture(uint32_t firstDescriptor, const TestCard& picture);
+    Step DeliverPicture(uint32_t firstDescriptor, const TestCard& picture,
+                        const PictureAdjustment& adjustment);
     void DeliverStream(uint32_t firstDescriptor, EncoderLane& lane);
 
 private:
@@ -36,7 +37,8 @@ private:
 
     std::vector<Descriptor> ReadChain(uint32_t address) const;
     /// Answers the position in `chain` after the rows delivered; the end when the DMA failed.
-    size_t DeliverRows(std::span<const Descriptor> chain, size_t first, const TestCard& picture);
+    size_t DeliverRows(std::span<const Descriptor> chain, size_t first, const TestCard& picture,
+                       const PictureAdjustment& adjustment);
     bool Scatter(std::span<const Descriptor> pieces, std::span<const uint8_t> data);
 
     Board& board_;

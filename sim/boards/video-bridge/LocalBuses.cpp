@@ -11,16 +11,18 @@ constexpr uint32_t kPsocDevice = 0xC0;
 constexpr uint16_t kFactoryPsocVersion = 0x0103;
 constexpr uint32_t kUnitCoarseGain = 0x20;
 constexpr uint32_t kHighestCoarseGain = 0x3F;
+constexpr uint32_t kUnityGain = 100;
+constexpr uint32_t kZeroOffset = 128;
 
 } // namespace
 
 LocalBuses::LocalBuses(Board& board) : board_(board)
 {
     decoders.fill({{kStandard, 0},
-                   {kGain, 0},
-                   {kGainU, 0},
-                   {kGainV, 0},
-                   {kOffset, 0},
+                   {kGain, kUnityGain},
+                   {kGainU, kUnityGain},
+                   {kGainV, kUnityGain},
+                   {kOffset, kZeroOffset},
                    {kCoarseGain, kUnitCoarseGain},
                    {kFineGainLow, 0},
                    {kFineGainHigh, 4}});
@@ -45,6 +47,18 @@ std::optional<uint32_t> LocalBuses::Transact(uint32_t bus, uint32_t word)
     // Without a signal the gain control runs into its stop.
     const bool isSearching = bus != kPsocBus && (word >> 8 & 0xFF) == kCoarseGain && board_.Faults().noVideo;
     return isSearching ? kHighestCoarseGain : *value;
+}
+
+PictureAdjustment LocalBuses::Adjustment(uint32_t input) const
+{
+    const std::map<uint8_t, uint32_t>& registers = decoders.at(input);
+    const auto gain = [&](DecoderRegister number) {
+        return static_cast<double>(registers.at(number)) / kUnityGain;
+    };
+    return {.lumaGain = gain(kGain),
+            .lumaOffset = static_cast<double>(registers.at(kOffset)) - kZeroOffset,
+            .cbGain = gain(kGainU),
+            .crGain = gain(kGainV)};
 }
 
 uint32_t* LocalBuses::Find(uint32_t bus, uint32_t word)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/boards/PictureAdjustment.h"
 #include "sim/bus/Board.h"
 #include "sim/chips/Psoc.h"
 
@@ -9,9 +10,11 @@ namespace Sim::VideoBridge {
 
 constexpr uint32_t kInputCount = 16;
 
-/// The registers of an input's video decoder. The picture does not depend on them.
+/// The registers of an input's video decoder.
 enum DecoderRegister : uint8_t {
     kStandard = 0x00,
+    // The picture controls: the gains of the luma and of each chroma component, in hundredths, and the
+    // offset of the luma, stored with 128 added.
     kGain = 0x10,
     kGainU = 0x11,
     kGainV = 0x12,
@@ -39,6 +42,8 @@ public:
 
     /// The answer to a word; nothing when the device keeps silent, as a blank PSoC does.
     std::optional<uint32_t> Transact(uint32_t bus, uint32_t word);
+    /// What the decoder of `input` does to its camera's picture.
+    PictureAdjustment Adjustment(uint32_t input) const;
 
     std::array<std::map<uint8_t, uint32_t>, kInputCount> decoders;
     std::map<uint8_t, uint32_t> psocRegisters;

@@ -373,10 +373,13 @@ std::function<bool()> VideoBridgeBoard::Deliver(uint32_t grabber, uint32_t frame
         };
     }
     const UnitSettings& unit = codes_.Unit(grabber);
+    const uint32_t input = Wire::InputOfGrabber(grabber);
+    // The frame passes the decoder's controls as they stand when it reaches the host.
     DescriptorEngine::Step step =
-        engine_.DeliverPicture(firstDescriptor, {ConnectorOfInput(Wire::InputOfGrabber(grabber)), frame,
-                                                 unit.width != 0 ? unit.width : kPalWidth,
-                                                 unit.height != 0 ? unit.height : kPalHeight});
+        engine_.DeliverPicture(firstDescriptor,
+                               {ConnectorOfInput(input), frame, unit.width != 0 ? unit.width : kPalWidth,
+                                unit.height != 0 ? unit.height : kPalHeight},
+                               buses_.Adjustment(input));
     return [this, grabber, step = std::move(step)] {
         if (step())
             return true;

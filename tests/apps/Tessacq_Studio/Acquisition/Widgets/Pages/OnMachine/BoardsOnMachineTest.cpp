@@ -507,6 +507,30 @@ protected:
                Testing::WaitUntil([&] { return frames_.count > before; });
     }
 
+    /// The mean luma of the picture that the source holds once a frame has begun and ended after the call.
+    double LiveLuma()
+    {
+        const int before = frames_.count;
+        EXPECT_TRUE(Testing::WaitUntil([&] { return frames_.count > before + 1; }));
+        const std::lock_guard guard(manager_->GetLock());
+        const ObjectHandler& surface = manager_->GetSource()->currentSurface_;
+        if (!surface.IsObjectAvailable()) {
+            ADD_FAILURE() << "no picture";
+            return 0;
+        }
+        const auto* address = static_cast<const uint8_t*>(surface.Get<void*>(TQ_SurfaceAddr));
+        const auto pitchBytes = static_cast<size_t>(surface.Get<int>(TQ_SurfacePitch));
+        const int width = surface.Get<int>(TQ_SurfaceSizeX);
+        const int height = surface.Get<int>(TQ_SurfaceSizeY);
+        double sum = 0;
+        for (int y = 0; y < height; ++y) {
+            for (const uint8_t* pixel = address + y * pitchBytes;
+                 pixel < address + y * pitchBytes + 3 * width; pixel += 3)
+                sum += Sim::Rgb{pixel[2], pixel[1], pixel[0]}.Luma();
+        }
+        return sum / (width * height);
+    }
+
     /// The brightness register of the chip.
     uint32_t ChipBrightness()
     {
@@ -556,9 +580,12 @@ TEST_F(Quelt2Test, TheBrightnessSliderAdjustsTheLivePicture)
     Show(Frame());
     TqSliderAndSpinPanel* slider = BrightnessIn(sidebar->m_controls);
     ASSERT_NE(slider, nullptr);
+    const double plainLuma = LiveLuma();
     Drag(slider, -40);
     EXPECT_TRUE(PumpUntil([&] { return ChipBrightness() == 0xD8; }));
     EXPECT_TRUE(IsLive());
+    // Dark parts of the picture cannot get darker than black.
+    EXPECT_LT(LiveLuma(), plainLuma - 20) << "the picture did not get darker";
     Screenshot(Frame(), "sidebar-live-quelt2");
     sidebar->Destroy();
 
@@ -581,6 +608,7 @@ TEST_F(Quelt2Test, TheBrightnessSliderAdjustsTheLivePicture)
     Drag(slider, 30);
     EXPECT_TRUE(PumpUntil([&] { return ChipBrightness() == 30; }));
     EXPECT_TRUE(IsLive());
+    EXPECT_GT(LiveLuma(), plainLuma + 20) << "the picture did not get brighter";
     Show(dialog);
     Screenshot(dialog, "properties-live-quelt2");
 }
