@@ -21,7 +21,7 @@ constexpr size_t kMaxKeptLines = 64;
 struct Log {
     std::mutex mutex;
     std::string path;
-    std::deque<std::string> kept; ///< the latest lines written while no path was named
+    std::deque<std::string> kept; ///< the latest lines that no file has taken
     size_t droppedCount = 0;      ///< lines that fell out of `kept`
 };
 
@@ -63,7 +63,7 @@ std::vector<std::string> KeptLines()
     std::vector<std::string> lines;
     if (log.droppedCount > 0)
         lines.push_back(
-            Stamped(std::to_string(log.droppedCount) + " earlier lines were dropped: no log was named"));
+            Stamped(std::to_string(log.droppedCount) + " earlier lines were dropped: no log has taken them"));
     lines.insert(lines.end(), log.kept.begin(), log.kept.end());
     return lines;
 }
@@ -104,9 +104,11 @@ void LogError(const std::string& action, TqStatus status)
     if (TheLog().path.empty())
         return Keep(std::move(line));
     std::vector<std::string> lines = KeptLines();
-    lines.push_back(std::move(line));
+    lines.push_back(line);
     if (Append(TheLog().path, lines))
         ForgetKeptLines();
+    else
+        Keep(std::move(line));
 }
 
 void WriteKeptLines(const std::string& path)

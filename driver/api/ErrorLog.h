@@ -11,8 +11,8 @@ namespace Driver {
 /// empty path ends the logging to a file.
 void SetErrorLogPath(std::string path);
 
-/// Appends a line with the time, `action` and the status. While no file is named the line is kept, with
-/// the latest few before it, for the file named next; a file that cannot be written is passed over.
+/// Appends a line with the time, `action` and the status. While no file is named, or the one named cannot
+/// be written, the line is kept, with the latest few before it, for the first file that takes them.
 void LogError(const std::string& action, TqStatus status);
 
 /// While no file is named, appends the kept lines to the file at `path` instead, and forgets them once

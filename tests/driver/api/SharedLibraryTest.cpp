@@ -18,6 +18,7 @@ namespace Testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SharedLibrary : public ::testing::Test {
 protected:
@@ -98,17 +99,34 @@ TEST_F(SharedLibrary, MisuseGetsAStatus)
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
-TEST_F(SharedLibrary, LogsRefusalsAndShrugsAtALogThatCannotBeWritten)
+TEST_F(SharedLibrary, KeepsWhatALogThatCannotBeWrittenRefusesForTheFirstThatTakesIt)
 {
+    namespace fs = std::filesystem;
     ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
-    const std::filesystem::path log = root_.Path() / "Tessacq.log";
-    for (const auto& path : {root_.Path() / "no/such/folder", log}) {
-        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, path.c_str()), TQ_OK);
-        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
-    }
-    EXPECT_THAT(ReadFile(log),
-                HasSubstr("set BoardCount of 0x20000000 to 3: Operation not supported (-7)\n"));
+    const fs::path later = root_.Path() / "later/Tessacq.log";
+    const fs::path log = root_.Path() / "Tessacq.log";
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, later.c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 1), TQ_NOT_SUPPORTED);
+    // Once its folder is there, the named log takes what it refused.
+    fs::create_directory(later.parent_path());
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 2), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, (root_.Path() / "no/such/folder").c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 4), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    const auto refusal = [](int value) {
+        return "set BoardCount of 0x20000000 to " + std::to_string(value) +
+               ": Operation not supported (-7)\n";
+    };
+    const std::string first = ReadFile(later);
+    EXPECT_LT(first.find(refusal(1)), first.find(refusal(2)));
+    EXPECT_NE(first.find(refusal(2)), std::string::npos);
+    const std::string second = ReadFile(log);
+    EXPECT_LT(second.find(refusal(3)), second.find(refusal(4)));
+    EXPECT_NE(second.find(refusal(4)), std::string::npos);
+    EXPECT_THAT(second, Not(HasSubstr(refusal(2))));
 }
 
 TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
@@ -204,7 +222,7 @@ TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
         written.push_back(line);
     ASSERT_GE(written.size(), 3u);
     EXPECT_THAT(written.front(), ::testing::EndsWith("] " + std::to_string(1000 - (written.size() - 2)) +
-                                                     " earlier lines were dropped: no log was named"));
+                                                     " earlier lines were dropped: no log has taken them"));
     EXPECT_THAT(written[1], HasSubstr("to " + std::to_string(1000 - (written.size() - 3)) + ":"));
     EXPECT_THAT(written[written.size() - 2], HasSubstr("to 1000: Operation not supported (-7)"));
     EXPECT_THAT(written.back(), HasSubstr("to 1001: Operation not supported (-7)"));
