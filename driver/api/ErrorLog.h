@@ -16,8 +16,9 @@ void SetErrorLogPath(std::string path);
 void LogError(const std::string& action, TqStatus status);
 
 /// While no file is named, appends the kept lines to the file at `path` instead, and forgets them once
-/// they are written there.
-void WriteKeptLines(const std::string& path);
+/// they are written there. Without a path, or when its file cannot be written, they go to standard error,
+/// each line once, and stay kept for a file.
+void WriteKeptLines(const std::optional<std::string>& path);
 
 /// Reads a file whole, as ReadWholeFile does. When it cannot, logs `what` (such as "camera file"), the
 /// path and why, with `status`, and answers nothing.

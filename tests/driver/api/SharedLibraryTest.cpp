@@ -262,6 +262,38 @@ TEST_F(SharedLibrary, AnOpenThatFailsLeavesWhyInTheLogOfTheInstallation)
     EXPECT_FALSE(fs::exists(root_.Path() / "elsewhere.log"));
 }
 
+TEST_F(SharedLibrary, AnOpenThatFailsWithoutALogToWriteSaysWhyOnStandardErrorOnce)
+{
+    namespace fs = std::filesystem;
+    RecordingHost filter{{"/dev/unitqfilter0"}};
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048});
+    const std::string why = "the filter's card 0 has the card type 2048";
+    const auto countOf = [](const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
+
+    const fs::path installation = root_.Path() / "opt/tessacq";
+    for (const std::string& configuration : {std::string("[PARAMETERS]\nHARD=/opt/hard\n"),
+                                             "[PARAMETERS]\nINSTALLDIR=" + installation.string()}) {
+        root_.WriteConfiguration(configuration);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countOf(errors, why), 1u) << configuration << errors;
+        EXPECT_EQ(countOf(errors, "TqOpenDriver: No More Resources (-5)\n"), 1u) << configuration;
+    }
+    ::testing::internal::CaptureStderr();
+    fs::create_directories(installation / "bin");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a log that can be written takes them";
+    EXPECT_EQ(countOf(ReadFile(installation / "bin/Tessacq.log"), why), 3u)
+        << "stderr showed them, and kept them";
+}
+
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)
 {
     const ProgramResult nm =

@@ -1,0 +1,110 @@
+// What keeps the driver from a board reaches a place where a user reads it: the standard error of the
+// example, the installation's log after a failed open, and the log that a program names.
+#include "sim/Installation.h"
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/system/OpenSystem.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+namespace Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+std::string Program(const char* name)
+{
+    return BuildDirectory() / "bin" / name;
+}
+
+std::string Noise(size_t size)
+{
+    std::string noise(size, '\0');
+    uint32_t state = 1;
+    for (char& byte : noise)
+        byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+    return noise;
+}
+
+/// Runs the example on `boards` under the launcher, on the machine files of `root`. The launcher writes
+/// a configuration file where there is none, so `broken`, when it is there, takes that file's place only
+/// then. As root the programs lose the capabilities that pass over file permissions, as a user has none.
+ProgramResult Grab(const std::string& boards, const fs::path& root, const fs::path& broken = {})
+{
+    const std::string replace = "c=$TESSACQ_ROOT/etc/tessacq.conf; b='" + broken.string() +
+                                "'; if [ -n \"$b\" ]; then rm -rf \"$c\"; "
+                                "if [ -e \"$b\" ] || [ -L \"$b\" ]; then mv \"$b\" \"$c\"; fi; fi; "
+                                "exec \"$0\" \"$@\"";
+    std::vector<std::string> command;
+    if (geteuid() == 0)
+        command = {"setpriv", "--bounding-set=-all", "--inh-caps=-all"};
+    command.insert(command.end(),
+                   {Program("tessacq-sim"), "--boards", boards, "--root", root, "sh", "-c", replace,
+                    Program("tessacq-grab"), "0", "VID1", "PAL.cam", "1", root / "frame.ppm"});
+    return RunProgram(command);
+}
+
+// The Quelt 2 is found through the filter, whose boards need their models while the driver opens: a
+// configuration file without the folder of the models fails the open, before a program can name a log.
+TEST(Logs, ABrokenConfigurationFileNamesItselfOnTheStandardErrorOfTheExample)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string logged;
+    } cases[] = {
+        {"missing", [](const fs::path& file) { fs::remove(file); },
+         "cannot be read (No such file or directory)"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); },
+         "cannot be read (Is a directory)"},
+        {"empty", [](const fs::path& file) { WriteFile(file, ""); }, "is empty"},
+        {"blank", [](const fs::path& file) { WriteFile(file, " \n\t\r\n"); }, "is empty"},
+        {"random bytes", [](const fs::path& file) { WriteFile(file, Noise(4096)); },
+         "has no section [PARAMETERS]"},
+        {"unreadable",
+         [](const fs::path& file) {
+             WriteFile(file, "[PARAMETERS]\nHARD=/opt/hard\n");
+             fs::permissions(file, fs::perms::none);
+         },
+         "cannot be read (Permission denied)"},
+        {"without [PARAMETERS]", [](const fs::path& file) { WriteFile(file, "HARD=/opt/hard\n"); },
+         "has no section [PARAMETERS]"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "cannot be read (not a regular file)"},
+        {"of 65 MiB",
+         [](const fs::path& file) {
+             WriteFile(file, "[PARAMETERS]\n");
+             fs::resize_file(file, uint64_t{65} << 20);
+         },
+         "cannot be read (68157440 bytes, more than the 67108864 that are read whole)"},
+        {"a dangling link",
+         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone.conf", file); },
+         "cannot be read (it is a link to "},
+        {"without INSTALLDIR", [](const fs::path& file) { WriteFile(file, "[PARAMETERS]\nCAMERAS=/c\n"); },
+         "has no key HARD in its section [PARAMETERS]"},
+    };
+    for (const auto& [what, make, logged] : cases) {
+        const TemporaryDirectory root;
+        const fs::path broken = root / "etc/broken";
+        fs::create_directory(root / "etc");
+        make(broken);
+        const ProgramResult grab = Grab("quelt2", root.Path(), broken);
+
+        EXPECT_EQ(grab.status, 1) << what;
+        EXPECT_THAT(grab.errors, HasSubstr("libTessacq: the configuration file " +
+                                           (root / "etc/tessacq.conf").string() + " " + logged))
+            << what;
+        EXPECT_THAT(grab.errors, HasSubstr("libTessacq: TqOpenDriver: Internal Error (-4)\n")) << what;
+        EXPECT_THAT(grab.errors, testing::EndsWith("tessacq-grab: TqOpenDriver: status -4\n")) << what;
+    }
+}
+
+} // namespace
+} // namespace Testing
