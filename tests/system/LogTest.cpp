@@ -106,5 +106,43 @@ TEST(Logs, ABrokenConfigurationFileNamesItselfOnTheStandardErrorOfTheExample)
     }
 }
 
+TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
+{
+    const struct {
+        const char* what;
+        std::string content;
+        std::string logged;
+    } damages[] = {
+        {"empty", "", "it is empty"},
+        {"random bytes", Noise(4096), "it does not begin as a parameter model does"},
+    };
+    for (const auto& [what, content, logged] : damages) {
+        for (const char* model : {"PellianWardelBoard.qpx", "PellianWardel.qpx"}) {
+            const SimulatedSystem system({"wardel"});
+            const fs::path hard = system.Root().Path() / "hard";
+            fs::copy(Sim::DataDirectory() / "hard", hard);
+            WriteFile(hard / model, content);
+            system.Root().WriteConfiguration("[PARAMETERS]\nHARD=" + hard.string() + "\n");
+            const fs::path log = system.Root().Path() / "Tessacq.log";
+
+            ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+            EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+            // A channel that takes its model from the board that it is given.
+            TqHandle channel = 0;
+            EXPECT_EQ(TqCreate(TQ_CHANNEL, &channel), TQ_OK);
+            const TqStatus selected = TqSetParamInt(channel, TQ_DriverIndex, 0);
+            EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+            const bool isBoardModel = model == std::string("PellianWardelBoard.qpx");
+            EXPECT_EQ(selected, isBoardModel ? TQ_NO_BOARD_FOUND : TQ_INTERNAL_ERROR) << what << model;
+            const std::string written = fs::exists(log) ? ReadFile(log) : "";
+            EXPECT_THAT(written,
+                        HasSubstr("the parameter model " + (hard / model).string() +
+                                  " cannot be used: " + logged + ": Parameter database error (-8)\n"))
+                << what << model;
+        }
+    }
+}
+
 } // namespace
 } // namespace Testing
