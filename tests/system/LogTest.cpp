@@ -133,6 +133,7 @@ TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
             const TqStatus selected = TqSetParamInt(channel, TQ_DriverIndex, 0);
             EXPECT_EQ(TqCloseDriver(), TQ_OK);
 
+            const std::string boardModel = (hard / "PellianWardelBoard.qpx").string();
             const bool isBoardModel = model == std::string("PellianWardelBoard.qpx");
             EXPECT_EQ(selected, isBoardModel ? TQ_NO_BOARD_FOUND : TQ_INTERNAL_ERROR) << what << model;
             const std::string written = fs::exists(log) ? ReadFile(log) : "";
@@ -140,6 +141,13 @@ TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
                         HasSubstr("the parameter model " + (hard / model).string() +
                                   " cannot be used: " + logged + ": Parameter database error (-8)\n"))
                 << what << model;
+            if (isBoardModel) {
+                EXPECT_THAT(written,
+                            HasSubstr("no boards of the model PellianWardelBoard (family 27) are looked "
+                                      "for: " +
+                                      boardModel + " cannot be used: No Board Found (-1)\n"))
+                    << what;
+            }
         }
     }
 }

@@ -201,13 +201,18 @@ TEST_F(SharedLibrary, LogsWhatKeepsAFolderFromTheConfigurationFile)
 
 TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
 {
-    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    const auto lineCount = [&] {
+        const std::string text = std::filesystem::exists(log) ? ReadFile(log) : "";
+        return static_cast<size_t>(std::ranges::count(text, '\n'));
+    };
+    // A folder without models, so that opening logs only the families whose boards are not looked for.
+    root_.WriteConfiguration("[PARAMETERS]\nHARD=" + (root_.Path() / "etc").string() + "\n");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    const size_t openingCount = lineCount();
     std::filesystem::remove(log);
-    // A folder without models, so that opening logs nothing.
-    root_.WriteConfiguration("[PARAMETERS]\nHARD=" + (root_.Path() / "etc").string() + "\n");
 
     ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     for (int value = 1; value <= 1000; ++value)
@@ -221,8 +226,9 @@ TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
     for (std::string line; std::getline(lines, line);)
         written.push_back(line);
     ASSERT_GE(written.size(), 3u);
-    EXPECT_THAT(written.front(), ::testing::EndsWith("] " + std::to_string(1000 - (written.size() - 2)) +
-                                                     " earlier lines were dropped: no log has taken them"));
+    EXPECT_THAT(written.front(),
+                ::testing::EndsWith("] " + std::to_string(openingCount + 1000 - (written.size() - 2)) +
+                                    " earlier lines were dropped: no log has taken them"));
     EXPECT_THAT(written[1], HasSubstr("to " + std::to_string(1000 - (written.size() - 3)) + ":"));
     EXPECT_THAT(written[written.size() - 2], HasSubstr("to 1000: Operation not supported (-7)"));
     EXPECT_THAT(written.back(), HasSubstr("to 1001: Operation not supported (-7)"));
