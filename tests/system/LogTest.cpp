@@ -106,6 +106,64 @@ TEST(Logs, ABrokenConfigurationFileNamesItselfOnTheStandardErrorOfTheExample)
     }
 }
 
+/// A root of the launcher whose HARD folder is a copy of the shipped one, so that a test may damage it.
+class CopiedHardFolder {
+public:
+    CopiedHardFolder()
+    {
+        fs::copy(Sim::DataDirectory() / "hard", hard_);
+        WriteFile(root_ / "etc/tessacq.conf", "[PARAMETERS]\nHARD=" + hard_.string() +
+                                                  "\nINSTALLDIR=" + (root_ / "opt/tessacq").string() + "\n");
+    }
+
+    const fs::path& Root() const { return root_.Path(); }
+    fs::path Hard(const std::string& name) const { return hard_ / name; }
+    std::string InstalledLog() const
+    {
+        const fs::path log = root_ / "opt/tessacq/bin/Tessacq.log";
+        return fs::exists(log) ? ReadFile(log) : "";
+    }
+
+private:
+    TemporaryDirectory root_;
+    fs::path hard_ = root_ / "hard";
+};
+
+std::string WithVersion(std::string image, uint32_t version)
+{
+    constexpr size_t kVersionOffset = 96;
+    std::memcpy(image.data() + kVersionOffset, &version, sizeof version);
+    return image;
+}
+
+TEST(Logs, ARefusedFirmwareFileIsNamedWithWhatIsWrongWithIt)
+{
+    const std::string image = ReadFile(Sim::DataDirectory() / "hard/Wardel.hfm");
+    const struct {
+        const char* what;
+        std::string content;
+        std::string logged;
+    } cases[] = {
+        {"empty", "", "it has 0 bytes, fewer than its header takes"},
+        {"random bytes", Noise(4096), "its header gives its size as "},
+        {"cut short", image.substr(0, image.size() / 2),
+         "its header gives its size as " + std::to_string(image.size()) + " bytes, but it has " +
+             std::to_string(image.size() / 2)},
+        {"of another version", WithVersion(image, 2), "it has the format version 2, where 1 is taken"},
+    };
+    for (const auto& [what, content, logged] : cases) {
+        const CopiedHardFolder machine;
+        WriteFile(machine.Hard("Wardel.hfm"), content);
+        const ProgramResult grab = Grab("wardel", machine.Root());
+
+        EXPECT_EQ(grab.status, 1) << what;
+        EXPECT_THAT(machine.InstalledLog(), HasSubstr("the board wardel0 refused the firmware file " +
+                                                      machine.Hard("Wardel.hfm").string() + ": " + logged))
+            << what;
+        EXPECT_THAT(grab.errors, HasSubstr("TqOpenDriver: status -4")) << what;
+    }
+}
+
 TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
 {
     const struct {
