@@ -164,6 +164,19 @@ TEST(Logs, ARefusedFirmwareFileIsNamedWithWhatIsWrongWithIt)
     }
 }
 
+TEST(Logs, ABitstreamFileThatIsTooShortIsNamedWithItsSize)
+{
+    const CopiedHardFolder machine;
+    WriteFile(machine.Hard("ebn2.bin"), Noise(100));
+    const ProgramResult grab = Grab("ebon", machine.Root());
+
+    EXPECT_EQ(grab.status, 1);
+    EXPECT_THAT(machine.InstalledLog(), HasSubstr("the firmware file " + machine.Hard("ebn2.bin").string() +
+                                                  " has 100 bytes, fewer than the "));
+    EXPECT_THAT(machine.InstalledLog(), HasSubstr(" that the board ebon0 takes: Internal Error (-4)\n"));
+    EXPECT_THAT(grab.errors, HasSubstr("TqOpenDriver: status -4"));
+}
+
 TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
 {
     const struct {
