@@ -21,15 +21,14 @@ TqStatus Logged(const char* action, Call call)
 }
 
 /// A program learns why an open failed only from the log, and it can name none without an open driver:
-/// what was logged goes to the installation's log.
+/// what was logged goes to the installation's log, or to standard error when there is none to write.
 template <typename Call>
 TqStatus Opening(const char* action, Call call)
 {
     return Guarded([&] {
         const TqStatus status = Logged(action, call);
         if (status != TQ_OK)
-            if (const auto path = InstalledLogPath())
-                WriteKeptLines(*path);
+            WriteKeptLines(InstalledLogPath());
         return status;
     });
 }

@@ -48,9 +48,19 @@ TqStatus CConfiguration::DiscoverBoards(const Families& families, bool signalsOf
 
 TqStatus CConfiguration::OpenBoardFamily(const BoardProbe& probe, bool signalsOff)
 {
-    const ModelPtr model = probe.create ? CQPXModelCache::Load(probe.modelName) : nullptr;
-    if (!model || !model->Suits(ModelClass::Board, probe.family))
+    if (!probe.create)
         return TQ_OK;
+    std::string problem;
+    const ModelPtr model = CQPXModelCache::Load(probe.modelName, &problem);
+    if (model && !model->Suits(ModelClass::Board, probe.family))
+        problem = "it is " + model->Kind() + ", where a board model of the family " +
+                  std::to_string(probe.family) + " is wanted";
+    if (!model || !problem.empty()) {
+        LogError(std::string("no boards of the model ") + probe.modelName + " (family " +
+                     std::to_string(probe.family) + ") are looked for: " + problem,
+                 TQ_NO_BOARD_FOUND);
+        return TQ_OK;
+    }
     for (int device = 0; device <= kMaxDeviceIndex && boards_->GetCount() < kMaxBoards; ++device) {
         const BoardPtr board = probe.create(model);
         board->SetSignalsOff(signalsOff);

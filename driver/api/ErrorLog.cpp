@@ -21,8 +21,9 @@ constexpr size_t kMaxKeptLines = 64;
 struct Log {
     std::mutex mutex;
     std::string path;
-    std::deque<std::string> kept; ///< the latest lines written while no path was named
+    std::deque<std::string> kept; ///< the latest lines that no file has taken
     size_t droppedCount = 0;      ///< lines that fell out of `kept`
+    size_t shownCount = 0;        ///< the oldest lines of `kept` that standard error has had
 };
 
 Log& TheLog()
@@ -56,15 +57,16 @@ bool Append(const std::string& path, const std::vector<std::string>& lines)
     return true;
 }
 
-/// The kept lines, after one that counts those dropped. Call with the log's mutex held.
-std::vector<std::string> KeptLines()
+/// The kept lines from `first` on, after one that counts those dropped when they come first. Call with
+/// the log's mutex held.
+std::vector<std::string> KeptLines(size_t first = 0)
 {
     Log& log = TheLog();
     std::vector<std::string> lines;
-    if (log.droppedCount > 0)
+    if (log.droppedCount > 0 && first == 0)
         lines.push_back(
-            Stamped(std::to_string(log.droppedCount) + " earlier lines were dropped: no log was named"));
-    lines.insert(lines.end(), log.kept.begin(), log.kept.end());
+            Stamped(std::to_string(log.droppedCount) + " earlier lines were dropped: no log has taken them"));
+    lines.insert(lines.end(), log.kept.begin() + static_cast<std::ptrdiff_t>(first), log.kept.end());
     return lines;
 }
 
@@ -72,6 +74,7 @@ void ForgetKeptLines()
 {
     TheLog().kept.clear();
     TheLog().droppedCount = 0;
+    TheLog().shownCount = 0;
 }
 
 void Keep(std::string line)
@@ -80,8 +83,20 @@ void Keep(std::string line)
     if (log.kept.size() == kMaxKeptLines) {
         log.kept.pop_front();
         ++log.droppedCount;
+        log.shownCount -= log.shownCount > 0 ? 1 : 0;
     }
     log.kept.push_back(std::move(line));
+}
+
+/// Shows standard error the kept lines that it has not had yet, in the form of the library's other
+/// messages there: after its name, in place of the time and the process. They stay kept for a file.
+void ShowKeptLines()
+{
+    Log& log = TheLog();
+    for (const std::string& line : KeptLines(log.shownCount))
+        std::fprintf(stderr, "libTessacq: %s", line.c_str() + line.find("] ") + 2);
+    std::fflush(stderr);
+    log.shownCount = log.kept.size();
 }
 
 } // namespace
@@ -104,16 +119,22 @@ void LogError(const std::string& action, TqStatus status)
     if (TheLog().path.empty())
         return Keep(std::move(line));
     std::vector<std::string> lines = KeptLines();
-    lines.push_back(std::move(line));
+    lines.push_back(line);
     if (Append(TheLog().path, lines))
         ForgetKeptLines();
+    else
+        Keep(std::move(line));
 }
 
-void WriteKeptLines(const std::string& path)
+void WriteKeptLines(const std::optional<std::string>& path)
 {
     const std::lock_guard lock(TheLog().mutex);
-    if (TheLog().path.empty() && !TheLog().kept.empty() && Append(path, KeptLines()))
+    if (!TheLog().path.empty() || TheLog().kept.empty())
+        return;
+    if (path && Append(*path, KeptLines()))
         ForgetKeptLines();
+    else
+        ShowKeptLines();
 }
 
 std::optional<std::string> ReadWholeFileOrLog(const std::string& what, const std::string& path,

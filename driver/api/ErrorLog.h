@@ -11,13 +11,14 @@ namespace Driver {
 /// empty path ends the logging to a file.
 void SetErrorLogPath(std::string path);
 
-/// Appends a line with the time, `action` and the status. While no file is named the line is kept, with
-/// the latest few before it, for the file named next; a file that cannot be written is passed over.
+/// Appends a line with the time, `action` and the status. While no file is named, or the one named cannot
+/// be written, the line is kept, with the latest few before it, for the first file that takes them.
 void LogError(const std::string& action, TqStatus status);
 
 /// While no file is named, appends the kept lines to the file at `path` instead, and forgets them once
-/// they are written there.
-void WriteKeptLines(const std::string& path);
+/// they are written there. Without a path, or when its file cannot be written, they go to standard error,
+/// each line once, and stay kept for a file.
+void WriteKeptLines(const std::optional<std::string>& path);
 
 /// Reads a file whole, as ReadWholeFile does. When it cannot, logs `what` (such as "camera file"), the
 /// path and why, with `status`, and answers nothing.

@@ -36,6 +36,17 @@ std::string_view WithoutPlus(std::string_view text)
     return text.starts_with('+') ? text.substr(1) : text;
 }
 
+/// Why a file cannot be opened. A link that leads nowhere says where it leads, since "No such file" for a
+/// name that is listed puzzles.
+std::string OpenProblem(const std::string& path, int error)
+{
+    char target[256];
+    const ssize_t length = error == ENOENT ? readlink(path.c_str(), target, sizeof target) : -1;
+    if (length < 0)
+        return std::strerror(error);
+    return "it is a link to " + std::string(target, static_cast<size_t>(length)) + ", which does not exist";
+}
+
 } // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -82,7 +93,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* p
     // Not blocking, so that a pipe without a writer is refused instead of waited on.
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.IsValid())
-        return refuse(std::strerror(errno));
+        return refuse(OpenProblem(path, errno));
 
     struct stat status {};
     if (fstat(file.Get(), &status) != 0)

@@ -2,6 +2,7 @@
 
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
+#include "protocol/Hfm.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,35 @@ constexpr StaticAttributes kWatchdogCount{kWatchdog.category, kWatchdog.level | 
 
 constexpr uint32_t kPostToGrabbers = 0;
 constexpr uint32_t kPostToAll = 1;
+
+/// What makes an HFM image unfit for any board; for a sound one, that the board's core has the answer.
+std::string HfmFault(std::string_view image)
+{
+    const auto size = static_cast<uint64_t>(image.size());
+    HfmHeader header{};
+    if (size < sizeof header)
+        return "it has " + std::to_string(size) + " bytes, fewer than its header takes";
+    std::memcpy(&header, image.data(), sizeof header);
+    if (header.totalBytes != size)
+        return "its header gives its size as " + std::to_string(header.totalBytes) + " bytes, but it has " +
+               std::to_string(size);
+    if (header.version != kHfmVersion)
+        return "it has the format version " + std::to_string(header.version) + ", where " +
+               std::to_string(kHfmVersion) + " is taken";
+    if (sizeof header + uint64_t{header.entryCount} * sizeof(uint32_t) > size)
+        return "its table of " + std::to_string(header.entryCount) + " entries goes past its end";
+    for (uint32_t index = 0; index < header.entryCount; ++index) {
+        uint32_t offset = 0;
+        HfmEntry entry{};
+        std::memcpy(&offset, image.data() + sizeof header + index * sizeof offset, sizeof offset);
+        if (offset + uint64_t{sizeof entry} > size)
+            return "its entry " + std::to_string(index) + " goes past its end";
+        std::memcpy(&entry, image.data() + offset, sizeof entry);
+        if (offset + uint64_t{sizeof entry} + entry.dataBytes > size)
+            return "the data of its entry " + std::to_string(index) + " go past its end";
+    }
+    return "its layout is sound, so the kernel log says what the board's core found wrong";
+}
 
 using Signaler = CParameterSignaler<CQelCam2000Board>;
 using Handler = CParameterBinder::Handler;
@@ -145,11 +175,11 @@ TqStatus CQelCam2000Board::ReadIdentity()
     return TQ_OK;
 }
 
-TqStatus CQelCam2000Board::ReadFirmwareFile(const char* name, const char* extension, std::string& content)
+TqStatus CQelCam2000Board::ReadFirmwareFile(const char* name, const char* extension, std::string& content,
+                                            std::string& path)
 {
     if (!name)
         return TQ_FILE_NOT_FOUND;
-    std::string path;
     TQ_TRY(BuildFilePath(TQ_PATH_HARD, "", name, extension, path));
     auto file = ReadWholeFileOrLog("firmware file", path, TQ_FILE_NOT_FOUND);
     if (!file)
@@ -168,17 +198,33 @@ TqStatus CQelCam2000Board::SendFirmware(std::string_view image)
 TqStatus CQelCam2000Board::LoadFirmware()
 {
     std::string image;
-    TQ_TRY(ReadFirmwareFile(GetFirmwareName(), "hfm", image));
-    return SendFirmware(image);
+    std::string path;
+    TQ_TRY(ReadFirmwareFile(GetFirmwareName(), "hfm", image, path));
+    const TqStatus status = SendFirmware(image);
+    if (status != TQ_OK)
+        LogError("the board " + deviceName_ + " refused the firmware file " + path + ": " + HfmFault(image),
+                 status);
+    return status;
 }
 
 TqStatus CQelCam2000Board::DownloadBinFirmware()
 {
     std::string image;
-    TQ_TRY(ReadFirmwareFile(GetFirmwareName(), "bin", image));
-    if (image.size() < GetFirmwareSize())
+    std::string path;
+    TQ_TRY(ReadFirmwareFile(GetFirmwareName(), "bin", image, path));
+    if (image.size() < GetFirmwareSize()) {
+        LogError("the firmware file " + path + " has " + std::to_string(image.size()) +
+                     " bytes, fewer than the " + std::to_string(GetFirmwareSize()) + " that the board " +
+                     deviceName_ + " takes",
+                 TQ_INTERNAL_ERROR);
         return TQ_INTERNAL_ERROR;
-    return SendFirmware({image.data(), GetFirmwareSize()});
+    }
+    const TqStatus status = SendFirmware({image.data(), GetFirmwareSize()});
+    if (status != TQ_OK)
+        LogError("the board " + deviceName_ + " refused the firmware file " + path +
+                     "; the kernel log says what its core found wrong",
+                 status);
+    return status;
 }
 
 // ---- Parameters ----

@@ -81,8 +81,9 @@ protected:
     TqStatus LoadFirmware() override;
     /// Sends the first GetFirmwareSize bytes of <firmware name>.bin.
     TqStatus DownloadBinFirmware();
-    /// TQ_FILE_NOT_FOUND when the HARD folder has no such file.
-    static TqStatus ReadFirmwareFile(const char* name, const char* extension, std::string& content);
+    /// TQ_FILE_NOT_FOUND when the HARD folder has no such file. `path` is where it was looked for.
+    static TqStatus ReadFirmwareFile(const char* name, const char* extension, std::string& content,
+                                     std::string& path);
 
     /// Runs the codes of the board model's set of that name; an absent set is empty.
     TqStatus ApplySequences(std::string_view setName, CodeFilter filter = CodeFilter::All);

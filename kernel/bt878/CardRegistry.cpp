@@ -15,8 +15,14 @@ CardRegistry::~CardRegistry()
 
 int32_t CardRegistry::AddFunction(const t_DeviceInfo& info)
 {
-    if (info.vendorId != C878Video::kVendorId || info.deviceId != C878Video::kDeviceId ||
-        deviceCount_ == kCapacity) {
+    if (info.vendorId != C878Video::kVendorId || info.deviceId != C878Video::kDeviceId) {
+        return kRefused;
+    }
+    if (deviceCount_ == kCapacity) {
+        OsPrintk(
+            "PELLIANQUELT: the chip on bus %u, device %u is left out: the core takes no more than %u chips "
+            "while it is loaded\n",
+            info.busNumber, info.slotNumber, kCapacity);
         return kRefused;
     }
     COwned<C878Device> device(new (NonPagedPool) C878Device(deviceCount_));

@@ -158,22 +158,43 @@ std::string SerializeModel(const CQPXSymbolTable& model)
     return std::move(file.bytes);
 }
 
-ModelPtr ParseModel(std::string_view bytes)
+ModelPtr ParseModel(std::string_view bytes, std::string* problem)
 {
-    Reader file(bytes);
-    if (file.ReadWord() != kMagic || file.ReadWord() != kVersion)
+    const auto refuse = [problem](std::string why) -> ModelPtr {
+        if (problem)
+            *problem = std::move(why);
         return nullptr;
+    };
+    Reader file(bytes);
+    if (bytes.empty())
+        return refuse("it is empty");
+    if (file.ReadWord() != kMagic)
+        return refuse("it does not begin as a parameter model does");
+    if (const uint32_t version = file.ReadWord(); version != kVersion)
+        return refuse("it has the format version " + std::to_string(version) + ", where " +
+                      std::to_string(kVersion) + " is read");
 
     auto model = std::make_shared<CQPXSymbolTable>();
     file(model->modelClass, model->family, model->revision, model->boardNames);
-    for (uint32_t count = file.ReadWord(); count > 0; --count) {
-        CQPXObject* symbol = model->Add(static_cast<SymbolType>(file.ReadWord()));
+    for (uint32_t count = file.ReadWord(); count > 0 && !file.HasFailed(); --count) {
+        const uint32_t type = file.ReadWord();
+        CQPXObject* symbol = model->Add(static_cast<SymbolType>(type));
         if (!symbol)
-            return nullptr;
+            return refuse("its symbol " + std::to_string(model->symbols.size()) +
+                          " has the unknown type word " + std::to_string(type));
         VisitSymbol(file, *symbol);
     }
-    if (file.HasFailed() || !file.IsAtEnd() || model->Link())
-        return nullptr;
+    if (file.HasFailed() && model->symbols.empty())
+        return refuse("it ends within its header");
+    if (file.HasFailed())
+        return refuse("it ends within its symbol " + std::to_string(model->symbols.size() - 1));
+    if (!file.IsAtEnd())
+        return refuse("bytes follow its last symbol");
+    if (const auto fault = model->Link()) {
+        const bool isNamed = fault->symbol >= 0 && static_cast<size_t>(fault->symbol) < model->symbols.size();
+        return refuse((isNamed ? "its symbol " + model->symbols[fault->symbol]->name : std::string("it")) +
+                      " is refused: " + fault->reason);
+    }
     return model;
 }
 

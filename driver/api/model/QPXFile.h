@@ -8,7 +8,8 @@ namespace Driver {
 
 std::string SerializeModel(const CQPXSymbolTable& model);
 
-/// A checked and linked model; null for any bytes that are not exactly one.
-ModelPtr ParseModel(std::string_view bytes);
+/// A checked and linked model; null for any bytes that are not exactly one, and then `problem`, when
+/// given, says why.
+ModelPtr ParseModel(std::string_view bytes, std::string* problem = nullptr);
 
 } // namespace Driver

@@ -34,6 +34,16 @@ CQPXObject* CQPXSymbolTable::Add(SymbolType type)
     return symbols.emplace_back(std::move(object)).get();
 }
 
+std::string CQPXSymbolTable::Kind() const
+{
+    const std::string of = family == kAnyFamily ? "of any family" : "of the family " + std::to_string(family);
+    switch (modelClass) {
+    case ModelClass::Board: return "a board model " + of;
+    case ModelClass::Channel: return "a channel model " + of;
+    }
+    return "a model of the class " + std::to_string(static_cast<uint32_t>(modelClass)) + " " + of;
+}
+
 std::optional<ModelFault> CQPXSymbolTable::Link()
 {
     if (const auto fault = IndexSymbols())

@@ -33,6 +33,8 @@ public:
     {
         return modelClass == wantedClass && (family == kAnyFamily || family == wantedFamily);
     }
+    /// What the model is for, in words, such as "a board model of the family 14".
+    std::string Kind() const;
 
     /// By name or alias, in any case; null when absent or of another type.
     const CQPXObject* FindSymbol(std::string_view name, SymbolType type = SymbolType::Any) const;

@@ -11,36 +11,59 @@
 namespace Driver {
 namespace {
 
-/// Empty when there is no such file.
-std::string LocateModel(std::string_view name)
+namespace fs = std::filesystem;
+
+/// Empty when there is no such file, and then `problem` says where it was looked for.
+std::string LocateModel(std::string_view name, std::string& problem)
 {
     std::error_code error;
-    std::string path = std::string(name) + ".qpx";
-    if (!std::filesystem::exists(path, error) && BuildFilePath(TQ_PATH_HARD, "", name, "qpx", path) != TQ_OK)
+    const std::string file = std::string(name) + ".qpx";
+    std::string path = file;
+    if (!fs::exists(path, error) && BuildFilePath(TQ_PATH_HARD, "", name, "qpx", path) != TQ_OK) {
+        problem = "there is no " + file + " in the current folder, and no HARD folder to look in";
         return {};
-    return std::filesystem::canonical(path, error);
+    }
+    std::string found = fs::canonical(path, error);
+    if (found.empty())
+        problem =
+            "there is no " + file + " in the current folder or in " + fs::path(path).parent_path().string();
+    return found;
 }
 
 } // namespace
 
-ModelPtr CQPXModelCache::Load(std::string_view name)
+ModelPtr CQPXModelCache::Load(std::string_view name, std::string* problem)
 {
     static std::mutex mutex;
     static auto* models = new std::map<std::string, std::weak_ptr<const CQPXSymbolTable>>;
 
-    const std::string path = LocateModel(name);
+    std::string why;
+    const auto answer = [&](ModelPtr model) {
+        if (!model && problem)
+            *problem = std::move(why);
+        return model;
+    };
+    const std::string path = LocateModel(name, why);
+    if (path.empty())
+        return answer(nullptr);
+
     const std::lock_guard lock(mutex);
     if (ModelPtr model = (*models)[path].lock())
         return model;
 
     std::erase_if(*models, [](const auto& entry) { return entry.second.expired(); });
-    const bool isRoom = models->size() < kMaxModels;
-    const auto bytes = isRoom && !path.empty()
-                           ? ReadWholeFileOrLog("parameter model", path, TQ_FILE_NOT_FOUND)
-                           : std::nullopt;
-    const ModelPtr model = bytes ? ParseModel(*bytes) : nullptr;
+    if (models->size() >= kMaxModels) {
+        why = "the " + std::to_string(kMaxModels) + " models that may be loaded at once are in use";
+        return answer(nullptr);
+    }
+    const auto bytes = ReadWholeFileOrLog("parameter model", path, TQ_FILE_NOT_FOUND);
+    ModelPtr model = bytes ? ParseModel(*bytes, &why) : nullptr;
+    if (bytes && !model)
+        LogError("the parameter model " + path + " cannot be used: " + why, TQ_DATABASE_ERROR);
+    if (!model)
+        why = path + (bytes ? " cannot be used" : " cannot be read");
     (*models)[path] = model;
-    return model;
+    return answer(model);
 }
 
 } // namespace Driver

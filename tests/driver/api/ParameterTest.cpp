@@ -3,6 +3,8 @@
 
 #include "api/parameters/DualParameterMgr.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace Testing {
@@ -208,6 +210,45 @@ TEST_F(Parameters, CameraFilesApplyInOrderAndStopAtTheFirstRefusal)
         EXPECT_EQ(TqSetParamStr(channel_, TQ_CamFile, name), TQ_FILE_NOT_FOUND) << name;
     EXPECT_EQ(Int(channel_, "Offset"), 0);
     EXPECT_EQ(Text(channel_, "CamFile"), "Small.cam");
+}
+
+TEST_F(Parameters, ACameraFileThatCannotBeUsedIsLoggedWithWhereAndWhy)
+{
+    namespace fs = std::filesystem;
+    const fs::path cameras = root_.Path() / "cameras";
+    const fs::path log = root_.Path() / "Tessacq.log";
+    fs::create_directories(cameras / "Maker/Folder.cam");
+    ASSERT_EQ(mkfifo((cameras / "Maker/Fifo.cam").c_str(), 0600), 0);
+    WriteFile(cameras / "Garbage.cam",
+              "; Title\nImageSizeX = 16\n\x01\x7F\xFE\tgarbage\r\nBufferPitch = 1\n");
+    WriteFile(cameras / "Refused.cam", "ImageSizeX = 99");
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+
+    const struct {
+        std::string name;
+        TqStatus status;
+        std::string logged;
+    } cases[] = {
+        {"Fifo", TQ_FILE_NOT_FOUND,
+         "the camera file " + (cameras / "Maker/Fifo.cam").string() + " cannot be read (not a regular file)"},
+        {"Folder.cam", TQ_FILE_NOT_FOUND,
+         "the camera file " + (cameras / "Maker/Folder.cam").string() + " cannot be read (Is a directory)"},
+        {(cameras / "Maker/Fifo.cam").string(), TQ_FILE_NOT_FOUND,
+         "Fifo.cam cannot be read (not a regular file)"},
+        {"Missing.cam", TQ_FILE_NOT_FOUND,
+         "there is no camera file 'Missing.cam' in " + cameras.string() + " or below it"},
+        {"Garbage", TQ_INVALID_VALUE,
+         "the camera file " + (cameras / "Garbage.cam").string() +
+             ", line 3: '\\x01\\x7F\\xFE\\x09garbage' is not of the form Name = Value: Invalid Value (-13)"},
+        {"Refused.cam", TQ_RANGE_ERROR,
+         "the camera file " + (cameras / "Refused.cam").string() +
+             ", line 1: 'ImageSizeX = 99' is refused: Value not in range (-14)"},
+    };
+    for (const auto& [name, status, logged] : cases) {
+        EXPECT_EQ(TqSetParamStr(channel_, TQ_CamFile, name.c_str()), status) << name;
+        EXPECT_THAT(fs::exists(log) ? ReadFile(log) : "", ::testing::HasSubstr(logged)) << name;
+        fs::remove(log);
+    }
 }
 
 TEST(ParameterNames, MeanWhatTheTablesSayNowInAnySpelling)

@@ -18,6 +18,7 @@ namespace Testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class SharedLibrary : public ::testing::Test {
 protected:
@@ -98,17 +99,34 @@ TEST_F(SharedLibrary, MisuseGetsAStatus)
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
-TEST_F(SharedLibrary, LogsRefusalsAndShrugsAtALogThatCannotBeWritten)
+TEST_F(SharedLibrary, KeepsWhatALogThatCannotBeWrittenRefusesForTheFirstThatTakesIt)
 {
+    namespace fs = std::filesystem;
     ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
-    const std::filesystem::path log = root_.Path() / "Tessacq.log";
-    for (const auto& path : {root_.Path() / "no/such/folder", log}) {
-        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, path.c_str()), TQ_OK);
-        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
-    }
-    EXPECT_THAT(ReadFile(log),
-                HasSubstr("set BoardCount of 0x20000000 to 3: Operation not supported (-7)\n"));
+    const fs::path later = root_.Path() / "later/Tessacq.log";
+    const fs::path log = root_.Path() / "Tessacq.log";
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, later.c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 1), TQ_NOT_SUPPORTED);
+    // Once its folder is there, the named log takes what it refused.
+    fs::create_directory(later.parent_path());
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 2), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, (root_.Path() / "no/such/folder").c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 4), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    const auto refusal = [](int value) {
+        return "set BoardCount of 0x20000000 to " + std::to_string(value) +
+               ": Operation not supported (-7)\n";
+    };
+    const std::string first = ReadFile(later);
+    EXPECT_LT(first.find(refusal(1)), first.find(refusal(2)));
+    EXPECT_NE(first.find(refusal(2)), std::string::npos);
+    const std::string second = ReadFile(log);
+    EXPECT_LT(second.find(refusal(3)), second.find(refusal(4)));
+    EXPECT_NE(second.find(refusal(4)), std::string::npos);
+    EXPECT_THAT(second, Not(HasSubstr(refusal(2))));
 }
 
 TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
@@ -183,13 +201,18 @@ TEST_F(SharedLibrary, LogsWhatKeepsAFolderFromTheConfigurationFile)
 
 TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
 {
-    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    const auto lineCount = [&] {
+        const std::string text = std::filesystem::exists(log) ? ReadFile(log) : "";
+        return static_cast<size_t>(std::ranges::count(text, '\n'));
+    };
+    // A folder without models, so that opening logs only the families whose boards are not looked for.
+    root_.WriteConfiguration("[PARAMETERS]\nHARD=" + (root_.Path() / "etc").string() + "\n");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    const size_t openingCount = lineCount();
     std::filesystem::remove(log);
-    // A folder without models, so that opening logs nothing.
-    root_.WriteConfiguration("[PARAMETERS]\nHARD=" + (root_.Path() / "etc").string() + "\n");
 
     ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
     for (int value = 1; value <= 1000; ++value)
@@ -203,8 +226,9 @@ TEST_F(SharedLibrary, KeepsTheLatestLinesUntilALogIsNamed)
     for (std::string line; std::getline(lines, line);)
         written.push_back(line);
     ASSERT_GE(written.size(), 3u);
-    EXPECT_THAT(written.front(), ::testing::EndsWith("] " + std::to_string(1000 - (written.size() - 2)) +
-                                                     " earlier lines were dropped: no log was named"));
+    EXPECT_THAT(written.front(),
+                ::testing::EndsWith("] " + std::to_string(openingCount + 1000 - (written.size() - 2)) +
+                                    " earlier lines were dropped: no log has taken them"));
     EXPECT_THAT(written[1], HasSubstr("to " + std::to_string(1000 - (written.size() - 3)) + ":"));
     EXPECT_THAT(written[written.size() - 2], HasSubstr("to 1000: Operation not supported (-7)"));
     EXPECT_THAT(written.back(), HasSubstr("to 1001: Operation not supported (-7)"));
@@ -242,6 +266,38 @@ TEST_F(SharedLibrary, AnOpenThatFailsLeavesWhyInTheLogOfTheInstallation)
     const std::string third = ReadFile(installation / "bin/Tessacq.log");
     EXPECT_EQ(third.find(why), third.rfind(why)) << "what was written is not written again";
     EXPECT_FALSE(fs::exists(root_.Path() / "elsewhere.log"));
+}
+
+TEST_F(SharedLibrary, AnOpenThatFailsWithoutALogToWriteSaysWhyOnStandardErrorOnce)
+{
+    namespace fs = std::filesystem;
+    RecordingHost filter{{"/dev/unitqfilter0"}};
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048});
+    const std::string why = "the filter's card 0 has the card type 2048";
+    const auto countOf = [](const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
+
+    const fs::path installation = root_.Path() / "opt/tessacq";
+    for (const std::string& configuration : {std::string("[PARAMETERS]\nHARD=/opt/hard\n"),
+                                             "[PARAMETERS]\nINSTALLDIR=" + installation.string()}) {
+        root_.WriteConfiguration(configuration);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countOf(errors, why), 1u) << configuration << errors;
+        EXPECT_EQ(countOf(errors, "TqOpenDriver: No More Resources (-5)\n"), 1u) << configuration;
+    }
+    ::testing::internal::CaptureStderr();
+    fs::create_directories(installation / "bin");
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_NO_MORE_RESOURCES);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a log that can be written takes them";
+    EXPECT_EQ(countOf(ReadFile(installation / "bin/Tessacq.log"), why), 3u)
+        << "stderr showed them, and kept them";
 }
 
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)

@@ -22,6 +22,23 @@ TEST_F(Boards, TheProbeSkipsMissingDevicesAndReadsEachIdentity)
         EXPECT_EQ(Text(TQ_BOARD + 1, name), value) << name;
 }
 
+TEST_F(Boards, AProbeWithoutAModelOfItsFamilyIsSkippedAndLogged)
+{
+    Open();
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    EXPECT_EQ(Int(TQ_CONFIGURATION, "BoardCount"), 2);
+    const std::string written = ReadFile(log);
+    EXPECT_THAT(written,
+                ::testing::HasSubstr("no boards of the model Missing (family 1) are looked for: there is "
+                                     "no Missing.qpx in the current folder or in " +
+                                     (root_.Path() / "hard").string() + ": No Board Found (-1)\n"));
+    EXPECT_THAT(written,
+                ::testing::HasSubstr("no boards of the model DemoBoard (family 78) are looked for: it is "
+                                     "a board model of the family 77, where a board model of the family "
+                                     "78 is wanted: No Board Found (-1)\n"));
+}
+
 TEST_F(Boards, AFailedOpenLeavesTheDriverClosedAndCanBeTriedAgain)
 {
     host_.On(IOCTL_TQ_GET_PCI_LOCATION, [](const RecordedRequest& request, std::span<uint8_t>) {

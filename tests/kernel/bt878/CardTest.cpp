@@ -174,6 +174,10 @@ TEST(Bt878Cards, ACardThatLacksAChipIsNotOffered)
         machine.Plug(name);
     }
     EXPECT_EQ(machine.Boot().at(2 * 16), kRefused) << "the 17th chip";
+    EXPECT_THAT(machine.KernelLog(),
+                HasSubstr("PELLIANQUELT: the chip on bus " + std::to_string(machine.BoardAt(4).BusNumber()) +
+                          ", device 3 is left out: the core takes no more than 16 "
+                          "chips while it is loaded\n"));
     machine.Remove(machine.BoardAt(0));
 
     Process process(machine);

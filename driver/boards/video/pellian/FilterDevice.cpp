@@ -131,9 +131,18 @@ TqStatus CFilterDevice::AddBoard(uint32_t card, uint32_t type, BoardList& boards
         return TQ_OK;
 
     // A missing model gives a board without one, whose initialisation then fails.
-    ModelPtr model = CQPXModelCache::Load(kind->modelName);
-    if (model && !model->Suits(ModelClass::Board, kind->family))
+    std::string problem;
+    ModelPtr model = CQPXModelCache::Load(kind->modelName, &problem);
+    const std::string theCard =
+        "the filter's card " + std::to_string(card) + " (card type " + std::to_string(type) + ")";
+    if (!model)
+        LogError(theCard + " has no model " + kind->modelName + ": " + problem, TQ_INTERNAL_ERROR);
+    if (model && !model->Suits(ModelClass::Board, kind->family)) {
+        LogError(theCard + " gets no board: its model " + kind->modelName + " is " + model->Kind() +
+                     ", where a board model of the family " + std::to_string(kind->family) + " is wanted",
+                 TQ_DATABASE_ERROR);
         return TQ_DATABASE_ERROR;
+    }
     const std::shared_ptr<CBoardVsh> board = CreatePellianBoard(kind->type, std::move(model));
     if (!board) {
         stop = true;

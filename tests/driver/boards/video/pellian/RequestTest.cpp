@@ -114,8 +114,14 @@ TEST_F(PellianRequests, MakeABoardForEachCardThatIsOffered)
     }
 }
 
-TEST_F(PellianRequests, SkipACardWhoseModelIsForAnotherType)
+TEST_F(PellianRequests, SkipACardWhoseModelIsForAnotherTypeAndSayWhy)
 {
+    const auto why = [](int card) {
+        return "the filter's card " + std::to_string(card) +
+               " (card type 4) gets no board: its model PellianQuelt2Board is a board model of the family "
+               "15, "
+               "where a board model of the family 14 is wanted: Parameter database error (-8)\n";
+    };
     // Models in the current folder come first.
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(BuildDirectory() / "tests/flawed-pellian-models");
@@ -123,12 +129,30 @@ TEST_F(PellianRequests, SkipACardWhoseModelIsForAnotherType)
     EXPECT_EQ(status, TQ_OK);
     EXPECT_EQ(BoardCount(), 1);
     EXPECT_EQ(OpenSystem::Board().Int("BoardType"), TQ_BoardType_PELLIAN);
+    const std::filesystem::path log = root.Path() / "Tessacq.log";
+    EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    EXPECT_THAT(ReadFile(log), testing::HasSubstr(why(0)));
     if (status == TQ_OK)
         TqCloseDriver();
 
     Open({uint32_t(CardType::Oldane), uint32_t(CardType::Quelt2)});
     EXPECT_EQ(status, TQ_DATABASE_ERROR) << "the result of the last card";
     std::filesystem::current_path(previous);
+    EXPECT_THAT(ReadFile(root.Path() / "opt/tessacq/bin/Tessacq.log"), testing::HasSubstr(why(1)));
+}
+
+TEST_F(PellianRequests, SayWhichCardHasNoModel)
+{
+    Sim::PrepareRoot(root.Path());
+    root.WriteConfiguration("[PARAMETERS]\nHARD=" + (root.Path() / "etc").string() +
+                            "\nINSTALLDIR=" + (root.Path() / "opt/tessacq").string() + "\n");
+    Open();
+    EXPECT_EQ(status, TQ_INTERNAL_ERROR);
+    EXPECT_THAT(
+        ReadFile(root.Path() / "opt/tessacq/bin/Tessacq.log"),
+        testing::HasSubstr("the filter's card 0 (card type 4) has no model PellianQuelt2Board: there is no "
+                           "PellianQuelt2Board.qpx in the current folder or in " +
+                           (root.Path() / "etc").string() + ": Internal Error (-4)\n"));
 }
 
 TEST_F(PellianRequests, ShowTheIdentityOfTheCard)

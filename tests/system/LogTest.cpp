@@ -1,0 +1,227 @@
+// What keeps the driver from a board reaches a place where a user reads it: the standard error of the
+// example, the installation's log after a failed open, and the log that a program names.
+#include "sim/Installation.h"
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/system/OpenSystem.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+namespace Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+std::string Program(const char* name)
+{
+    return BuildDirectory() / "bin" / name;
+}
+
+std::string Noise(size_t size)
+{
+    std::string noise(size, '\0');
+    uint32_t state = 1;
+    for (char& byte : noise)
+        byte = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
+    return noise;
+}
+
+/// Runs the example on `boards` under the launcher, on the machine files of `root`. The launcher writes
+/// a configuration file where there is none, so `broken`, when it is there, takes that file's place only
+/// then. As root the programs lose the capabilities that pass over file permissions, as a user has none.
+ProgramResult Grab(const std::string& boards, const fs::path& root, const fs::path& broken = {})
+{
+    const std::string replace = "c=$TESSACQ_ROOT/etc/tessacq.conf; b='" + broken.string() +
+                                "'; if [ -n \"$b\" ]; then rm -rf \"$c\"; "
+                                "if [ -e \"$b\" ] || [ -L \"$b\" ]; then mv \"$b\" \"$c\"; fi; fi; "
+                                "exec \"$0\" \"$@\"";
+    std::vector<std::string> command;
+    if (geteuid() == 0)
+        command = {"setpriv", "--bounding-set=-all", "--inh-caps=-all"};
+    command.insert(command.end(),
+                   {Program("tessacq-sim"), "--boards", boards, "--root", root, "sh", "-c", replace,
+                    Program("tessacq-grab"), "0", "VID1", "PAL.cam", "1", root / "frame.ppm"});
+    return RunProgram(command);
+}
+
+// The Quelt 2 is found through the filter, whose boards need their models while the driver opens: a
+// configuration file without the folder of the models fails the open, before a program can name a log.
+TEST(Logs, ABrokenConfigurationFileNamesItselfOnTheStandardErrorOfTheExample)
+{
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string logged;
+    } cases[] = {
+        {"missing", [](const fs::path& file) { fs::remove(file); },
+         "cannot be read (No such file or directory)"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); },
+         "cannot be read (Is a directory)"},
+        {"empty", [](const fs::path& file) { WriteFile(file, ""); }, "is empty"},
+        {"blank", [](const fs::path& file) { WriteFile(file, " \n\t\r\n"); }, "is empty"},
+        {"random bytes", [](const fs::path& file) { WriteFile(file, Noise(4096)); },
+         "has no section [PARAMETERS]"},
+        {"unreadable",
+         [](const fs::path& file) {
+             WriteFile(file, "[PARAMETERS]\nHARD=/opt/hard\n");
+             fs::permissions(file, fs::perms::none);
+         },
+         "cannot be read (Permission denied)"},
+        {"without [PARAMETERS]", [](const fs::path& file) { WriteFile(file, "HARD=/opt/hard\n"); },
+         "has no section [PARAMETERS]"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "cannot be read (not a regular file)"},
+        {"of 65 MiB",
+         [](const fs::path& file) {
+             WriteFile(file, "[PARAMETERS]\n");
+             fs::resize_file(file, uint64_t{65} << 20);
+         },
+         "cannot be read (68157440 bytes, more than the 67108864 that are read whole)"},
+        {"a dangling link",
+         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone.conf", file); },
+         "cannot be read (it is a link to "},
+        {"without INSTALLDIR", [](const fs::path& file) { WriteFile(file, "[PARAMETERS]\nCAMERAS=/c\n"); },
+         "has no key HARD in its section [PARAMETERS]"},
+    };
+    for (const auto& [what, make, logged] : cases) {
+        const TemporaryDirectory root;
+        const fs::path broken = root / "etc/broken";
+        fs::create_directory(root / "etc");
+        make(broken);
+        const ProgramResult grab = Grab("quelt2", root.Path(), broken);
+
+        EXPECT_EQ(grab.status, 1) << what;
+        EXPECT_THAT(grab.errors, HasSubstr("libTessacq: the configuration file " +
+                                           (root / "etc/tessacq.conf").string() + " " + logged))
+            << what;
+        EXPECT_THAT(grab.errors, HasSubstr("libTessacq: TqOpenDriver: Internal Error (-4)\n")) << what;
+        EXPECT_THAT(grab.errors, testing::EndsWith("tessacq-grab: TqOpenDriver: status -4\n")) << what;
+    }
+}
+
+/// A root of the launcher whose HARD folder is a copy of the shipped one, so that a test may damage it.
+class CopiedHardFolder {
+public:
+    CopiedHardFolder()
+    {
+        fs::copy(Sim::DataDirectory() / "hard", hard_);
+        WriteFile(root_ / "etc/tessacq.conf", "[PARAMETERS]\nHARD=" + hard_.string() +
+                                                  "\nINSTALLDIR=" + (root_ / "opt/tessacq").string() + "\n");
+    }
+
+    const fs::path& Root() const { return root_.Path(); }
+    fs::path Hard(const std::string& name) const { return hard_ / name; }
+    std::string InstalledLog() const
+    {
+        const fs::path log = root_ / "opt/tessacq/bin/Tessacq.log";
+        return fs::exists(log) ? ReadFile(log) : "";
+    }
+
+private:
+    TemporaryDirectory root_;
+    fs::path hard_ = root_ / "hard";
+};
+
+std::string WithVersion(std::string image, uint32_t version)
+{
+    constexpr size_t kVersionOffset = 96;
+    std::memcpy(image.data() + kVersionOffset, &version, sizeof version);
+    return image;
+}
+
+TEST(Logs, ARefusedFirmwareFileIsNamedWithWhatIsWrongWithIt)
+{
+    const std::string image = ReadFile(Sim::DataDirectory() / "hard/Wardel.hfm");
+    const struct {
+        const char* what;
+        std::string content;
+        std::string logged;
+    } cases[] = {
+        {"empty", "", "it has 0 bytes, fewer than its header takes"},
+        {"random bytes", Noise(4096), "its header gives its size as "},
+        {"cut short", image.substr(0, image.size() / 2),
+         "its header gives its size as " + std::to_string(image.size()) + " bytes, but it has " +
+             std::to_string(image.size() / 2)},
+        {"of another version", WithVersion(image, 2), "it has the format version 2, where 1 is taken"},
+    };
+    for (const auto& [what, content, logged] : cases) {
+        const CopiedHardFolder machine;
+        WriteFile(machine.Hard("Wardel.hfm"), content);
+        const ProgramResult grab = Grab("wardel", machine.Root());
+
+        EXPECT_EQ(grab.status, 1) << what;
+        EXPECT_THAT(machine.InstalledLog(), HasSubstr("the board wardel0 refused the firmware file " +
+                                                      machine.Hard("Wardel.hfm").string() + ": " + logged))
+            << what;
+        EXPECT_THAT(grab.errors, HasSubstr("TqOpenDriver: status -4")) << what;
+    }
+}
+
+TEST(Logs, ABitstreamFileThatIsTooShortIsNamedWithItsSize)
+{
+    const CopiedHardFolder machine;
+    WriteFile(machine.Hard("ebn2.bin"), Noise(100));
+    const ProgramResult grab = Grab("ebon", machine.Root());
+
+    EXPECT_EQ(grab.status, 1);
+    EXPECT_THAT(machine.InstalledLog(), HasSubstr("the firmware file " + machine.Hard("ebn2.bin").string() +
+                                                  " has 100 bytes, fewer than the "));
+    EXPECT_THAT(machine.InstalledLog(), HasSubstr(" that the board ebon0 takes: Internal Error (-4)\n"));
+    EXPECT_THAT(grab.errors, HasSubstr("TqOpenDriver: status -4"));
+}
+
+TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
+{
+    const struct {
+        const char* what;
+        std::string content;
+        std::string logged;
+    } damages[] = {
+        {"empty", "", "it is empty"},
+        {"random bytes", Noise(4096), "it does not begin as a parameter model does"},
+    };
+    for (const auto& [what, content, logged] : damages) {
+        for (const char* model : {"PellianWardelBoard.qpx", "PellianWardel.qpx"}) {
+            const SimulatedSystem system({"wardel"});
+            const fs::path hard = system.Root().Path() / "hard";
+            fs::copy(Sim::DataDirectory() / "hard", hard);
+            WriteFile(hard / model, content);
+            system.Root().WriteConfiguration("[PARAMETERS]\nHARD=" + hard.string() + "\n");
+            const fs::path log = system.Root().Path() / "Tessacq.log";
+
+            ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+            EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+            // A channel that takes its model from the board that it is given.
+            TqHandle channel = 0;
+            EXPECT_EQ(TqCreate(TQ_CHANNEL, &channel), TQ_OK);
+            const TqStatus selected = TqSetParamInt(channel, TQ_DriverIndex, 0);
+            EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+            const std::string boardModel = (hard / "PellianWardelBoard.qpx").string();
+            const bool isBoardModel = model == std::string("PellianWardelBoard.qpx");
+            EXPECT_EQ(selected, isBoardModel ? TQ_NO_BOARD_FOUND : TQ_INTERNAL_ERROR) << what << model;
+            const std::string written = fs::exists(log) ? ReadFile(log) : "";
+            EXPECT_THAT(written,
+                        HasSubstr("the parameter model " + (hard / model).string() +
+                                  " cannot be used: " + logged + ": Parameter database error (-8)\n"))
+                << what << model;
+            if (isBoardModel) {
+                EXPECT_THAT(written,
+                            HasSubstr("no boards of the model PellianWardelBoard (family 27) are looked "
+                                      "for: " +
+                                      boardModel + " cannot be used: No Board Found (-1)\n"))
+                    << what;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace Testing
