@@ -4,7 +4,8 @@
 # configuration, and that the build tree was left as it was. Installing again keeps what users changed in the
 # camera folder; uninstalling removes the rest and keeps that folder. Against each tree it builds the example
 # and an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim. The
-# example and the README's C build without a warning as C and as C++.
+# example and the README's C build without a warning as C and as C++. Below C++20 the image library's headers
+# say that they need it.
 #
 # Usage: InstallTest.sh BUILD_DIR SOURCE_DIR SONAME HAS_STUDIO [COMPILER_FLAG...]
 set -euo pipefail
@@ -118,6 +119,21 @@ build_and_run() {
     PKG_CONFIG_PATH=$pkgconfig compile imavio "${CXX:-c++}" -I"$scratch/shadow" -Wall -Werror "${flags[@]}" \
         -o "$scratch/$name/imavio-check" "$source/tests/system/install/ImavioCheck.cpp"
     "$scratch/$name/imavio-check" "$scratch/$name"
+}
+
+# Below C++20 each public header of the image library either builds, or fails first with the message that
+# names the standard, before anything else that the compiler cannot parse at that level.
+check_language_level() {
+    local include=$1 header first
+    while IFS= read -r -d '' header; do
+        first=$(echo "#include \"${header#"$include"/}\"" |
+            "${CXX:-c++}" -std=c++17 -fsyntax-only -Wfatal-errors -x c++ -I"$include" - 2>&1 | grep -m 1 ' error: ' || true)
+        [[ -z $first || $first == *"needs C++20: compile with -std=c++20"* ]] ||
+            fail "${header#"$include"/} fails below C++20 without saying that it needs C++20: $first"
+    done < <(find "$include/Imavio.h" "$include/Imavio" -name '*.h' -print0)
+    echo '#include <Imavio.h>' | "${CXX:-c++}" -std=c++17 -fsyntax-only -x c++ -I"$include" - 2>/dev/null &&
+        fail "Imavio.h builds below C++20"
+    return 0
 }
 
 # Writes each ```c block of the Markdown files into FOLDER as a program of its own: a block without a main()
@@ -313,5 +329,6 @@ build_and_run "$build/lib/pkgconfig" "$build/bin/tessacq-sim" "in build"
 
 # What the documentation shows builds clean for C and C++ programs alike.
 build_documented_lines "$prefixTree/lib/pkgconfig"
+check_language_level "$prefixTree/include"
 
 echo "install test: the installed trees build and run the example (${SECONDS} s)"
