@@ -14,15 +14,16 @@
 #define TQ_NO_PARAM_ID 0xFFFFC000u
 
 /*
- * In C the constants are enumerators. In C++ they are typed constants instead: there, arithmetic between
- * two enumerations of different types is deprecated, and an id plus a signal (TQ_SignalEnable +
- * TQ_SIG_SURFACE_PROCESSING) or minus a status (TQ_ErrorDesc - TQ_TIMEOUT) would mix two of them.
+ * In C the constants are enumerators, of type int. In C++ they are int constants instead, so that they
+ * choose the same overloads, deduce the same types and compare with the same signedness as in C; but
+ * they are not enumerators, since there arithmetic between two enumerations of different types is
+ * deprecated, and an id plus a signal (TQ_SignalEnable + TQ_SIG_SURFACE_PROCESSING) or minus a status
+ * (TQ_ErrorDesc - TQ_TIMEOUT) would mix two of them.
  */
 #ifdef __cplusplus
-#define TQ_PARAMETER(name, number) \
-    constexpr TqParamId TQ_##name = static_cast<TqParamId>(number) << TQ_PARAM_ELEMENT_BITS;
-#define TQ_ALIAS(alias, name) constexpr TqParamId TQ_##alias = TQ_##name;
-#define TQ_ITEM(name, item, value) constexpr int32_t TQ_##name##_##item = (value);
+#define TQ_PARAMETER(name, number) constexpr int TQ_##name = (number) << TQ_PARAM_ELEMENT_BITS;
+#define TQ_ALIAS(alias, name) constexpr int TQ_##alias = TQ_##name;
+#define TQ_ITEM(name, item, value) constexpr int TQ_##name##_##item = (value);
 #define TQ_SAME_ITEMS(name, other)
 #include "tessacq_params.def"
 #else

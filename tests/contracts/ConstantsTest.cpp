@@ -1,4 +1,4 @@
-// C and C++ programs see the same parameter constants, although the header gives them other types.
+// C and C++ programs see the same parameter constants, although C sees enumerators and C++ int constants.
 #include "ConstantsInC.h"
 
 #include "tessacq_params.h"

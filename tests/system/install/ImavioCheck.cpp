@@ -2,6 +2,11 @@
 // format that needs the library's dependencies, and reads it back.
 #include <Imavio.h>
 
+// The language level that the build asked for, which the flags of imavio.pc must not change.
+#if defined(REQUESTED_CPLUSPLUS) && __cplusplus != REQUESTED_CPLUSPLUS
+#error "the flags of imavio.pc changed the language level of the program"
+#endif
+
 #include <cstdio>
 #include <string>
 

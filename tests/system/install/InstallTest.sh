@@ -4,7 +4,8 @@
 # configuration, and that the build tree was left as it was. Installing again keeps what users changed in the
 # camera folder; uninstalling removes the rest and keeps that folder. Against each tree it builds the example
 # and an image-library program with pkg-config alone, and runs the example under that tree's tessacq-sim. The
-# example and the README's C build without a warning as C and as C++.
+# example and the README's C build without a warning as C and as C++. The flags of the pkg-config files leave
+# the language level to the program, and the image library's headers name the one that they need.
 #
 # Usage: InstallTest.sh BUILD_DIR SOURCE_DIR SONAME HAS_STUDIO [COMPILER_FLAG...]
 set -euo pipefail
@@ -115,9 +116,29 @@ build_and_run() {
             [[ ! -e $folder/$part ]] || fail "imavio.pc puts $folder, with $part/ in it, on the include path"
         done
     done
-    PKG_CONFIG_PATH=$pkgconfig compile imavio "${CXX:-c++}" -I"$scratch/shadow" -Wall -Werror "${flags[@]}" \
+    # It is built at a later level than the library's own, which imavio.pc must leave as the program chose it,
+    # and links with what imavio.pc gives alone.
+    local level
+    level=$(echo __cplusplus | "${CXX:-c++}" -std=c++23 -E -P -x c++ - | tail -n 1)
+    PKG_CONFIG_PATH=$pkgconfig compile imavio "${CXX:-c++}" -std=c++23 -DREQUESTED_CPLUSPLUS="$level" \
+        -I"$scratch/shadow" -Wall -Werror "${flags[@]}" \
         -o "$scratch/$name/imavio-check" "$source/tests/system/install/ImavioCheck.cpp"
     "$scratch/$name/imavio-check" "$scratch/$name"
+}
+
+# Below C++20 each public header of the image library either builds, or fails first with the message that
+# names the standard, before anything else that the compiler cannot parse at that level.
+check_language_level() {
+    local include=$1 header first
+    while IFS= read -r -d '' header; do
+        first=$(echo "#include \"${header#"$include"/}\"" |
+            "${CXX:-c++}" -std=c++17 -fsyntax-only -Wfatal-errors -x c++ -I"$include" - 2>&1 | grep -m 1 ' error: ' || true)
+        [[ -z $first || $first == *"needs C++20: compile with -std=c++20"* ]] ||
+            fail "${header#"$include"/} fails below C++20 without saying that it needs C++20: $first"
+    done < <(find "$include/Imavio.h" "$include/Imavio" -name '*.h' -print0)
+    echo '#include <Imavio.h>' | "${CXX:-c++}" -std=c++17 -fsyntax-only -x c++ -I"$include" - 2>/dev/null &&
+        fail "Imavio.h builds below C++20"
+    return 0
 }
 
 # Writes each ```c block of the Markdown files into FOLDER as a program of its own: a block without a main()
@@ -145,17 +166,20 @@ extract_c_blocks() {
 }
 
 # The example and the C that the README and docs/ show build without a warning against the pkg-config files
-# in FOLDER, as C11 and as C++ at the language level that imavio.pc gives (C++20), as a program that uses
-# both libraries is built.
+# in FOLDER, as C11 and as C++ at the compiler's own language level, with the flags of both libraries, as a
+# program that uses both is built.
 build_documented_lines() {
     local pkgconfig=$1 out="$scratch/documented" program name
     mkdir "$out"
     (($(extract_c_blocks "$out" "$source/README.md" "$source"/docs/*.md) > 0)) || fail "the README shows no C"
     for program in "$source"/examples/*.c "$out"/snippet*.c; do
         name=$(basename "$program" .c)
-        PKG_CONFIG_PATH=$pkgconfig compile tessacq "${CC:-cc}" -std=c11 -O2 -Wall -Wextra -Werror "${flags[@]}" \
-            -o "$out/$name-c" "$program" 2>"$out/$name-c.log" ||
+        # As on a system whose linker records every library that it is given, unless told otherwise.
+        PKG_CONFIG_PATH=$pkgconfig compile "tessacq imavio" "${CC:-cc}" -std=c11 -O2 -Wall -Wextra -Werror "${flags[@]}" \
+            -Wl,--no-as-needed -o "$out/$name-c" "$program" 2>"$out/$name-c.log" ||
             { cat "$out/$name-c.log" >&2; fail "${program#"$source"/} does not build as C11 without a warning"; }
+        ! readelf -d "$out/$name-c" | grep -qE 'NEEDED.*\[lib(hwy|jpeg|X11)\.' ||
+            fail "${program#"$source"/} needs the image library's dependencies without calling into it"
         PKG_CONFIG_PATH=$pkgconfig compile "tessacq imavio" "${CXX:-c++}" -O2 -Wall -Wextra -Werror "${flags[@]}" \
             -o "$out/$name-c++" -x c++ "$program" -x none 2>"$out/$name-c++.log" ||
             { cat "$out/$name-c++.log" >&2; fail "${program#"$source"/} does not build as C++ without a warning"; }
@@ -313,5 +337,6 @@ build_and_run "$build/lib/pkgconfig" "$build/bin/tessacq-sim" "in build"
 
 # What the documentation shows builds clean for C and C++ programs alike.
 build_documented_lines "$prefixTree/lib/pkgconfig"
+check_language_level "$prefixTree/include"
 
 echo "install test: the installed trees build and run the example (${SECONDS} s)"

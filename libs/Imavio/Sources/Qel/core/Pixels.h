@@ -1,6 +1,10 @@
 // The fifteen pixel types. They are plain values: default construction leaves them unset.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "The image library needs C++20: compile with -std=c++20 or a later standard"
+#endif
+
 #include <cstdint>
 
 /// A pixel that is one number, and converts to and from it.

@@ -1,5 +1,9 @@
 #pragma once
 
+#if __cplusplus < 202002L
+#error "The image library needs C++20: compile with -std=c++20 or a later standard"
+#endif
+
 namespace Zendrel::Color {
 
 /// Components run from 0 to 255.

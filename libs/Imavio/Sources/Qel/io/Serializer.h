@@ -1,6 +1,10 @@
 // The byte streams of archives. Fields travel as they lie in memory, without names or framing.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "The image library needs C++20: compile with -std=c++20 or a later standard"
+#endif
+
 #include <bit>
 #include <cstdint>
 #include <string>
