@@ -3,7 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <span>
 #include <thread>
+#include <vector>
 
 namespace Testing {
 namespace {
@@ -315,17 +320,30 @@ TEST(GainOffsetTest, GrayLevelsUseAFixedPointGainThatNeverWraps)
 }
 
 // Destinations this large are written with streaming stores from the first pixel that starts a vector.
+// The levels to expect are worked out once and compared a row at a time: pixel by pixel, the checks of
+// every vector form would take minutes under the thread sanitizer.
 template <class Gray>
 void ExpectGainsOnLargeImage(int width, int height)
 {
+    using Sample = typename Gray::Sample;
     ExactImage<Gray> source(width, height);
     FillRandom(source, width);
+    std::vector<Sample> levels(std::size_t{std::numeric_limits<Sample>::max()} + 1);
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        levels[level] = Sample(std::clamp<std::int64_t>((std::int64_t(level) * 48 >> 5) + 100, 0, Gray(-1)));
+    const auto rowOf = [width](const ZROI<Gray>& image, int y) {
+        return std::span(static_cast<const Sample*>(image.GetGenericImagePtr(0, y)), std::size_t(width));
+    };
+    std::vector<std::vector<Sample>> expected(height);
+    for (int y = 0; y < height; ++y)
+        std::ranges::transform(rowOf(source, y), std::back_inserter(expected[y]),
+                               [&](Sample level) { return levels[level]; });
+
     ForEachSimdTarget([&] {
         GuardedRoi<Gray> result(width, height);
         ImgGainOffset(&source, &result, 1.5f, 100);
-        ExpectMapped(source, result, [](Gray level) {
-            return Gray(std::clamp<std::int64_t>((level * 48 >> 5) + 100, 0, Gray(-1)));
-        });
+        for (int y = 0; y < height; ++y)
+            ASSERT_TRUE(std::ranges::equal(rowOf(result, y), expected[y])) << "row " << y;
     });
 }
 
