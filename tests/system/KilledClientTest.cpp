@@ -5,12 +5,20 @@
 #include "support/IpcObjects.h"
 #include "support/Wait.h"
 
+#include "protocol/IpcKey.h"
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 using namespace Testing;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -145,6 +153,51 @@ TEST(KilledClientRoot, TakesWhatItsLastUserLeftAlongWhenItGoes)
         EXPECT_THAT(Surviving(left).segments, IsEmpty());
         EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
     }
+}
+
+// What a root's clean-up removes is what the driver itself would: an object that nobody uses, and only
+// while nobody holds its key file, as a process does from making the object until it counts as its user.
+TEST(KilledClientRoot, KeepsTheObjectsThatAProcessIsMakingOrUses)
+{
+    const TemporaryDirectory root;
+    const auto makeKeyFile = [&](const std::string& name) {
+        WriteFile(root / "tmp" / name, "");
+        return root / "tmp" / name;
+    };
+    const auto keyOf = [](const std::filesystem::path& keyFile) {
+        return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
+    };
+    const auto holdFile = [](const std::filesystem::path& keyFile) {
+        const int held = open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(flock(held, LOCK_EX), 0);
+        return held;
+    };
+
+    const std::filesystem::path beingMadeFile = makeKeyFile("semBeingMade");
+    const int beingMade = semget(keyOf(beingMadeFile), 2, IPC_CREAT | 0600);
+    const std::filesystem::path openedFile = makeKeyFile("semOpened");
+    const int opened = semget(keyOf(openedFile), 2, IPC_CREAT | 0600);
+    sembuf countAsOpener{1, 1, SEM_UNDO};
+    ASSERT_EQ(semop(opened, &countAsOpener, 1), 0);
+    const std::filesystem::path attachingFile = makeKeyFile("shmAttaching");
+    const int attaching = shmget(keyOf(attachingFile), 4096, IPC_CREAT | 0600);
+    ASSERT_GE(beingMade, 0);
+    ASSERT_GE(attaching, 0);
+    const int heldFiles[] = {holdFile(beingMadeFile), holdFile(attachingFile)};
+
+    RemoveAbandonedIpcObjects(root / "tmp");
+    EXPECT_THAT(Surviving({{beingMade, opened}, {attaching}}).semaphoreSets, ElementsAre(beingMade, opened));
+    EXPECT_THAT(Surviving({{}, {attaching}}).segments, ElementsAre(attaching));
+    EXPECT_TRUE(std::filesystem::exists(beingMadeFile) && std::filesystem::exists(attachingFile));
+
+    for (const int held : heldFiles)
+        close(held);
+    RemoveAbandonedIpcObjects(root / "tmp");
+    EXPECT_THAT(Surviving({{beingMade, opened}, {attaching}}).semaphoreSets, ElementsAre(opened));
+    EXPECT_THAT(Surviving({{}, {attaching}}).segments, IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(beingMadeFile) || std::filesystem::exists(attachingFile));
+    EXPECT_TRUE(std::filesystem::exists(openedFile));
+    semctl(opened, 0, IPC_RMID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),
