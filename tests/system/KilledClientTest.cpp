@@ -3,6 +3,7 @@
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/IpcObjects.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Wait.h"
 
 #include "protocol/IpcKey.h"
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -198,6 +200,54 @@ TEST(KilledClientRoot, KeepsTheObjectsThatAProcessIsMakingOrUses)
     EXPECT_FALSE(std::filesystem::exists(beingMadeFile) || std::filesystem::exists(attachingFile));
     EXPECT_TRUE(std::filesystem::exists(openedFile));
     semctl(opened, 0, IPC_RMID);
+}
+
+// A run that was interrupted leaves the folders of the tests that it killed, with the objects of their
+// roots. The next run takes away what nobody uses any more, and only that.
+TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    const auto keyOf = [](const std::filesystem::path& keyFile) {
+        return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
+    };
+    // A test that is killed with its folder and a set in its root; the set may outlive it, still open.
+    const auto killedTest = [&](bool setOutlivesIt) {
+        int pipeEnds[2];
+        EXPECT_EQ(pipe(pipeEnds), 0);
+        const pid_t test = fork();
+        if (test == 0) {
+            const auto* folder = new TemporaryDirectory;
+            WriteFile(*folder / "tmp/semLeft", "");
+            const int set = semget(keyOf(*folder / "tmp/semLeft"), 2, IPC_CREAT | 0600);
+            // Counted without undo, it stays counted after the test dies, as another user's opening would.
+            sembuf countAsOpener{1, 1, 0};
+            if (setOutlivesIt)
+                semop(set, &countAsOpener, 1);
+            (void)!write(pipeEnds[1], &set, sizeof set);
+            pause();
+        }
+        int set = -1;
+        EXPECT_EQ(read(pipeEnds[0], &set, sizeof set), static_cast<ssize_t>(sizeof set));
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        kill(test, SIGKILL);
+        waitpid(test, nullptr, 0);
+        return set;
+    };
+    const int abandoned = killedTest(false);
+    const int stillOpen = killedTest(true);
+    const TemporaryDirectory living;
+    std::filesystem::create_directory(temporary / "tessacq-test-unmarked");
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Path()), {}), 4);
+
+    const std::vector<std::filesystem::path> removed = RemoveAbandonedTemporaryDirectories(temporary.Path());
+    EXPECT_EQ(removed.size(), 1u);
+    EXPECT_THAT(Surviving({{abandoned, stillOpen}, {}}).semaphoreSets, ElementsAre(stillOpen));
+    EXPECT_TRUE(std::filesystem::exists(living.Path()));
+    EXPECT_TRUE(std::filesystem::exists(temporary / "tessacq-test-unmarked"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Path()), {}), 3);
+    semctl(stillOpen, 0, IPC_RMID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),
