@@ -4,9 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <iterator>
+#include <cstring>
 #include <limits>
-#include <span>
 #include <thread>
 #include <vector>
 
@@ -331,19 +330,25 @@ void ExpectGainsOnLargeImage(int width, int height)
     std::vector<Sample> levels(std::size_t{std::numeric_limits<Sample>::max()} + 1);
     for (std::size_t level = 0; level < levels.size(); ++level)
         levels[level] = Sample(std::clamp<std::int64_t>((std::int64_t(level) * 48 >> 5) + 100, 0, Gray(-1)));
-    const auto rowOf = [width](const ZROI<Gray>& image, int y) {
-        return std::span(static_cast<const Sample*>(image.GetGenericImagePtr(0, y)), std::size_t(width));
+    const auto rowOf = [](const ZROI<Gray>& image, int y) {
+        return static_cast<const Sample*>(image.GetGenericImagePtr(0, y));
     };
-    std::vector<std::vector<Sample>> expected(height);
-    for (int y = 0; y < height; ++y)
-        std::ranges::transform(rowOf(source, y), std::back_inserter(expected[y]),
-                               [&](Sample level) { return levels[level]; });
+    std::vector<Sample> expected(std::size_t(width) * height);
+    const Sample* level = levels.data();
+    for (int y = 0; y < height; ++y) {
+        const Sample* from = rowOf(source, y);
+        Sample* to = &expected[std::size_t(y) * width];
+        for (int x = 0; x < width; ++x)
+            to[x] = level[from[x]];
+    }
 
     ForEachSimdTarget([&] {
         GuardedRoi<Gray> result(width, height);
         ImgGainOffset(&source, &result, 1.5f, 100);
         for (int y = 0; y < height; ++y)
-            ASSERT_TRUE(std::ranges::equal(rowOf(result, y), expected[y])) << "row " << y;
+            ASSERT_EQ(
+                std::memcmp(rowOf(result, y), &expected[std::size_t(y) * width], width * sizeof(Sample)), 0)
+                << "row " << y;
     });
 }
 
