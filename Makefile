@@ -38,6 +38,7 @@ run: ## build, then start the studio on simulated boards (without a display, gra
 test: ## build and run every test
 	@scripts/install-packages build test bench
 	$(call build-preset,release,all tests)
+	build/release/tests/bin/remove-abandoned-test-folders
 	ctest --preset release --parallel $(JOBS) --label-exclude whole
 
 check: check-format check-layers check-tidy check-asan check-tsan ## format, layering, clang-tidy, and the tests under the sanitizers

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -25,6 +27,8 @@ constexpr int kUsageError = 2;
 constexpr int kCannotRun = 126;
 constexpr int kNotFound = 127;
 constexpr int kKilledBySignal = 128;
+/// How long a program that is asked to end may take before it is killed.
+constexpr std::chrono::seconds kEndGrace{5};
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
 sigset_t AwaitedSignals()
@@ -74,14 +78,34 @@ int Start(std::span<char*> command, pid_t& program)
     return error;
 }
 
+/// Passes on what the program is sent. A program that is asked to end (SIGTERM) and has not within
+/// kEndGrace is killed, so that the launcher can still clean up after it.
 int AwaitExitStatus(pid_t program, const sigset_t& signals)
 {
+    using Clock = std::chrono::steady_clock;
+    constexpr Clock::time_point kNever = Clock::time_point::max();
+    Clock::time_point killAt = kNever;
     int status = 0;
     while (waitpid(program, &status, WNOHANG) == 0) {
         siginfo_t info;
+        int signal = 0;
+        if (killAt == kNever) {
+            signal = sigwaitinfo(&signals, &info);
+        } else if (const auto left = killAt - Clock::now(); left > Clock::duration::zero()) {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            const timespec timeout{seconds.count(), std::chrono::nanoseconds(left - seconds).count()};
+            signal = sigtimedwait(&signals, &info, &timeout);
+        } else {
+            // Still our child, not reaped: the id cannot have gone to another process.
+            kill(program, SIGKILL);
+            killAt = kNever;
+        }
         // What the terminal sends has reached the program by itself.
-        if (sigwaitinfo(&signals, &info) > 0 && info.si_signo != SIGCHLD && info.si_code != SI_KERNEL)
-            kill(program, info.si_signo);
+        if (signal <= 0 || signal == SIGCHLD || info.si_code == SI_KERNEL)
+            continue;
+        kill(program, signal);
+        if (signal == SIGTERM && killAt == kNever)
+            killAt = Clock::now() + kEndGrace;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : kKilledBySignal + WTERMSIG(status);
 }

@@ -1,31 +1,14 @@
 #include "sim/launcher/TemporaryRoot.h"
 
-#include "protocol/IpcKey.h"
-
-#include <sys/sem.h>
-#include <sys/shm.h>
+#include "protocol/IpcObjects.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 namespace Launcher {
-namespace {
 
 namespace fs = std::filesystem;
-
-void RemoveIpcObject(const fs::path& keyFile)
-{
-    const key_t key = ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
-    if (key == -1)
-        return;
-    const std::string name = keyFile.filename();
-    if (const int set = name.starts_with("sem") ? semget(key, 0, 0) : -1; set >= 0)
-        semctl(set, 0, IPC_RMID);
-    if (const int segment = name.starts_with("shm") ? shmget(key, 0, 0) : -1; segment >= 0)
-        shmctl(segment, IPC_RMID, nullptr);
-}
-
-} // namespace
 
 TemporaryRoot::TemporaryRoot()
 {
@@ -40,7 +23,7 @@ TemporaryRoot::~TemporaryRoot()
     std::error_code error;
     for (fs::directory_iterator entry(path_ / "tmp", error); !error && entry != end(entry);
          entry.increment(error))
-        RemoveIpcObject(entry->path());
+        Protocol::RemoveIfAbandoned(entry->path().c_str());
     fs::remove_all(path_, error);
 }
 

@@ -5,7 +5,7 @@
 namespace Launcher {
 
 /// A fresh folder for a machine's files. It goes with the object, and so do the semaphores and the
-/// shared memory that a killed program has left under its key files.
+/// shared memory that a killed program has left under its key files, unless a process still uses them.
 class TemporaryRoot {
 public:
     TemporaryRoot();

@@ -150,6 +150,13 @@ std::optional<Clock::Role> Clock::RoleOfThisThread()
     return threadRole;
 }
 
+size_t Clock::ListenersWaiting()
+{
+    const auto lock = Lock();
+    return std::ranges::count_if(waiters_,
+                                 [](const Waiter* waiter) { return waiter->role == Role::Listener; });
+}
+
 std::thread Clock::StartThread(Task task)
 {
     const auto lock = Lock();

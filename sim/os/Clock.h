@@ -86,6 +86,9 @@ public:
     void Stop();
     bool IsClockThread() const { return std::this_thread::get_id() == threadId_; }
     static std::optional<Role> RoleOfThisThread();
+    /// How many threads wait inside a core for an event, as a library's listening threads do once they
+    /// have handled every event so far. For tests that let the library catch up before time moves on.
+    size_t ListenersWaiting();
     /// Starts a kernel thread, which counts as running from this call on.
     std::thread StartThread(Task task);
 

@@ -7,50 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace Testing {
-namespace {
-
-/// The process group of a process, or -1 when it has gone.
-pid_t GroupOf(pid_t process)
-{
-    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // The name in parentheses may hold spaces; the state and the parent come after it.
-    const size_t nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos)
-        return -1;
-    std::istringstream fields(line.substr(nameEnd + 1));
-    std::string state;
-    pid_t parent = -1;
-    pid_t group = -1;
-    fields >> state >> parent >> group;
-    return group;
-}
-
-void KillGroupButLeader(pid_t group)
-{
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename();
-        if (!std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const pid_t process = std::stoi(name);
-        if (process != group && GroupOf(process) == group)
-            kill(process, SIGKILL);
-    }
-}
-
-} // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments)
 {
@@ -86,14 +47,12 @@ ChildProcess::~ChildProcess()
 {
     if (status_)
         return;
-    constexpr std::chrono::seconds kGrace{5};
-    // A program under the launcher goes too, even when it does not end when asked. The launcher is
-    // killed last, so that it can still clean up after the program.
+    // Longer than the launcher gives a program that it was asked to end, so that it can still clean up.
+    constexpr std::chrono::seconds kGrace{10};
+    // Signals go to the group itself: while the program is not reaped, its group's id cannot go to
+    // another, and they reach only what it started.
     kill(-id_, SIGTERM);
-    if (!WaitUntil([this] { return HasEnded(); }, kGrace)) {
-        KillGroupButLeader(id_);
-        (void)WaitUntil([this] { return HasEnded(); }, kGrace);
-    }
+    (void)WaitUntil([this] { return HasEnded(); }, kGrace);
     kill(-id_, SIGKILL);
     Wait();
 }

@@ -17,9 +17,10 @@ IpcObjects IpcObjectsOf(const std::filesystem::path& keyFolder);
 /// Those of `objects` that still exist.
 IpcObjects Surviving(const IpcObjects& objects);
 
-/// Removes the objects of the key files in `keyFolder` that nobody uses any more: a segment that no
-/// process has attached, a set that no process has open. The driver removes them itself when its last
-/// user ends well; a user that was killed leaves them, and they would last until the machine restarts.
+/// Removes the objects of the key files in `keyFolder` that nobody uses any more, and their files, by the
+/// driver's own rule and under the files' locks (Protocol::RemoveIfAbandoned). The driver removes them
+/// itself when its last user ends well; a user that was killed leaves them, and they would last until the
+/// machine restarts. A segment is given a moment for the mappings of a process just killed to go.
 void RemoveAbandonedIpcObjects(const std::filesystem::path& keyFolder);
 /// As RemoveAbandonedIpcObjects, for each root in the tree of `folder`: a test may keep a machine's root
 /// inside a folder of its own.

@@ -3,14 +3,24 @@
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/IpcObjects.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Wait.h"
 
+#include "protocol/IpcKey.h"
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 using namespace Testing;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -145,6 +155,99 @@ TEST(KilledClientRoot, TakesWhatItsLastUserLeftAlongWhenItGoes)
         EXPECT_THAT(Surviving(left).segments, IsEmpty());
         EXPECT_THAT(Surviving(left).semaphoreSets, IsEmpty());
     }
+}
+
+// What a root's clean-up removes is what the driver itself would: an object that nobody uses, and only
+// while nobody holds its key file, as a process does from making the object until it counts as its user.
+TEST(KilledClientRoot, KeepsTheObjectsThatAProcessIsMakingOrUses)
+{
+    const TemporaryDirectory root;
+    const auto makeKeyFile = [&](const std::string& name) {
+        WriteFile(root / "tmp" / name, "");
+        return root / "tmp" / name;
+    };
+    const auto keyOf = [](const std::filesystem::path& keyFile) {
+        return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
+    };
+    const auto holdFile = [](const std::filesystem::path& keyFile) {
+        const int held = open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(flock(held, LOCK_EX), 0);
+        return held;
+    };
+
+    const std::filesystem::path beingMadeFile = makeKeyFile("semBeingMade");
+    const int beingMade = semget(keyOf(beingMadeFile), 2, IPC_CREAT | 0600);
+    const std::filesystem::path openedFile = makeKeyFile("semOpened");
+    const int opened = semget(keyOf(openedFile), 2, IPC_CREAT | 0600);
+    sembuf countAsOpener{1, 1, SEM_UNDO};
+    ASSERT_EQ(semop(opened, &countAsOpener, 1), 0);
+    const std::filesystem::path attachingFile = makeKeyFile("shmAttaching");
+    const int attaching = shmget(keyOf(attachingFile), 4096, IPC_CREAT | 0600);
+    ASSERT_GE(beingMade, 0);
+    ASSERT_GE(attaching, 0);
+    const int heldFiles[] = {holdFile(beingMadeFile), holdFile(attachingFile)};
+
+    RemoveAbandonedIpcObjects(root / "tmp");
+    EXPECT_THAT(Surviving({{beingMade, opened}, {attaching}}).semaphoreSets, ElementsAre(beingMade, opened));
+    EXPECT_THAT(Surviving({{}, {attaching}}).segments, ElementsAre(attaching));
+    EXPECT_TRUE(std::filesystem::exists(beingMadeFile) && std::filesystem::exists(attachingFile));
+
+    for (const int held : heldFiles)
+        close(held);
+    RemoveAbandonedIpcObjects(root / "tmp");
+    EXPECT_THAT(Surviving({{beingMade, opened}, {attaching}}).semaphoreSets, ElementsAre(opened));
+    EXPECT_THAT(Surviving({{}, {attaching}}).segments, IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(beingMadeFile) || std::filesystem::exists(attachingFile));
+    EXPECT_TRUE(std::filesystem::exists(openedFile));
+    semctl(opened, 0, IPC_RMID);
+}
+
+// A run that was interrupted leaves the folders of the tests that it killed, with the objects of their
+// roots. The next run takes away what nobody uses any more, and only that.
+TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    const auto keyOf = [](const std::filesystem::path& keyFile) {
+        return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
+    };
+    // A test that is killed with its folder and a set in its root; the set may outlive it, still open.
+    const auto killedTest = [&](bool setOutlivesIt) {
+        int pipeEnds[2];
+        EXPECT_EQ(pipe(pipeEnds), 0);
+        const pid_t test = fork();
+        if (test == 0) {
+            const auto* folder = new TemporaryDirectory;
+            WriteFile(*folder / "tmp/semLeft", "");
+            const int set = semget(keyOf(*folder / "tmp/semLeft"), 2, IPC_CREAT | 0600);
+            // Counted without undo, it stays counted after the test dies, as another user's opening would.
+            sembuf countAsOpener{1, 1, 0};
+            if (setOutlivesIt)
+                semop(set, &countAsOpener, 1);
+            (void)!write(pipeEnds[1], &set, sizeof set);
+            pause();
+        }
+        int set = -1;
+        EXPECT_EQ(read(pipeEnds[0], &set, sizeof set), static_cast<ssize_t>(sizeof set));
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        kill(test, SIGKILL);
+        waitpid(test, nullptr, 0);
+        return set;
+    };
+    const int abandoned = killedTest(false);
+    const int stillOpen = killedTest(true);
+    const TemporaryDirectory living;
+    std::filesystem::create_directory(temporary / "tessacq-test-unmarked");
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Path()), {}), 4);
+
+    const std::vector<std::filesystem::path> removed = RemoveAbandonedTemporaryDirectories(temporary.Path());
+    EXPECT_EQ(removed.size(), 1u);
+    EXPECT_THAT(Surviving({{abandoned, stillOpen}, {}}).semaphoreSets, ElementsAre(stillOpen));
+    EXPECT_TRUE(std::filesystem::exists(living.Path()));
+    EXPECT_TRUE(std::filesystem::exists(temporary / "tessacq-test-unmarked"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Path()), {}), 3);
+    semctl(stillOpen, 0, IPC_RMID);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),

@@ -1,6 +1,6 @@
 #include "api/os/KeyFile.h"
 
-#include "protocol/IpcKey.h"
+#include "protocol/IpcObjects.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,8 +12,7 @@
 namespace Driver {
 namespace {
 
-// The folder is public: follow no link that somebody left there, and never block on a pipe.
-constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+constexpr int kFlags = Protocol::kKeyFileFlags;
 
 FileDescriptor OpenOrCreate(const std::string& path)
 {
@@ -47,19 +46,6 @@ KeyFile::KeyFile(std::string path) : path_(std::move(path))
     } while (file_.IsValid() && WasRemoved(file_));
 }
 
-KeyFile::KeyFile(std::string path, std::try_to_lock_t)
-    : path_(std::move(path)), file_(open(path_.c_str(), kFlags))
-{
-    if (!file_.IsValid())
-        return;
-    if (flock(file_.Get(), LOCK_EX | LOCK_NB) != 0) {
-        file_ = FileDescriptor();
-    } else if (WasRemoved(file_)) {
-        flock(file_.Get(), LOCK_UN);
-        file_ = FileDescriptor();
-    }
-}
-
 KeyFile::~KeyFile()
 {
     // Closing alone would leave it locked if another thread has forked meanwhile.
@@ -69,7 +55,7 @@ KeyFile::~KeyFile()
 
 key_t KeyFile::Key() const
 {
-    return file_.IsValid() ? ftok(path_.c_str(), Protocol::IpcProjectByte(path_.c_str())) : -1;
+    return file_.IsValid() ? Protocol::IpcKeyOf(path_.c_str()) : -1;
 }
 
 void KeyFile::Remove() const

@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <mutex>
 #include <string>
 
 namespace Driver {
@@ -18,8 +17,6 @@ class KeyFile {
 public:
     /// Blocks while another thread or process holds the file.
     explicit KeyFile(std::string path);
-    /// Takes the file only when it exists and nobody holds it; never makes it and never blocks.
-    KeyFile(std::string path, std::try_to_lock_t);
     ~KeyFile();
 
     bool IsHeld() const { return file_.IsValid(); }

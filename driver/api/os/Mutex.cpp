@@ -3,6 +3,7 @@
 #include "api/os/KeyFile.h"
 #include "portability/CriticalSection.h"
 #include "portability/RootPath.h"
+#include "protocol/IpcObjects.h"
 
 #include <sys/sem.h>
 
@@ -63,25 +64,6 @@ public:
             file.Remove();
     }
 
-    /// Removes the set of `path` when it has no openers, and the file when no set is left. Each opener
-    /// counts for as long as it lives, and opening or closing holds the file, so nothing can be lost.
-    static void RemoveIfAbandoned(const std::string& path)
-    {
-        const KeyFile file(path, std::try_to_lock);
-        const key_t key = file.Key();
-        if (key == -1)
-            return;
-        const int id = semget(key, 0, 0);
-        if (id < 0 && errno == ENOENT) {
-            file.Remove();
-            return;
-        }
-        semid_ds status{};
-        const bool isOurs = Control(id, IPC_STAT, {.buf = &status}) && status.sem_nsems == kSemaphoreCount;
-        if (isOurs && semctl(id, kOpeners, GETVAL) == 0 && semctl(id, 0, IPC_RMID) == 0)
-            file.Remove();
-    }
-
     void Lock()
     {
         threads_.lock();
@@ -99,22 +81,12 @@ public:
 
     /// Where the key files lie, each named after its mutex.
     static constexpr std::string_view kFolder = "/tmp";
-    static constexpr std::string_view kFilePrefix = "sem";
+    static constexpr std::string_view kFilePrefix = Protocol::kSemaphoreSetPrefix;
 
 private:
-    enum : unsigned short { kLock, kOpeners, kSemaphoreCount };
-
-    /// The argument that semctl takes, which each program declares itself.
-    union ControlArgument {
-        int value;
-        semid_ds* buf;
-        unsigned short* array;
-    };
-
-    static bool Control(int id, int command, ControlArgument argument)
-    {
-        return semctl(id, 0, command, argument) == 0;
-    }
+    static constexpr unsigned short kLock = Protocol::kMutexLock;
+    static constexpr unsigned short kOpeners = Protocol::kMutexOpeners;
+    static constexpr int kSemaphoreCount = Protocol::kMutexSemaphoreCount;
 
     bool Operate(std::span<sembuf> operations) const
     {
@@ -155,8 +127,9 @@ void CMutex::RemoveAbandoned(std::string_view prefix)
         if (fileName.starts_with(filePrefix))
             names.push_back(fileName.substr(Semaphore::kFilePrefix.size()));
     }
+    // Each opener counts for as long as it lives, and opening or closing holds the file.
     for (const std::string& name : names)
-        Semaphore::RemoveIfAbandoned(Semaphore::PathOf(name));
+        Protocol::RemoveIfAbandoned(Semaphore::PathOf(name).c_str());
 }
 
 void CMutex::Lock()

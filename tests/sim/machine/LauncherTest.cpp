@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 
 #include <gmock/gmock.h>
+#include <sys/sem.h>
 #include <sys/shm.h>
 
 #include <csignal>
@@ -89,11 +90,19 @@ TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
     const int segment =
         shmget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 16, IPC_CREAT | 0600);
     ASSERT_GE(segment, 0);
+    // A process outside still has this one open, as a driver's mutex counts its openers.
+    const fs::path usedFile = root / "tmp/semStillUsed";
+    Testing::WriteFile(usedFile, "");
+    const int used =
+        semget(ftok(usedFile.c_str(), Protocol::IpcProjectByte(usedFile.c_str())), 2, IPC_CREAT | 0600);
+    sembuf countAsOpener{1, 1, SEM_UNDO};
+    ASSERT_EQ(semop(used, &countAsOpener, 1), 0);
 
     launcher.Signal(SIGTERM);
     EXPECT_EQ(launcher.Wait(), 128 + SIGTERM);
     EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(shmctl(segment, IPC_RMID, nullptr), -1);
+    EXPECT_EQ(semctl(used, 0, IPC_RMID), 0) << "removed while in use";
 }
 
 // A test's handle on the launcher takes the program along when it goes, even one that does not end when

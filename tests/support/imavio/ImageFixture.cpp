@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <span>
 
 namespace Testing {
 
@@ -26,12 +27,18 @@ void ExpectSentinelAround(const ZGenericROI& roi)
     const int endByte = ((roi.GetTotalOrgX() + roi.GetWidth()) * roi.GetBitsPerPixel() + 7) / 8;
     const int pitchBytes = image->GetRowPitch();
 
+    // Only the bytes outside the ROI: on a large image the inside would cost minutes under a sanitizer.
+    const auto isSentinel = [](std::uint8_t byte) { return byte == kSentinel; };
     for (int y = 0; y < image->GetHeight(); ++y) {
         const auto* row = static_cast<const std::uint8_t*>(image->GetGenericImagePtr(0, y));
         const bool crossesRoi = y >= top && y < top + roi.GetHeight();
-        for (int byte = 0; byte < pitchBytes; ++byte) {
-            if (row[byte] != kSentinel && !(crossesRoi && byte >= firstByte && byte < endByte))
-                FAIL() << "byte " << byte << " of image row " << y << " was written, outside the ROI";
+        const std::span<const std::uint8_t> before(row, crossesRoi ? firstByte : pitchBytes);
+        const std::span<const std::uint8_t> after(row + (crossesRoi ? endByte : pitchBytes),
+                                                  crossesRoi ? pitchBytes - endByte : 0);
+        for (const auto part : {before, after}) {
+            if (const auto written = std::ranges::find_if_not(part, isSentinel); written != part.end())
+                FAIL() << "byte " << &*written - row << " of image row " << y
+                       << " was written, outside the ROI";
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Resources/IconCollection.h"
 #include "Resources/ResourceManager.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/FileDialog.h"
 #include "WidgetsBase/MainTimer.h"
 #include "WidgetsBase/WindowHelpers.h"
@@ -183,6 +184,8 @@ void GuiTest::TearDown()
 {
     EXPECT_EQ(dialogs_->steps.size(), 0u) << "announced dialogs did not come";
     Pump();
+    // A file dialog that the test no longer sees would otherwise get its work in the next test.
+    EXPECT_TRUE(PumpUntil([] { return !WidgetsBase::ChoosersAreGoing(); })) << "a file dialog stayed";
     while (!wxTopLevelWindows.empty())
         delete wxTopLevelWindows.back();
 }

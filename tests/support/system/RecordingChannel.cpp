@@ -88,6 +88,7 @@ void RecordingChannel::Record(const TqCallbackInfo& info)
     if (info.Signal == TQ_SIG_SURFACE_PROCESSING && frames_.size() < kMaxFrames)
         frames_.push_back(Frame::Of(info.SignalInfo));
     signals_.push_back(info.Signal);
+    framesHandled_ += info.Signal == TQ_SIG_SURFACE_PROCESSING;
 }
 
 TqStatus RecordingChannel::Activate()
@@ -101,12 +102,35 @@ void RecordingChannel::Forget()
     const std::lock_guard lock(mutex_);
     signals_.clear();
     frames_.clear();
+    framesHandled_ = 0;
 }
 
 std::vector<int32_t> RecordingChannel::Run()
 {
     Require(Activate(), "ChannelState = ACTIVE");
     EXPECT_TRUE(WaitFor(TQ_SIG_END_CHANNEL_ACTIVITY));
+    return Signals();
+}
+
+std::vector<int32_t> RecordingChannel::Play(SimulatedSystem& system)
+{
+    constexpr std::chrono::milliseconds kStep{1};
+    Sim::Clock& clock = system.Machine().GetClock();
+    Require(Activate(), "ChannelState = ACTIVE");
+    // Each listening thread of the library waits again once it has handled the event that woke it.
+    size_t listeners = 0;
+    const auto hasCaughtUp = [&] {
+        const size_t waiting = clock.ListenersWaiting();
+        listeners = std::max(listeners, waiting);
+        return waiting == listeners && framesHandled_ == Int("Elapsed_Fr");
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        if (Count(TQ_SIG_END_CHANNEL_ACTIVITY) != 0)
+            return true;
+        if (hasCaughtUp())
+            clock.Advance(kStep);
+        return false;
+    }));
     return Signals();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace Testing {
@@ -48,6 +49,10 @@ public:
     void Forget();
     /// One whole activity; answers its signals.
     std::vector<int32_t> Run();
+    /// One whole activity on the stepped clock of `system`, which moves a millisecond at a time and only
+    /// once the library has handled every event of the machine and each frame's callback has returned.
+    /// However slowly the host runs the library's threads, no frame then finds its surfaces taken.
+    std::vector<int32_t> Play(SimulatedSystem& system);
     /// False when that many have not come within the tests' patience.
     [[nodiscard]] bool WaitFor(int32_t signal, size_t count = 1) const;
 
@@ -64,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<int32_t> signals_;
     std::vector<Frame> frames_;
+    std::atomic<int32_t> framesHandled_ = 0;
 };
 
 } // namespace Testing

@@ -2,6 +2,7 @@
 
 #include "Debugging/LogTrace.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/ChooserDialog.h"
 
 #include <wx/filedlg.h>
 
@@ -166,11 +167,11 @@ void KWT_Logger::InitMenuItems(wxMenuBar* menuBar)
 
 void KWT_Logger::AskForLogFile()
 {
-    wxFileDialog dialog(nullptr, "Save to log file", "", "TessacqStudio.log", "*.log",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
+    const auto dialog = WidgetsBase::MakeChooser<wxFileDialog>(
+        nullptr, "Save to log file", "", "TessacqStudio.log", "*.log", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog->ShowModal() != wxID_OK)
         return;
-    m_pFile = std::make_unique<wxFFile>(dialog.GetPath(), "w");
+    m_pFile = std::make_unique<wxFFile>(dialog->GetPath(), "w");
     m_pLogStderr = std::make_unique<KWT_LogStderr>(m_pFile->fp());
 }
 

@@ -1,6 +1,9 @@
 #include "WidgetsBase/FileBrowsePanel.h"
 
+#include "WidgetsBase/ChooserDialog.h"
+
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -54,10 +57,10 @@ void FileBrowsePanel::Init(const wxString& dir, const wxString& file, const wxSt
 void FileBrowsePanel::OnBrowse(wxCommandEvent&)
 {
     const wxFileName current(path_->GetValue());
-    wxFileDialog dialog(this, dialogMessage_, current.GetPath(), current.GetFullName(), wildcard_,
-                        dialogStyle_);
-    if (dialog.ShowModal() == wxID_OK)
-        path_->SetValue(dialog.GetPath());
+    const auto dialog = MakeChooser<wxFileDialog>(this, dialogMessage_, current.GetPath(),
+                                                  current.GetFullName(), wildcard_, dialogStyle_);
+    if (dialog->ShowModal() == wxID_OK)
+        path_->SetValue(dialog->GetPath());
 }
 
 } // namespace Zendrel::TessacqStudio::WidgetsBase

@@ -2,6 +2,7 @@
 
 #include "Environment/Configuration.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/MessageDialog.h"
 
 #include <wx/filedlg.h>
@@ -51,10 +52,10 @@ int FileDialog::Show(wxWindow* parent, const std::string& message, wxFileName& f
                      bool open, const std::string& defaultFile, const std::string& defaultDir)
 {
     const long style = (open ? wxFD_OPEN : wxFD_SAVE | wxFD_OVERWRITE_PROMPT) | wxFD_CHANGE_DIR;
-    wxFileDialog dialog(parent, ToWx(message), StartFolder(defaultDir), ToWx(defaultFile), Wildcard(type),
-                        style);
-    while (dialog.ShowModal() == wxID_OK) {
-        file.Assign(dialog.GetPath());
+    const auto dialog = MakeChooser<wxFileDialog>(parent, ToWx(message), StartFolder(defaultDir),
+                                                  ToWx(defaultFile), Wildcard(type), style);
+    while (dialog->ShowModal() == wxID_OK) {
+        file.Assign(dialog->GetPath());
         if (!open || file.FileExists())
             return wxID_OK;
         ShowMessage(parent, kInvalidName, wxOK);
@@ -65,11 +66,12 @@ int FileDialog::Show(wxWindow* parent, const std::string& message, wxFileName& f
 int FileDialog::Show(wxWindow* parent, const std::string& message, Imavio::Utils::Vector<std::string>& files,
                      FileFilter::Type type, const std::string& defaultDir)
 {
-    wxFileDialog dialog(parent, ToWx(message), StartFolder(defaultDir), "", Wildcard(type),
-                        wxFD_OPEN | wxFD_MULTIPLE | wxFD_CHANGE_DIR);
-    while (dialog.ShowModal() == wxID_OK) {
+    const auto dialog =
+        MakeChooser<wxFileDialog>(parent, ToWx(message), StartFolder(defaultDir), "", Wildcard(type),
+                                  wxFD_OPEN | wxFD_MULTIPLE | wxFD_CHANGE_DIR);
+    while (dialog->ShowModal() == wxID_OK) {
         wxArrayString paths;
-        dialog.GetPaths(paths);
+        dialog->GetPaths(paths);
         if (AllExist(paths)) {
             files.Clear();
             for (const wxString& path : paths)

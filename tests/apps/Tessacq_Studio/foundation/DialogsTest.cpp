@@ -1,5 +1,6 @@
 #include "Environment/Configuration.h"
 #include "Tools/Exception.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/EraseDialog.h"
 #include "WidgetsBase/FileBrowsePanel.h"
 #include "WidgetsBase/FileDialog.h"
@@ -9,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
+#include <wx/filedlg.h>
 
 namespace {
 
@@ -16,6 +18,21 @@ using namespace testing;
 using namespace Zendrel::TessacqStudio;
 using namespace Zendrel::TessacqStudio::WidgetsBase;
 using Dialogs = Testing::GuiTest;
+
+/// The file chooser inside a dialog of the toolkit, which holds the chooser's state.
+GtkWidget* FindChooserWidget(GtkWidget* widget)
+{
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindChooserWidget(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
 
 TEST_F(Dialogs, MessageBoxesCarryTheStudiosCaptionAndAnswerTheButton)
 {
@@ -167,6 +184,23 @@ TEST_F(FileDialogs, FillTheBrowsePanelUnlessCancelled)
     Click(Find(panel, "..."));
     EXPECT_EQ(panel->GetPath(), picture_);
     Screenshot(panel, "file-browse");
+}
+
+// A save dialog's chooser looks at the proposed name a moment after it was set, and a folder that it still
+// loads keeps it after it was destroyed: it must not go before it has looked.
+TEST_F(FileDialogs, GoOnlyOnceTheToolkitHasDoneWhatItQueuedForThem)
+{
+    GtkWidget* widget = nullptr;
+    bool hasLooked = false;
+    {
+        const auto chooser = MakeChooser<wxFileDialog>(Frame(), "Save", folder_, "x.log", "*.log", wxFD_SAVE);
+        widget = GTK_WIDGET(g_object_ref(FindChooserWidget(chooser->GetHandle())));
+        const auto looked = +[](GtkWidget*, bool* flag) { *flag = true; };
+        g_signal_connect(widget, "selection-changed", G_CALLBACK(looked), &hasLooked);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return hasLooked; }));
+    g_signal_handlers_disconnect_by_data(widget, &hasLooked);
+    g_object_unref(widget);
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <thread>
+#include <vector>
 
 namespace Testing {
 namespace {
@@ -315,17 +319,36 @@ TEST(GainOffsetTest, GrayLevelsUseAFixedPointGainThatNeverWraps)
 }
 
 // Destinations this large are written with streaming stores from the first pixel that starts a vector.
+// The levels to expect are worked out once and compared a row at a time: pixel by pixel, the checks of
+// every vector form would take minutes under the thread sanitizer.
 template <class Gray>
 void ExpectGainsOnLargeImage(int width, int height)
 {
+    using Sample = typename Gray::Sample;
     ExactImage<Gray> source(width, height);
     FillRandom(source, width);
+    std::vector<Sample> levels(std::size_t{std::numeric_limits<Sample>::max()} + 1);
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        levels[level] = Sample(std::clamp<std::int64_t>((std::int64_t(level) * 48 >> 5) + 100, 0, Gray(-1)));
+    const auto rowOf = [](const ZROI<Gray>& image, int y) {
+        return static_cast<const Sample*>(image.GetGenericImagePtr(0, y));
+    };
+    std::vector<Sample> expected(std::size_t(width) * height);
+    const Sample* level = levels.data();
+    for (int y = 0; y < height; ++y) {
+        const Sample* from = rowOf(source, y);
+        Sample* to = &expected[std::size_t(y) * width];
+        for (int x = 0; x < width; ++x)
+            to[x] = level[from[x]];
+    }
+
     ForEachSimdTarget([&] {
         GuardedRoi<Gray> result(width, height);
         ImgGainOffset(&source, &result, 1.5f, 100);
-        ExpectMapped(source, result, [](Gray level) {
-            return Gray(std::clamp<std::int64_t>((level * 48 >> 5) + 100, 0, Gray(-1)));
-        });
+        for (int y = 0; y < height; ++y)
+            ASSERT_EQ(
+                std::memcmp(rowOf(result, y), &expected[std::size_t(y) * width], width * sizeof(Sample)), 0)
+                << "row " << y;
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 using namespace Testing;
 using testing::ElementsAre;
@@ -102,15 +103,20 @@ TEST(PellianChannels, MoveToTheChipOfTheirConnector)
 TEST(PellianChannels, FillTheSurfacesOfTheirOwnSlots)
 {
     // The second channel's surfaces take the card's next slots; the core numbers its transfers from 0.
-    OpenSystem system{{"jask"}};
+    // Its third frame goes into its first surface again: the clock waits for the callback to give it
+    // back, however long that takes on a busy host.
+    OpenSystem system{{"jask"}, Sim::Clock::Mode::Stepped};
     RecordingChannel first(0, "VID1", "PAL.cam");
     RecordingChannel second(0, "VID2", "PAL.cam");
     for (RecordingChannel* channel : {&first, &second}) {
         channel->Set("SurfaceCount", 2);
         channel->Set("SeqLength_Fr", 3);
     }
-    EXPECT_EQ(first.Run().back(), kEnd);
-    EXPECT_EQ(second.Run().back(), kEnd);
+    second.onSignal = [](const TqCallbackInfo&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    EXPECT_EQ(first.Play(system).back(), kEnd);
+    EXPECT_EQ(second.Play(system).back(), kEnd);
     ASSERT_EQ(second.Frames().size(), 3u);
     for (const Frame& frame : second.Frames())
         EXPECT_TRUE(ShowsTestCard(frame, {Sim::PixelFormat::Bgr24}, 1));

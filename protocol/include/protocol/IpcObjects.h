@@ -1,0 +1,140 @@
+// The System V objects that the driver's processes share through key files, and when one is left over.
+// Every process that makes, uses or removes them must agree on it: the driver, the simulator's launcher
+// and the tests' clean-up.
+#pragma once
+
+#include "protocol/IpcKey.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+namespace Protocol {
+
+/// A named mutex is a set of these semaphores. The lock is free at 0, and the openers count the
+/// processes that have the set open.
+enum MutexSemaphore : unsigned short { kMutexLock, kMutexOpeners, kMutexSemaphoreCount };
+
+/// What a key file keys, by the first letters of its name: "sem<name>" a named mutex's set, "shm<name>"
+/// a memory segment.
+enum class IpcKind { SemaphoreSet, Segment };
+inline constexpr std::string_view kSemaphoreSetPrefix = "sem";
+inline constexpr std::string_view kSegmentPrefix = "shm";
+
+/// Nothing for a file that keys neither.
+constexpr std::optional<IpcKind> IpcKindOf(std::string_view fileName)
+{
+    if (fileName.starts_with(kSemaphoreSetPrefix))
+        return IpcKind::SemaphoreSet;
+    if (fileName.starts_with(kSegmentPrefix))
+        return IpcKind::Segment;
+    return std::nullopt;
+}
+
+/// How every process opens a key file. The folder may be public: follow no link that somebody left there,
+/// and never block on a pipe.
+inline constexpr int kKeyFileFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+/// The key of the object of a key file; -1 when the file is not there.
+inline key_t IpcKeyOf(const char* keyFilePath)
+{
+    return ftok(keyFilePath, IpcProjectByte(keyFilePath));
+}
+
+/// The id of the existing object of a key file; -1 when there is none, errno telling why.
+inline int IpcObjectOf(const char* keyFilePath, IpcKind kind)
+{
+    const key_t key = IpcKeyOf(keyFilePath);
+    if (key == -1)
+        return -1;
+    return kind == IpcKind::SemaphoreSet ? semget(key, 0, 0) : shmget(key, 0, 0);
+}
+
+namespace Detail {
+
+/// The argument that semctl takes, which each program declares itself.
+union SemaphoreControl {
+    int value;
+    semid_ds* buf;
+    unsigned short* array;
+};
+
+inline bool IsUnusedSet(int set)
+{
+    semid_ds status{};
+    return semctl(set, 0, IPC_STAT, SemaphoreControl{.buf = &status}) == 0 &&
+           status.sem_nsems == kMutexSemaphoreCount && semctl(set, kMutexOpeners, GETVAL) == 0;
+}
+
+inline bool IsUnusedSegment(int segment)
+{
+    shmid_ds status{};
+    return shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch == 0;
+}
+
+/// The key file, locked as whoever makes or removes its object locks it, or nothing when it is not there,
+/// when another holds it, or when it went while this waited for it.
+class HeldKeyFile {
+public:
+    explicit HeldKeyFile(const char* path) : descriptor_(open(path, kKeyFileFlags))
+    {
+        struct stat status {};
+        if (descriptor_ >= 0 && (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 ||
+                                 fstat(descriptor_, &status) != 0 || status.st_nlink == 0))
+            Release();
+    }
+    ~HeldKeyFile() { Release(); }
+    HeldKeyFile(const HeldKeyFile&) = delete;
+    HeldKeyFile& operator=(const HeldKeyFile&) = delete;
+
+    bool IsHeld() const { return descriptor_ >= 0; }
+
+private:
+    void Release()
+    {
+        if (descriptor_ < 0)
+            return;
+        // Closing alone would leave it locked if another thread has forked meanwhile.
+        flock(descriptor_, LOCK_UN);
+        close(descriptor_);
+        descriptor_ = -1;
+    }
+
+    int descriptor_;
+};
+
+} // namespace Detail
+
+/// Removes the object of the key file `path`, and then the file, when no process uses the object: a set
+/// that no process has open, a segment that no process has attached. A key file without an object goes
+/// too. Whoever makes, opens, closes or removes an object holds its key file meanwhile, so nothing in use
+/// can be lost; this never blocks for it, and leaves a file that another holds. Answers whether the file
+/// is gone. A process that dies as the last user of an object leaves both behind, and the object lasts
+/// until the machine restarts unless someone removes it.
+inline bool RemoveIfAbandoned(const char* path)
+{
+    const auto fileName = std::string_view(path).substr(std::string_view(path).rfind('/') + 1);
+    const std::optional<IpcKind> kind = IpcKindOf(fileName);
+    const Detail::HeldKeyFile file(path);
+    if (!kind || !file.IsHeld())
+        return false;
+    const int id = IpcObjectOf(path, *kind);
+    if (id < 0) {
+        const bool hasNone = errno == ENOENT;
+        return hasNone && unlink(path) == 0;
+    }
+    const bool isRemoved = *kind == IpcKind::SemaphoreSet
+                               ? Detail::IsUnusedSet(id) && semctl(id, 0, IPC_RMID) == 0
+                               : Detail::IsUnusedSegment(id) && shmctl(id, IPC_RMID, nullptr) == 0;
+    return isRemoved && unlink(path) == 0;
+}
+
+} // namespace Protocol
