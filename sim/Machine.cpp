@@ -193,12 +193,22 @@ void Machine::StartKernelThread(Clock::Task routine)
 
 uint32_t Machine::NextSerialNumber(const std::string& boardName) const
 {
-    // Five digits at most: three from the name and two for the count.
+    // Five digits: three from the name and two for the count, so that a board keeps its number from run
+    // to run and a saved source finds it again. Two names can give the same three digits; the later board
+    // then takes the next number that no board of this machine has, which leaves the numbers of every
+    // machine without such a pair as they are.
     uint32_t hash = 0;
     for (const char c : boardName)
         hash = hash * 31 + static_cast<uint8_t>(c);
     const auto earlier = std::ranges::count(boards_, boardName, [](auto& entry) { return entry.type.name; });
-    return (100 + hash % 500) * 100 + 1 + earlier;
+    uint32_t number = (100 + hash % 500) * 100 + 1 + static_cast<uint32_t>(earlier);
+    const auto isTaken = [this](uint32_t candidate) {
+        return std::ranges::any_of(
+            boards_, [candidate](auto& entry) { return entry.board->SerialNumber() == candidate; });
+    };
+    while (isTaken(number))
+        ++number;
+    return number;
 }
 
 int32_t Machine::Offer(PluggedBoard& plugged, PciFunction& function)

@@ -17,7 +17,7 @@ struct BoardSlot {
     Machine& machine;
     std::string name;
     uint32_t busNumber;    ///< each board has a bus of its own
-    uint32_t serialNumber; ///< depends only on the kind of board and on how many of it came before
+    uint32_t serialNumber; ///< of its own in the machine; the same for the same boards in every run
 };
 
 /// Base of the board models.

@@ -115,7 +115,23 @@ TEST_P(Conformance, TakesRepeatedStatesAndDeletionWhileActive)
     EXPECT_EQ(next.Count(kFrame), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, Conformance, testing::ValuesIn(kEveryFamily),
-                         [](const auto& row) { return std::string(row.param.name); });
+std::string NameOf(const testing::TestParamInfo<BoardUnderTest>& row)
+{
+    return TestNameOf(row.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, Conformance, testing::ValuesIn(kEveryFamily), NameOf);
+
+// The rows' tests are named by the same rule, which takes a board named with a hyphen.
+class RowNames : public testing::TestWithParam<BoardUnderTest> {};
+
+TEST_P(RowNames, TakeTheBoardsNameWithoutItsHyphen)
+{
+    EXPECT_THAT(testing::UnitTest::GetInstance()->current_test_info()->name(),
+                testing::EndsWith("/dravo_cp"));
+}
+
+constexpr BoardUnderTest kHyphenated[] = {{"dravo-cp", "X", "FreeRun640.cam", 0, "Y8", Sim::PixelFormat::Y8}};
+INSTANTIATE_TEST_SUITE_P(Boards, RowNames, testing::ValuesIn(kHyphenated), NameOf);
 
 } // namespace

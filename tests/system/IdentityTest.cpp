@@ -4,6 +4,7 @@
 #include "protocol/V3Boards.h"
 #include "sim/boards/BoardTable.h"
 #include "support/sim/DeviceClient.h"
+#include "support/system/Boards.h"
 #include "support/system/OpenSystem.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +82,7 @@ std::vector<const Sim::BoardType*> EveryKind()
     return kinds;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBoard, Identity, testing::ValuesIn(EveryKind()), [](const auto& row) {
-    std::string name = row.param->name;
-    std::ranges::replace(name, '-', '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(EveryBoard, Identity, testing::ValuesIn(EveryKind()),
+                         [](const auto& row) { return TestNameOf(row.param->name); });
 
 } // namespace

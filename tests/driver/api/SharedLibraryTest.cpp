@@ -240,9 +240,10 @@ TEST_F(SharedLibrary, AnOpenThatFailsLeavesWhyInTheLogOfTheInstallation)
     namespace fs = std::filesystem;
     const fs::path installation = root_.Path() / "opt/tessacq";
     RecordingHost filter{{"/dev/unitqfilter0"}};
-    // A card of a type that the library lacks ends the open.
+    // A card of a type that the library lacks ends the open. Card types are single bits, so two bits are
+    // no card's type, whatever boards are added.
     filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
-    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048});
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {6});
     root_.WriteConfiguration("[PARAMETERS]\nINSTALLDIR=" + installation.string() + "\n");
 
     // Without its bin folder the lines wait for a log that can be written.
@@ -255,7 +256,7 @@ TEST_F(SharedLibrary, AnOpenThatFailsLeavesWhyInTheLogOfTheInstallation)
 
     const std::string both = ReadFile(installation / "bin/Tessacq.log");
     const std::string why =
-        "the filter's card 0 has the card type 2048, which the library does not know: "
+        "the filter's card 0 has the card type 6, which the library does not know: "
         "neither it nor a card after it gets a board: No More Resources (-5)\n";
     EXPECT_THAT(both, HasSubstr("TqOpenDriver: No More Resources (-5)\n"));
     ASSERT_THAT(both, HasSubstr(why));
@@ -273,8 +274,8 @@ TEST_F(SharedLibrary, AnOpenThatFailsWithoutALogToWriteSaysWhyOnStandardErrorOnc
     namespace fs = std::filesystem;
     RecordingHost filter{{"/dev/unitqfilter0"}};
     filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
-    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048});
-    const std::string why = "the filter's card 0 has the card type 2048";
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {6});
+    const std::string why = "the filter's card 0 has the card type 6";
     const auto countOf = [](const std::string& text, const std::string& part) {
         size_t count = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

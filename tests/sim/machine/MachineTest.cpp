@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -108,6 +111,51 @@ TEST(RegisterFile, AppliesEachKindOfBitAndItsGate)
     EXPECT_EQ(registers[0], 0x1234AACFu);
     registers.Reset();
     EXPECT_EQ(registers[0], 0x12345FFFu);
+}
+
+/// A board that only takes its slot, for the numbers that the machine hands out.
+struct Blank : Sim::Board {
+    using Board::Board;
+};
+
+uint32_t PlugBlank(SimulatedMachine& machine, const std::string& name)
+{
+    return machine.Plug({name, "", "", Sim::MakeBoard<Blank>()}).SerialNumber();
+}
+
+// Saved sources name their boards by these numbers, so the shipped boards keep them in every run.
+TEST(SerialNumbers, StayThoseThatSavedSourcesName)
+{
+    const std::pair<const char*, uint32_t> kFirstOfEach[] = {
+        {"oldane", 45701}, {"quelt2", 44501},  {"quelt3i", 32701}, {"ombrel", 46101},  {"kibbet4", 59501},
+        {"jask", 33501},   {"prell", 14301},   {"corrin", 47301},  {"orvane", 32101},  {"wardel", 11901},
+        {"talvo", 32001},  {"ebon", 22001},    {"wenn", 31001},    {"cfa", 49801},     {"quillo", 42201},
+        {"fenn", 36301},   {"osker", 46801},   {"tolvane", 58701}, {"vandel", 30401},  {"tarn", 21701},
+        {"dravo", 36001},  {"tintara", 26101}, {"tarn-cp", 46901}, {"dravo-1", 18801}, {"dravo-cp", 14201},
+    };
+    SimulatedMachine machine;
+    for (const auto& [name, number] : kFirstOfEach)
+        EXPECT_EQ(PlugBlank(machine, name), number) << name;
+    for (const auto& [name, number] : kFirstOfEach)
+        EXPECT_EQ(PlugBlank(machine, name), number + 1) << "the second " << name;
+}
+
+TEST(SerialNumbers, AreOwnToEachBoardWhereTwoNamesGiveOneNumber)
+{
+    // "kibbet8lp" gives the number of "kibbet4". The board that comes first keeps it.
+    for (const bool isNewFirst : {false, true}) {
+        SimulatedMachine machine;
+        std::vector<std::string> names = {"kibbet4", "kibbet8lp", "kibbet4", "kibbet8lp", "kibbet4"};
+        if (isNewFirst)
+            std::ranges::reverse(names);
+        std::map<uint32_t, std::string> owners;
+        for (const std::string& name : names) {
+            const uint32_t number = PlugBlank(machine, name);
+            const auto [owner, isOwn] = owners.try_emplace(number, name);
+            EXPECT_TRUE(isOwn) << name << " has the number " << number << " of " << owner->second;
+        }
+        EXPECT_EQ(owners.at(59501), names.front());
+    }
 }
 
 TEST(DmaSpace, ScattersPagesAndIsExactToTheByte)

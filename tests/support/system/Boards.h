@@ -3,6 +3,8 @@
 #include "sim/boards/TestCard.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace Testing {
 
@@ -41,5 +43,17 @@ inline constexpr BoardUnderTest kEveryFamily[] = {
     {"wenn", "X", "FreeRun640.cam", 0, "Y8", Sim::PixelFormat::Y8},
 };
 // clang-format on
+
+/// A board's name as the name of its tests. A test name takes letters, digits and underscores only, and
+/// GoogleTest stops the whole program at any other, but a board's name may have a hyphen ("tarn-cp").
+inline std::string TestNameOf(std::string_view boardName)
+{
+    std::string name(boardName);
+    for (char& c : name) {
+        const bool isKept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        c = isKept ? c : '_';
+    }
+    return name;
+}
 
 } // namespace Testing

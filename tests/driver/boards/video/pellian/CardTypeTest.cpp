@@ -44,9 +44,9 @@ TEST(PellianCardTypes, ACardOfATypeThatTheLibraryLacksEndsTheWalkAndIsLogged)
 {
     const Testing::PrivateRoot root;
     Testing::RecordingHost host{{"/dev/unitqfilter0"}};
-    // A bit that no card type has, then a Quelt 2, which it hides.
+    // Two bits, which no card type has whatever boards are added, then a Quelt 2, which it hides.
     host.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {2});
-    host.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {2048, uint32_t(CardType::Quelt2)});
+    host.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {6, uint32_t(CardType::Quelt2)});
     Driver::SetErrorLogPath(root.Path() / "errors.log");
     Driver::BoardList boards;
     const TqStatus status = Driver::CFilterDevice().EnumerateBoards(boards, true);
@@ -56,7 +56,7 @@ TEST(PellianCardTypes, ACardOfATypeThatTheLibraryLacksEndsTheWalkAndIsLogged)
     EXPECT_EQ(boards.GetCount(), 0u);
     EXPECT_THAT(
         Testing::ReadFile(root.Path() / "errors.log"),
-        testing::HasSubstr("the filter's card 0 has the card type 2048, which the library does not know: "
+        testing::HasSubstr("the filter's card 0 has the card type 6, which the library does not know: "
                            "neither it nor a card after it gets a board"));
 }
 

@@ -6,11 +6,11 @@
 
 namespace Testing {
 
-inline constexpr Protocol::V3::BoardRecord kCorrinTwinRecords[] = {{
-    .name = "corrintwin",
-    .title = "CorrinTwin",
-    .typeName = "CORRINTWIN",
-    .boardModel = "CorrinTwinBoard",
+inline constexpr Protocol::V3::BoardRecord kCorrinPairRecords[] = {{
+    .name = "corrinpair",
+    .title = "CorrinPair",
+    .typeName = "CORRINPAIR",
+    .boardModel = "CorrinPairBoard",
     .familyCode = 24,
     .channelModelRow = 27,
     .deviceId = 0x0311,
@@ -34,6 +34,6 @@ inline constexpr Protocol::V3::BoardRecord kCorrinTwinRecords[] = {{
     .connectors = {{"X", 1, 0x1}, {"Y", 2, 0x2}},
     .connectorCount = 2,
 }};
-inline constexpr const Protocol::V3::BoardRecord& kCorrinTwin = kCorrinTwinRecords[0];
+inline constexpr const Protocol::V3::BoardRecord& kCorrinPair = kCorrinPairRecords[0];
 
 } // namespace Testing
