@@ -19,21 +19,6 @@ using namespace Zendrel::TessacqStudio;
 using namespace Zendrel::TessacqStudio::WidgetsBase;
 using Dialogs = Testing::GuiTest;
 
-/// The file chooser inside a dialog of the toolkit, which holds the chooser's state.
-GtkWidget* FindChooserWidget(GtkWidget* widget)
-{
-    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
-        return widget;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child && !found; child = child->next)
-            found = FindChooserWidget(GTK_WIDGET(child->data));
-        g_list_free(children);
-    }
-    return found;
-}
-
 TEST_F(Dialogs, MessageBoxesCarryTheStudiosCaptionAndAnswerTheButton)
 {
     OperateDialog([](wxDialog& box) { Click(Find(&box, wxID_NO)); });
@@ -194,7 +179,7 @@ TEST_F(FileDialogs, GoOnlyOnceTheToolkitHasDoneWhatItQueuedForThem)
     bool hasLooked = false;
     {
         const auto chooser = MakeChooser<wxFileDialog>(Frame(), "Save", folder_, "x.log", "*.log", wxFD_SAVE);
-        widget = GTK_WIDGET(g_object_ref(FindChooserWidget(chooser->GetHandle())));
+        widget = GTK_WIDGET(g_object_ref(FindChooser(chooser->GetHandle())));
         const auto looked = +[](GtkWidget*, bool* flag) { *flag = true; };
         g_signal_connect(widget, "selection-changed", G_CALLBACK(looked), &hasLooked);
     }
