@@ -1,3 +1,4 @@
+#include "../ChooserWatch.h"
 #include "Environment/Configuration.h"
 #include "Tools/Exception.h"
 #include "WidgetsBase/ChooserDialog.h"
@@ -10,7 +11,10 @@
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+
+#include <optional>
 
 namespace {
 
@@ -186,6 +190,18 @@ TEST_F(FileDialogs, GoOnlyOnceTheToolkitHasDoneWhatItQueuedForThem)
     EXPECT_TRUE(PumpUntil([&] { return hasLooked; }));
     g_signal_handlers_disconnect_by_data(widget, &hasLooked);
     g_object_unref(widget);
+}
+
+TEST_F(FileDialogs, OfFoldersGoOnlyOnceTheToolkitHasDoneWhatItQueuedForThem)
+{
+    std::optional<Testing::ChooserWatch> watch;
+    {
+        const auto chooser = MakeChooser<wxDirDialog>(Frame(), "Folder", folder_);
+        watch.emplace(*chooser);
+        watch->QueueWork();
+    }
+    EXPECT_TRUE(PumpUntil([&] { return watch->gone; }));
+    EXPECT_FALSE(watch->leftWork);
 }
 
 } // namespace
