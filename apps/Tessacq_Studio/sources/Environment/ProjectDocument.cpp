@@ -5,6 +5,7 @@
 #include "Environment/Configuration.h"
 #include "Tools/Text.h"
 #include "Tools/XMLText.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/MessageDialog.h"
 
 #include <wx/app.h>
@@ -129,12 +130,12 @@ bool UserSourcesDocument::Open()
 {
     if (IsDocumentOpen() && !Close())
         return false;
-    wxFileDialog dialog(MainFrame(), "Specify Project Filename",
-                        FolderOrWorkingDirectory(UserValue("ProjectFolderPath")), "",
-                        "Tessacq Studio Files (*.zsp)|*.zsp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
+    const auto dialog = WidgetsBase::MakeChooser<wxFileDialog>(
+        MainFrame(), "Specify Project Filename", FolderOrWorkingDirectory(UserValue("ProjectFolderPath")), "",
+        "Tessacq Studio Files (*.zsp)|*.zsp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog->ShowModal() != wxID_OK)
         return false;
-    m_fileName = dialog.GetPath();
+    m_fileName = dialog->GetPath();
     if (!Load(false))
         return false;
     Configuration::SetValue("", "LastProject", m_fileName, Configuration::User);

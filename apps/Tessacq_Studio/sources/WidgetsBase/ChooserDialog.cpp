@@ -12,21 +12,6 @@ constexpr guint kPollMs = 20;
 
 int departures = 0;
 
-/// The chooser inside a dialog's widgets, or null for a dialog without one.
-GtkWidget* ChooserOf(GtkWidget* widget)
-{
-    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
-        return widget;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child && !found; child = child->next)
-            found = ChooserOf(GTK_WIDGET(child->data));
-        g_list_free(children);
-    }
-    return found;
-}
-
 struct Departure {
     wxWeakRef<wxDialog> dialog;
     /// Compared with the data of pending work, never followed: the dialog owns it.
@@ -52,9 +37,23 @@ void Forget(gpointer data)
 
 } // namespace
 
+GtkWidget* FindChooser(GtkWidget* widget)
+{
+    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindChooser(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
 void DestroyWhenDone::operator()(wxDialog* dialog) const
 {
-    const GtkWidget* chooser = ChooserOf(dialog->GetHandle());
+    const GtkWidget* chooser = FindChooser(dialog->GetHandle());
     if (!chooser) {
         dialog->Destroy();
         return;

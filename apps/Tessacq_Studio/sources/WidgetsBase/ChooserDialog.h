@@ -26,6 +26,10 @@ Chooser<Dialog> MakeChooser(Arguments&&... arguments)
     return Chooser<Dialog>(new Dialog(std::forward<Arguments>(arguments)...));
 }
 
+/// The file chooser among `widget` and its descendants, which holds the state of a file or folder dialog
+/// of the toolkit; null when there is none.
+GtkWidget* FindChooser(GtkWidget* widget);
+
 /// Whether a dialog that was let go of still waits for its chooser's work.
 bool ChoosersAreGoing();
 

@@ -1,4 +1,5 @@
 // The user's settings file: where it lives, how it is read and written, and how its entries change.
+#include "../ChooserWatch.h"
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/ElementNode.h"
 #include "Acquisition/ObjectHandler.h"
@@ -13,6 +14,9 @@
 #include "tessacq_params.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <optional>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -233,6 +237,28 @@ TEST_F(SettingsFileTest, ProjectsAreNumberedAndTheirNamesChecked)
                                                           {"c:/x", true, false},
                                                           {"/home/*", true, true}})
         EXPECT_EQ(ProjectFilenameDLG::ContainsForbiddenChars(text, isLocation), forbidden) << text;
+}
+
+TEST_F(SettingsFileTest, TheProjectsFileAndFolderDialogsWaitForTheirChoosers)
+{
+    const auto cancelled = [this](const std::function<void()>& ask) {
+        std::optional<Testing::ChooserWatch> watch;
+        OperateDialog(Testing::ChooserWatch::Cancel(watch));
+        ask();
+        EXPECT_TRUE(PumpUntil([&] { return watch && watch->gone; }));
+        EXPECT_FALSE(watch && watch->leftWork);
+    };
+
+    Environment::UserSourcesDocument* project = Environment::UserSourcesDocument::GetInstance();
+    ASSERT_TRUE(project->Create());
+    cancelled([&] { EXPECT_FALSE(project->Open()); });
+    Environment::UserSourcesDocument::DeleteInstance();
+
+    auto* dialog = new ProjectFilenameDLG(Frame(), wxID_ANY, "Project");
+    const wxString location = Tools::ToWx(root_.Home().string());
+    dialog->InitControls("p", location);
+    cancelled([&] { Click(Find(dialog, "Browse")); });
+    EXPECT_EQ(dialog->GetProjectLocation(), location);
 }
 
 } // namespace

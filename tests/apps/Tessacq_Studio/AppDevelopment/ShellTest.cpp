@@ -1,5 +1,6 @@
 // The shell: menus, the main frame's rules and tiling, source windows, zoom, the update road, the
 // window factory and the recently used sources.
+#include "../ChooserWatch.h"
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/DisplayManager.h"
 #include "Acquisition/SourceManager.h"
@@ -28,6 +29,7 @@
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>
 #include <atomic>
+#include <optional>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -219,7 +221,9 @@ TEST_F(ShellTest, PlanarColourShowsFourZonesThatScrollTogetherAndSavesEachPlane)
     DeliverFrame(document, 3, 1);
     document->SetIdle();
     ASSERT_TRUE(PumpUntil([&] { return document->GetSourceManager()->IsImageSavable(); }));
+    std::optional<Testing::ChooserWatch> watch;
     OperateDialog([&](wxDialog& dialog) {
+        watch.emplace(dialog);
         auto& files = dynamic_cast<wxFileDialog&>(dialog);
         // Unshown, the dialog answers the name alone, so the folder is the working one.
         files.SetFilename("capture");
@@ -234,6 +238,10 @@ TEST_F(ShellTest, PlanarColourShowsFourZonesThatScrollTogetherAndSavesEachPlane)
     for (const char* name : {"capture - Color.bmp", "capture - Red Plane.bmp", "capture - Green Plane.bmp",
                              "capture - Blue Plane.bmp"})
         EXPECT_TRUE(std::filesystem::exists(root_.Path() / name)) << name;
+    // The chooser looks at the name that it was given a moment later, and must still be there then.
+    ASSERT_TRUE(watch);
+    EXPECT_TRUE(PumpUntil([&] { return watch->gone; }));
+    EXPECT_FALSE(watch->leftWork);
 }
 
 TEST_F(ShellTest, AMosaicBindsEachWindowToTheElementOfItsConnector)

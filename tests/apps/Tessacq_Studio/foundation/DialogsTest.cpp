@@ -1,3 +1,4 @@
+#include "../ChooserWatch.h"
 #include "Environment/Configuration.h"
 #include "Tools/Exception.h"
 #include "WidgetsBase/ChooserDialog.h"
@@ -10,7 +11,10 @@
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+
+#include <optional>
 
 namespace {
 
@@ -18,21 +22,6 @@ using namespace testing;
 using namespace Zendrel::TessacqStudio;
 using namespace Zendrel::TessacqStudio::WidgetsBase;
 using Dialogs = Testing::GuiTest;
-
-/// The file chooser inside a dialog of the toolkit, which holds the chooser's state.
-GtkWidget* FindChooserWidget(GtkWidget* widget)
-{
-    if (GTK_IS_FILE_CHOOSER_WIDGET(widget))
-        return widget;
-    GtkWidget* found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList* child = children; child && !found; child = child->next)
-            found = FindChooserWidget(GTK_WIDGET(child->data));
-        g_list_free(children);
-    }
-    return found;
-}
 
 TEST_F(Dialogs, MessageBoxesCarryTheStudiosCaptionAndAnswerTheButton)
 {
@@ -194,13 +183,25 @@ TEST_F(FileDialogs, GoOnlyOnceTheToolkitHasDoneWhatItQueuedForThem)
     bool hasLooked = false;
     {
         const auto chooser = MakeChooser<wxFileDialog>(Frame(), "Save", folder_, "x.log", "*.log", wxFD_SAVE);
-        widget = GTK_WIDGET(g_object_ref(FindChooserWidget(chooser->GetHandle())));
+        widget = GTK_WIDGET(g_object_ref(FindChooser(chooser->GetHandle())));
         const auto looked = +[](GtkWidget*, bool* flag) { *flag = true; };
         g_signal_connect(widget, "selection-changed", G_CALLBACK(looked), &hasLooked);
     }
     EXPECT_TRUE(PumpUntil([&] { return hasLooked; }));
     g_signal_handlers_disconnect_by_data(widget, &hasLooked);
     g_object_unref(widget);
+}
+
+TEST_F(FileDialogs, OfFoldersGoOnlyOnceTheToolkitHasDoneWhatItQueuedForThem)
+{
+    std::optional<Testing::ChooserWatch> watch;
+    {
+        const auto chooser = MakeChooser<wxDirDialog>(Frame(), "Folder", folder_);
+        watch.emplace(*chooser);
+        watch->QueueWork();
+    }
+    EXPECT_TRUE(PumpUntil([&] { return watch->gone; }));
+    EXPECT_FALSE(watch->leftWork);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Acquisition/Widgets/ChannelCreationWZ.h"
 #include "Environment/Configuration.h"
 #include "Resources/IconCollection.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/MessageDialog.h"
 #include "WidgetsBase/wcuTreeDataIndex.h"
 
@@ -138,10 +139,11 @@ void CameraSelectionPage::OnTrCamera(wxTreeEvent& event)
 
 void CameraSelectionPage::OnBuBrowseCameraFolder(wxCommandEvent& /*event*/)
 {
-    wxDirDialog chooser(this, "Choose a camera folder", m_wizard->m_cameraFolder, wxDD_DEFAULT_STYLE,
-                        wxDefaultPosition, wxSize(450, 550));
-    if (chooser.ShowModal() == wxID_OK)
-        m_wizard->m_cameraFolder = chooser.GetPath();
+    const auto chooser =
+        WidgetsBase::MakeChooser<wxDirDialog>(this, "Choose a camera folder", m_wizard->m_cameraFolder,
+                                              wxDD_DEFAULT_STYLE, wxDefaultPosition, wxSize(450, 550));
+    if (chooser->ShowModal() == wxID_OK)
+        m_wizard->m_cameraFolder = chooser->GetPath();
     m_wizard->RebuildArrayOfCameras();
     UpdateControls();
 }

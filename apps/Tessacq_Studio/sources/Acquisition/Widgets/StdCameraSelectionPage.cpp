@@ -4,6 +4,7 @@
 #include "Acquisition/Widgets/ChannelCreationWZ.h"
 #include "Environment/Configuration.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/ChooserDialog.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -123,10 +124,11 @@ void StdCameraSelectionPage::OnBuBrowseCamFile(wxCommandEvent& /*event*/)
     wxString folder;
     Environment::Configuration::RetrieveValue("", "CameraFolderPath", folder,
                                               Environment::Configuration::User);
-    wxFileDialog chooser(this, "Choose a CAM file", folder, wxEmptyString, "CAM files (*.cam)|*.cam",
-                         wxFD_OPEN | wxFD_CHANGE_DIR);
-    if (chooser.ShowModal() == wxID_OK)
-        camFileText_->SetValue(chooser.GetPath());
+    const auto chooser =
+        WidgetsBase::MakeChooser<wxFileDialog>(this, "Choose a CAM file", folder, wxEmptyString,
+                                               "CAM files (*.cam)|*.cam", wxFD_OPEN | wxFD_CHANGE_DIR);
+    if (chooser->ShowModal() == wxID_OK)
+        camFileText_->SetValue(chooser->GetPath());
 }
 
 void StdCameraSelectionPage::OnRbPal(wxCommandEvent& /*event*/)

@@ -15,6 +15,7 @@
 #include "AppDevelopment/WindowFactory.h"
 #include "Tools/Exception.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/MessageDialog.h"
 #include "tessacq_params.h"
 
@@ -463,10 +464,11 @@ void AnalysisDoc::OnSaveImage(wxCommandEvent& event)
         return;
     const wxString defaultName =
         Tools::ToWx(source->boardIdentifier_) + " - " + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
-    wxFileDialog dialog(nullptr, "Save Image As", "", defaultName, kSaveWildcard, wxFD_SAVE);
-    if (dialog.ShowModal() != wxID_OK)
+    const auto dialog = WidgetsBase::MakeChooser<wxFileDialog>(nullptr, "Save Image As", "", defaultName,
+                                                               kSaveWildcard, wxFD_SAVE);
+    if (dialog->ShowModal() != wxID_OK)
         return;
-    const wxString path = CompleteFileName(dialog.GetPath(), dialog.GetFilterIndex());
+    const wxString path = CompleteFileName(dialog->GetPath(), dialog->GetFilterIndex());
     if (wxFileExists(path) &&
         WidgetsBase::ShowMessage(nullptr,
                                  wxString::Format("%s already exists.\nDo you want to replace it?", path),

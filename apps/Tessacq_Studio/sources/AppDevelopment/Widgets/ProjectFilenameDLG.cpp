@@ -1,5 +1,6 @@
 #include "AppDevelopment/Widgets/ProjectFilenameDLG.h"
 
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/MessageDialog.h"
 
 #include <wx/button.h>
@@ -119,9 +120,10 @@ void ProjectFilenameDLG::OnOk(wxCommandEvent&)
 
 void ProjectFilenameDLG::OnBrowse(wxCommandEvent&)
 {
-    wxDirDialog dialog(this, "Choose a location", location_->GetValue());
-    if (dialog.ShowModal() == wxID_OK)
-        location_->SetValue(dialog.GetPath());
+    const auto dialog =
+        WidgetsBase::MakeChooser<wxDirDialog>(this, "Choose a location", location_->GetValue());
+    if (dialog->ShowModal() == wxID_OK)
+        location_->SetValue(dialog->GetPath());
 }
 
 } // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets

@@ -1,6 +1,7 @@
 // The source setup wizard, on both of its roads.
 #include "WidgetBench.h"
 
+#include "../../ChooserWatch.h"
 #include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/BoardSelectionPage.h"
 #include "Acquisition/Widgets/CameraConfigurationPage.h"
@@ -21,6 +22,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <optional>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 namespace {
@@ -65,6 +68,17 @@ protected:
             operate(*wizard_);
         });
         return wizard_->Run();
+    }
+
+    /// Presses a page's browse button and cancels the dialog that it opens, which must wait for what the
+    /// toolkit queued for its chooser.
+    void BrowseAndCancel(wxWindow* button)
+    {
+        std::optional<Testing::ChooserWatch> watch;
+        OperateDialog(Testing::ChooserWatch::Cancel(watch));
+        Click(button);
+        EXPECT_TRUE(PumpUntil([&] { return watch && watch->gone; }));
+        EXPECT_FALSE(watch && watch->leftWork);
     }
 
     wxButton* Forward() const { return Find<wxButton>(wizard_, wxID_FORWARD); }
@@ -274,6 +288,9 @@ TEST_F(WizardTest, FolderButtonsRebuildTheCatalogue)
         Click(Find(&page, CameraSelectionPage::kDownloadId));
         EXPECT_EQ(ShownDialogs().back().title, "CamFiles Update");
         EXPECT_THAT(Tree(), ElementsAre("Elm: E1"));
+        BrowseAndCancel(Find(&page, CameraSelectionPage::kBrowseId));
+        EXPECT_EQ(page.GetFolderText()->GetValue(), Tools::ToWx(installed_.Path().string()));
+        EXPECT_THAT(Tree(), ElementsAre("Elm: E1"));
         Cancel();
     });
     wxString stored;
@@ -350,6 +367,8 @@ TEST_F(WizardTest, StandardRoadOffersAMosaic)
         EXPECT_EQ(SystemConfig::GetInstance()->cameraStandard_, CameraStandard::NTSC);
         Click(Find<wxRadioButton>(&standard, StdCameraSelectionPage::kOtherId));
         EXPECT_TRUE(standard.GetCamFileText()->IsEnabled());
+        EXPECT_EQ(standard.GetCamFileText()->GetValue(), "NTSC.cam");
+        BrowseAndCancel(Find(&standard, StdCameraSelectionPage::kBrowseId));
         EXPECT_EQ(standard.GetCamFileText()->GetValue(), "NTSC.cam");
         Screenshot(&wizard, "wizard-standard-camera");
         Next();
