@@ -295,5 +295,49 @@ TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
     }
 }
 
+TEST(Logs, AChannelWithoutItsModelNamesIt)
+{
+    const auto byName = [](TqHandle& channel) { return TqCreateNm("PELLIAN_WARDEL_VID1", &channel); };
+    const auto byItsBoard = [](TqHandle& channel) {
+        const TqStatus created = TqCreate(TQ_CHANNEL, &channel);
+        return created == TQ_OK ? TqSetParamInt(channel, TQ_DriverIndex, 0) : created;
+    };
+    const struct {
+        const char* what;
+        const char* board;
+        const char* model;
+        std::function<TqStatus(TqHandle&)> make;
+        TqStatus made;
+        const char* logged;
+    } cases[] = {
+        {"a Wardel's by name", "wardel", "PellianWardel", byName, TQ_INTERNAL_ERROR, "Internal Error (-4)"},
+        {"a Wardel's by its board", "wardel", "PellianWardel", byItsBoard, TQ_INTERNAL_ERROR,
+         "Internal Error (-4)"},
+        // A Pellian board's channel loads its model once it is given the board.
+        {"a Quelt 2's by its board", "quelt2", "PellianQuelt2", byItsBoard, TQ_INSTANCE_NOT_FOUND,
+         "Object instance not found (-10)"},
+    };
+    for (const auto& [what, board, model, make, made, logged] : cases) {
+        const SimulatedSystem system({board});
+        const fs::path hard = system.Root().Path() / "hard";
+        fs::copy(Sim::DataDirectory() / "hard", hard);
+        fs::remove(hard / (std::string(model) + ".qpx"));
+        system.Root().WriteConfiguration("[PARAMETERS]\nHARD=" + hard.string() + "\n");
+        const fs::path log = system.Root().Path() / "Tessacq.log";
+
+        ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK) << what;
+        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK) << what;
+        TqHandle channel = 0;
+        EXPECT_EQ(make(channel), made) << what;
+        EXPECT_EQ(TqCloseDriver(), TQ_OK) << what;
+
+        EXPECT_THAT(
+            fs::exists(log) ? ReadFile(log) : "",
+            HasSubstr("the channel model " + std::string(model) + " cannot be loaded: there is no " + model +
+                      ".qpx in the current folder or in " + hard.string() + ": " + logged + "\n"))
+            << what;
+    }
+}
+
 } // namespace
 } // namespace Testing
