@@ -1,5 +1,7 @@
 #include "channels/Channel.h"
 
+#include "api/ErrorLog.h"
+#include "api/parameters/QPXModelCache.h"
 #include "channels/CameraFile.h"
 
 namespace Driver {
@@ -263,6 +265,15 @@ void CChannel::StopAcquisitionThread()
 {
     const CParameterLock::Released released(GetLock());
     acquisitionThread_.Stop();
+}
+
+ModelPtr LoadChannelModel(std::string_view name, TqStatus status)
+{
+    std::string problem;
+    ModelPtr model = CQPXModelCache::Load(name, &problem);
+    if (!model)
+        LogError("the channel model " + std::string(name) + " cannot be loaded: " + problem, status);
+    return model;
 }
 
 } // namespace Driver

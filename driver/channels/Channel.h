@@ -118,4 +118,8 @@ private:
     EventThread acquisitionThread_;
 };
 
+/// The channel model of that name, from the model cache. When there is none, logs which and why with
+/// `status`, the answer that the caller then gives.
+ModelPtr LoadChannelModel(std::string_view name, TqStatus status);
+
 } // namespace Driver

@@ -1,6 +1,7 @@
 #include "channels/ChannelProxy.h"
 
-#include "api/parameters/QPXModelCache.h"
+#include "api/ErrorLog.h"
+#include "channels/Channel.h"
 
 #include <cstring>
 
@@ -52,11 +53,15 @@ TqStatus CChannelProxy::MakeChannel(const ChannelModelRow& row, int32_t connecto
         return TQ_NOT_SUPPORTED;
     ModelPtr model;
     if (!EqualsNoCase(row.modelName, kModelFromBoard)) {
-        model = CQPXModelCache::Load(row.modelName);
+        model = LoadChannelModel(row.modelName, TQ_INTERNAL_ERROR);
         if (!model)
             return TQ_INTERNAL_ERROR;
-        if (!model->Suits(ModelClass::Channel, row.family))
+        if (!model->Suits(ModelClass::Channel, row.family)) {
+            LogError(std::string("the channel model ") + row.modelName + " is " + model->Kind() +
+                         ", where a channel model of the family " + std::to_string(row.family) + " is wanted",
+                     TQ_INVALID_HANDLE);
             return TQ_INVALID_HANDLE;
+        }
     }
     channel = row.create({model, instance_, connector, sink_});
     return channel ? TQ_OK : TQ_INTERNAL_ERROR;

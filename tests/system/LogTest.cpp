@@ -1,5 +1,6 @@
 // What keeps the driver from a board reaches a place where a user reads it: the standard error of the
 // example, the installation's log after a failed open, and the log that a program names.
+#include "protocol/Hfm.h"
 #include "sim/Installation.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace Testing {
 namespace {
@@ -129,11 +131,16 @@ private:
     fs::path hard_ = root_ / "hard";
 };
 
+std::string WithWord(std::string image, size_t offset, uint32_t value)
+{
+    std::memcpy(image.data() + offset, &value, sizeof value);
+    return image;
+}
+
 std::string WithVersion(std::string image, uint32_t version)
 {
     constexpr size_t kVersionOffset = 96;
-    std::memcpy(image.data() + kVersionOffset, &version, sizeof version);
-    return image;
+    return WithWord(std::move(image), kVersionOffset, version);
 }
 
 TEST(Logs, ARefusedFirmwareFileIsNamedWithWhatIsWrongWithIt)
@@ -161,6 +168,71 @@ TEST(Logs, ARefusedFirmwareFileIsNamedWithWhatIsWrongWithIt)
                                                       machine.Hard("Wardel.hfm").string() + ": " + logged))
             << what;
         EXPECT_THAT(grab.errors, HasSubstr("TqOpenDriver: status -4")) << what;
+    }
+}
+
+// The Jask programs its PSoC from jask.hfm while its card is brought up, before the card has a name.
+TEST(Logs, AJaskNamesItsFirmwareFileWhenItIsMissingOrRefused)
+{
+    const std::string image = ReadFile(Sim::DataDirectory() / "hard/jask.hfm");
+    uint32_t entryOffset = 0;
+    std::memcpy(&entryOffset, image.data() + sizeof(HfmHeader), sizeof entryOffset);
+    std::string headerAlone = WithWord(image.substr(0, sizeof(HfmHeader)), 0, sizeof(HfmHeader));
+    headerAlone = WithWord(std::move(headerAlone), offsetof(HfmHeader, entryCount), 0);
+    const std::string refused = "the Pellian Jask of the filter's card 0 refused the firmware file ";
+    const struct {
+        const char* what;
+        std::optional<std::string> content;
+        TqStatus opened;
+        std::string logged;
+        const char* kernelLogged = "";
+    } cases[] = {
+        {"missing", std::nullopt, TQ_OK,
+         " cannot be opened (No such file or directory), so the Pellian Jask of the filter's card 0 keeps "
+         "the program that its PSoC has: File not found (-20)\n"},
+        {"empty", "", TQ_INTERNAL_ERROR,
+         ": it has 0 bytes, fewer than its header takes: Internal Error (-4)\n"},
+        {"random bytes", Noise(4096), TQ_INTERNAL_ERROR, ": its header gives its size as "},
+        {"cut short", image.substr(0, image.size() / 2), TQ_INTERNAL_ERROR,
+         ": its header gives its size as " + std::to_string(image.size()) + " bytes, but it has " +
+             std::to_string(image.size() / 2) + ": Internal Error (-4)\n"},
+        {"a header alone", headerAlone, TQ_INTERNAL_ERROR,
+         ": it has 120 bytes, fewer than the 124 of a header and its first entry's offset: Internal Error "
+         "(-4)\n"},
+        {"of another version", WithVersion(image, 2), TQ_IO_ERROR,
+         ": it has the format version 2, where 1 is taken: I/O Error (-3)\n",
+         "HFM version 2 does not match driver (version 1)\n"},
+        {"with a bitstream for its PSoC",
+         WithWord(image, entryOffset + offsetof(HfmEntry, type), uint32_t(HfmEntryType::Fpga)), TQ_IO_ERROR,
+         ": its layout is sound, so the kernel log says what the board's core found wrong: I/O Error (-3)\n"},
+    };
+    for (const auto& [what, content, opened, logged, kernelLogged] : cases) {
+        SimulatedSystem system({"jask"});
+        const fs::path hard = system.Root().Path() / "hard";
+        const fs::path installed = system.Root().Path() / "opt/tessacq";
+        fs::copy(Sim::DataDirectory() / "hard", hard);
+        fs::remove(hard / "jask.hfm");
+        if (content)
+            WriteFile(hard / "jask.hfm", *content);
+        system.Root().WriteConfiguration("[PARAMETERS]\nHARD=" + hard.string() +
+                                         "\nINSTALLDIR=" + installed.string() + "\n");
+        const fs::path log = installed / "bin/Tessacq.log";
+
+        // A failed open writes what it logged to the installation's log; a program names a log otherwise.
+        const TqStatus status = TqOpenDriver(nullptr);
+        EXPECT_EQ(status, opened) << what;
+        if (status == TQ_OK) {
+            fs::create_directories(log.parent_path());
+            EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK) << what;
+            EXPECT_EQ(OpenSystem::Board().Text("BoardType"), "PELLIAN_JASK") << what;
+            EXPECT_EQ(TqCloseDriver(), TQ_OK) << what;
+        }
+        const std::string written = fs::exists(log) ? ReadFile(log) : "";
+        const std::string file = (hard / "jask.hfm").string();
+        EXPECT_THAT(written,
+                    HasSubstr(content ? refused + file + logged : "the firmware file " + file + logged))
+            << what;
+        EXPECT_THAT(system.Machine().KernelLog(), HasSubstr(kernelLogged)) << what;
     }
 }
 
@@ -220,6 +292,50 @@ TEST(Logs, ADamagedParameterModelIsNamedWithWhatIsWrongWithIt)
                     << what;
             }
         }
+    }
+}
+
+TEST(Logs, AChannelWithoutItsModelNamesIt)
+{
+    const auto byName = [](TqHandle& channel) { return TqCreateNm("PELLIAN_WARDEL_VID1", &channel); };
+    const auto byItsBoard = [](TqHandle& channel) {
+        const TqStatus created = TqCreate(TQ_CHANNEL, &channel);
+        return created == TQ_OK ? TqSetParamInt(channel, TQ_DriverIndex, 0) : created;
+    };
+    const struct {
+        const char* what;
+        const char* board;
+        const char* model;
+        std::function<TqStatus(TqHandle&)> make;
+        TqStatus made;
+        const char* logged;
+    } cases[] = {
+        {"a Wardel's by name", "wardel", "PellianWardel", byName, TQ_INTERNAL_ERROR, "Internal Error (-4)"},
+        {"a Wardel's by its board", "wardel", "PellianWardel", byItsBoard, TQ_INTERNAL_ERROR,
+         "Internal Error (-4)"},
+        // A Pellian board's channel loads its model once it is given the board.
+        {"a Quelt 2's by its board", "quelt2", "PellianQuelt2", byItsBoard, TQ_INSTANCE_NOT_FOUND,
+         "Object instance not found (-10)"},
+    };
+    for (const auto& [what, board, model, make, made, logged] : cases) {
+        const SimulatedSystem system({board});
+        const fs::path hard = system.Root().Path() / "hard";
+        fs::copy(Sim::DataDirectory() / "hard", hard);
+        fs::remove(hard / (std::string(model) + ".qpx"));
+        system.Root().WriteConfiguration("[PARAMETERS]\nHARD=" + hard.string() + "\n");
+        const fs::path log = system.Root().Path() / "Tessacq.log";
+
+        ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK) << what;
+        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK) << what;
+        TqHandle channel = 0;
+        EXPECT_EQ(make(channel), made) << what;
+        EXPECT_EQ(TqCloseDriver(), TQ_OK) << what;
+
+        EXPECT_THAT(
+            fs::exists(log) ? ReadFile(log) : "",
+            HasSubstr("the channel model " + std::string(model) + " cannot be loaded: there is no " + model +
+                      ".qpx in the current folder or in " + hard.string() + ": " + logged + "\n"))
+            << what;
     }
 }
 

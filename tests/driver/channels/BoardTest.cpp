@@ -90,6 +90,26 @@ TEST_F(Boards, ChannelsAreMadeByRowOrByLongestPrefix)
     EXPECT_EQ(Text(channel, "Connector"), "X");
 }
 
+TEST_F(Boards, AChannelWhoseModelCannotBeUsedSaysWhy)
+{
+    Open();
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    const std::tuple<const char*, TqStatus, std::string> cases[] = {
+        {"DE", TQ_INTERNAL_ERROR,
+         "the channel model Missing cannot be loaded: there is no Missing.qpx in the current folder or in " +
+             (root_.Path() / "hard").string() + ": Internal Error (-4)\n"},
+        {"OTHER", TQ_INVALID_HANDLE,
+         "the channel model Demo is a channel model of the family 77, where a channel model of the family 78 "
+         "is wanted: Invalid Handle (-11)\n"},
+    };
+    for (const auto& [name, status, logged] : cases) {
+        TqHandle channel = 0;
+        EXPECT_EQ(TqCreateNm(name, &channel), status) << name;
+        EXPECT_THAT(ReadFile(log), ::testing::HasSubstr(logged)) << name;
+    }
+}
+
 TEST_F(Boards, TheTopologyChangesOnlyWithoutChannelsAndLimitsTheirConnectors)
 {
     Open();

@@ -1,6 +1,5 @@
 #include "boards/video/pellian/ChannelVsh.h"
 
-#include "api/parameters/QPXModelCache.h"
 #include "boards/video/pellian/FilterDevice.h"
 
 namespace Driver {
@@ -50,7 +49,7 @@ TqStatus CChannelVsh::BindParameters()
 
 TqStatus CChannelVsh::LoadModel()
 {
-    model_ = CQPXModelCache::Load(Board()->GetChannelModelName());
+    model_ = LoadChannelModel(Board()->GetChannelModelName(), TQ_INSTANCE_NOT_FOUND);
     if (!model_)
         return TQ_INSTANCE_NOT_FOUND;
     Dynamic().SetModel(model_);

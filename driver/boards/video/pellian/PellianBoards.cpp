@@ -2,8 +2,12 @@
 
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
+#include "channels/HfmFault.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,10 +62,6 @@ constexpr uint32_t kQuelt3IInputs = 0x0F000020;
 constexpr uint32_t kQuelt3IModule12Inputs = 0x0F000024;
 
 constexpr uint32_t kHfmHeaderBytes = 124;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 } // namespace
 
@@ -187,28 +187,39 @@ TqStatus CBoardPellianJask::ProgramHfm()
 {
     std::string path;
     TQ_TRY(BuildFilePath(TQ_PATH_HARD, "", "jask", "hfm", path));
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    const std::string card = "the Pellian Jask of the filter's card " + std::to_string(card_);
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+        LogError("the firmware file " + path + " cannot be opened (" + std::strerror(errno) + "), so " +
+                     card + " keeps the program that its PSoC has",
+                 TQ_FILE_NOT_FOUND);
         return TQ_OK;
-
-    std::vector<uint8_t> request(sizeof(CardHeader) + kHfmHeaderBytes);
-    uint8_t* const image = request.data() + sizeof(CardHeader);
-    if (std::fread(image, 1, kHfmHeaderBytes, file.get()) != kHfmHeaderBytes)
+    }
+    const auto file = ReadWholeFileOrLog("firmware file", path, TQ_INTERNAL_ERROR);
+    if (!file)
         return TQ_INTERNAL_ERROR;
+
+    // The image's size comes from its header, so the file must hold that much.
     uint32_t imageBytes = 0;
-    std::memcpy(&imageBytes, image, sizeof imageBytes);
-    // The size comes from the file, so the file must hold that much before anything is allocated.
-    if (std::fseek(file.get(), 0, SEEK_END) != 0 || std::ftell(file.get()) < long{imageBytes} ||
-        imageBytes < kHfmHeaderBytes || std::fseek(file.get(), 0, SEEK_SET) != 0)
+    if (file->size() >= kHfmHeaderBytes)
+        std::memcpy(&imageBytes, file->data(), sizeof imageBytes);
+    if (imageBytes < kHfmHeaderBytes || imageBytes > file->size()) {
+        const std::string why = FindHfmFault(*file).value_or(
+            "it has " + std::to_string(file->size()) + " bytes, fewer than the " +
+            std::to_string(kHfmHeaderBytes) + " of a header and its first entry's offset");
+        LogRefusedFirmware(card, path, why, TQ_INTERNAL_ERROR);
         return TQ_INTERNAL_ERROR;
-    request.resize(sizeof(CardHeader) + imageBytes);
-    if (std::fread(request.data() + sizeof(CardHeader), 1, imageBytes, file.get()) != imageBytes)
-        return TQ_INTERNAL_ERROR;
-
+    }
+    const std::string_view image(file->data(), imageBytes);
+    std::vector<uint8_t> request(sizeof(CardHeader) + imageBytes);
     const CardHeader header = BoardHeader();
     std::memcpy(request.data(), &header, sizeof header);
+    std::memcpy(request.data() + sizeof header, image.data(), image.size());
     const auto sizeBytes = static_cast<uint32_t>(request.size());
-    return DeviceIo(IOCTL_TQ_PROGRAM_HFM, request.data(), sizeBytes, nullptr, 0) ? TQ_OK : TQ_IO_ERROR;
+    if (!DeviceIo(IOCTL_TQ_PROGRAM_HFM, request.data(), sizeBytes, nullptr, 0)) {
+        LogRefusedFirmware(card, path, ExplainRefusedHfm(image), TQ_IO_ERROR);
+        return TQ_IO_ERROR;
+    }
+    return TQ_OK;
 }
 
 TqStatus CBoardPellianJask::GetApplicationTimeout(uint32_t& seconds)

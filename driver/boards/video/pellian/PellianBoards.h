@@ -71,7 +71,8 @@ public:
 
 private:
     TqStatus GetInputLineState(CParameter& states, uint32_t line) override;
-    /// A missing file is no failure: the card keeps the program that it has.
+    /// A file that cannot be opened is no failure: the card keeps the program that it has, and the log says
+    /// so. What is wrong with a file that is refused goes to the log too.
     TqStatus ProgramHfm();
 };
 
