@@ -1,5 +1,7 @@
 #include "sim/os/Clock.h"
 
+#include <pthread.h>
+#include <time.h>
 #include <algorithm>
 #include <utility>
 
@@ -155,6 +157,16 @@ size_t Clock::ListenersWaiting()
     const auto lock = Lock();
     return std::ranges::count_if(waiters_,
                                  [](const Waiter* waiter) { return waiter->role == Role::Listener; });
+}
+
+std::chrono::nanoseconds Clock::ThreadCpuTime()
+{
+    clockid_t clock{};
+    timespec time{};
+    if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &time) != 0)
+        return {};
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 std::thread Clock::StartThread(Task task)

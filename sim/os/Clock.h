@@ -89,6 +89,9 @@ public:
     /// How many threads wait inside a core for an event, as a library's listening threads do once they
     /// have handled every event so far. For tests that let the library catch up before time moves on.
     size_t ListenersWaiting();
+    /// The processor time that the clock's thread has used so far: the boards' own work for each field or
+    /// frame, and the interrupt and deferred routines that it runs. Zero once the thread has ended.
+    std::chrono::nanoseconds ThreadCpuTime();
     /// Starts a kernel thread, which counts as running from this call on.
     std::thread StartThread(Task task);
 

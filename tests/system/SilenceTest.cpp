@@ -53,11 +53,15 @@ constexpr int32_t kEnd = TQ_SIG_END_CHANNEL_ACTIVITY;
 constexpr auto kSilence = 1s;
 constexpr auto kMostCpuDuringSilence = 100ms;
 
-std::chrono::nanoseconds ProcessCpuTime()
+/// The processor time of the process less that of the simulated machine's clock thread. A Bt878 goes on
+/// writing fields without a signal, and what that costs grows with the sanitizers and a busy machine; the
+/// library's own threads cost next to nothing while they wait.
+std::chrono::nanoseconds ProcessCpuTime(SimulatedMachine& machine)
 {
     timespec time{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec) -
+           machine.GetClock().ThreadCpuTime();
 }
 
 void SetFault(SimulatedMachine& machine, Fault fault, bool isOn)
@@ -88,9 +92,9 @@ TEST_P(Silence, LeavesTheProcessIdleAndAStopReturns)
         ASSERT_TRUE(channel.WaitFor(kFrame));
 
         SetFault(system.Machine(), silence.fault, true);
-        const auto cpuBefore = ProcessCpuTime();
+        const auto cpuBefore = ProcessCpuTime(system.Machine());
         std::this_thread::sleep_for(kSilence);
-        EXPECT_LT(ProcessCpuTime() - cpuBefore, kMostCpuDuringSilence);
+        EXPECT_LT(ProcessCpuTime(system.Machine()) - cpuBefore, kMostCpuDuringSilence);
 
         auto stop = std::async(std::launch::async, [this] { return channel.TrySet("ChannelState", "IDLE"); });
         ASSERT_EQ(stop.wait_for(kPatience), std::future_status::ready) << "the stop never returned";
