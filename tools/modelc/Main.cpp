@@ -70,7 +70,7 @@ int main(int argc, char** argv)
         std::vector<ModelCompiler::OutputFile> outputs = {{output, model.bytes}};
         if (!dependencyFile.empty())
             outputs.push_back({dependencyFile, MakeRule(output, model.sources)});
-        ModelCompiler::WriteWholeOrNone(outputs);
+        ModelCompiler::WriteWholeOrNone(outputs, model.sources);
     } catch (const std::exception& error) {
         std::cerr << ModelCompiler::Printable(error.what()) << '\n';
         return 1;

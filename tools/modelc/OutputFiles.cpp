@@ -221,7 +221,8 @@ std::filesystem::path FollowLinks(std::filesystem::path path)
     return path;
 }
 
-Destination Resolve(const OutputFile& output, mode_t newFileMode)
+Destination Resolve(const OutputFile& output, const std::vector<std::filesystem::path>& sources,
+                    mode_t newFileMode)
 {
     Destination destination{&output, FollowLinks(output.path), newFileMode};
     struct stat status {};
@@ -232,6 +233,11 @@ Destination Resolve(const OutputFile& output, mode_t newFileMode)
     }
     if (S_ISDIR(status.st_mode))
         Fail(output.path, EISDIR);
+    for (const std::filesystem::path& source : sources) {
+        struct stat read {};
+        if (stat(source.c_str(), &read) == 0 && read.st_dev == status.st_dev && read.st_ino == status.st_ino)
+            Fail(output.path, "it is the source " + source.string());
+    }
     destination.inPlace = !S_ISREG(status.st_mode);
     // A file that could not be written over in place is not replaced either.
     if (!destination.inPlace && access(output.path.c_str(), W_OK) != 0)
@@ -257,12 +263,13 @@ void WriteInPlace(const OutputFile& output)
 
 } // namespace
 
-void WriteWholeOrNone(const std::vector<OutputFile>& outputs)
+void WriteWholeOrNone(const std::vector<OutputFile>& outputs,
+                      const std::vector<std::filesystem::path>& sources)
 {
     const mode_t newFileMode = NewFileMode();
     std::vector<Destination> destinations;
     for (const OutputFile& output : outputs)
-        destinations.push_back(Resolve(output, newFileMode));
+        destinations.push_back(Resolve(output, sources, newFileMode));
 
     const SignalHandling handling;
     std::vector<std::unique_ptr<Temporary>> temporaries;

@@ -274,5 +274,41 @@ TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
     EXPECT_EQ(contents.size(), 6u);
 }
 
+TEST(CommandLine, TheModelCompilerRefusesToWriteOverASource)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Part.qpi", "integer A;\n");
+    WriteFile(folder / "Model.qpm", "channel model;\ninclude \"Part.qpi\";\n");
+    std::filesystem::create_symlink("Model.qpm", folder / "Link.qpm");
+    std::filesystem::create_hard_link(folder / "Model.qpm", folder / "Hard.qpm");
+    std::filesystem::create_directory(folder / "sub");
+    const auto before = Contents(folder.Path());
+
+    const std::string model = folder / "Model.qpm";
+    const std::string part = folder / "Part.qpi";
+    const struct {
+        std::string output;
+        std::string dependencyFile;
+        std::string source;
+    } cases[] = {
+        {model, "", model},
+        {folder / "sub/../Model.qpm", "", model},
+        {folder / "Link.qpm", "", model},
+        {folder / "Hard.qpm", "", model},
+        {part, "", part},
+        {folder / "Out.qpx", model, model},
+    };
+    for (const auto& [output, dependencyFile, source] : cases) {
+        std::vector<std::string> command = {Program("tessacq-modelc"), model, output};
+        if (!dependencyFile.empty())
+            command.insert(command.begin() + 1, {"-d", dependencyFile});
+        const ProgramResult result = RunProgram(command);
+        const std::string written = dependencyFile.empty() ? output : dependencyFile;
+        EXPECT_EQ(result.status, 1) << written;
+        EXPECT_EQ(result.errors, written + ": cannot be written: it is the source " + source + "\n");
+        EXPECT_THAT(Changed(before, Contents(folder.Path())), IsEmpty()) << written;
+    }
+}
+
 } // namespace
 } // namespace Testing
