@@ -119,10 +119,12 @@ TEST_F(ModelLanguage, AnIncludeThatIsNoFileSaysWhatItNames)
     std::filesystem::create_directory(folder_ / "Folder.qpi");
     // No writer ever opens it: a compiler that opened it to read would wait for ever.
     ASSERT_EQ(mkfifo((folder_ / "Pipe.qpi").c_str(), 0600), 0);
+    std::filesystem::create_symlink("Cycle.qpi", folder_ / "Cycle.qpi");
     const std::pair<const char*, const char*> cases[] = {
         {"include \"Folder.qpi\";", ":2: \"Folder.qpi\" names a folder, not a file"},
         {"include \"Pipe.qpi\";", ":2: \"Pipe.qpi\" names a FIFO, not a file"},
         {"include \"Missing.qpi\";", ":2: cannot find \"Missing.qpi\""},
+        {"include \"Cycle.qpi\";", ":2: cannot look for \"Cycle.qpi\": Too many levels of symbolic links"},
     };
     for (const auto& [body, message] : cases)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)))
