@@ -1,12 +1,10 @@
 // tessacq-modelc: compiles the source of a parameter model into a .qpx file.
 #include "modelc/Compiler.h"
+#include "modelc/OutputFiles.h"
 #include "modelc/Tokens.h"
 
 #include <getopt.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -26,23 +24,6 @@ int Usage()
 {
     std::cerr << kUsage;
     return kUsageError;
-}
-
-/// Stdio rather than a stream, since only stdio says why a write failed.
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    int error = errno;
-    if (file) {
-        const bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-        error = errno;
-        // Closing flushes what stdio still holds, and may fail of itself.
-        if (std::fclose(file) == 0 && written)
-            return;
-        if (written)
-            error = errno;
-    }
-    throw std::runtime_error(path + ": cannot be written: " + std::strerror(error));
 }
 
 std::string EscapeForMake(const std::string& path)
@@ -86,9 +67,10 @@ int main(int argc, char** argv)
     try {
         const auto model = ModelCompiler::Compile(argv[optind], includeFolders);
         const std::string output = argv[optind + 1];
-        WriteFile(output, model.bytes);
+        std::vector<ModelCompiler::OutputFile> outputs = {{output, model.bytes}};
         if (!dependencyFile.empty())
-            WriteFile(dependencyFile, MakeRule(output, model.sources));
+            outputs.push_back({dependencyFile, MakeRule(output, model.sources)});
+        ModelCompiler::WriteWholeOrNone(outputs, model.sources);
     } catch (const std::exception& error) {
         std::cerr << ModelCompiler::Printable(error.what()) << '\n';
         return 1;

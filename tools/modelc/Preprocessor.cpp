@@ -4,6 +4,8 @@
 #include "modelc/FormulaParser.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace ModelCompiler {
 namespace {
@@ -27,6 +29,20 @@ bool Opens(const Token& token)
 bool Closes(const Token& token)
 {
     return token.Is(")") || token.Is("]") || token.Is("}");
+}
+
+constexpr std::pair<std::filesystem::file_type, const char*> kKinds[] = {
+    {std::filesystem::file_type::directory, "a folder"}, {std::filesystem::file_type::fifo, "a FIFO"},
+    {std::filesystem::file_type::socket, "a socket"},    {std::filesystem::file_type::character, "a device"},
+    {std::filesystem::file_type::block, "a device"},
+};
+
+std::string KindOf(std::filesystem::file_type type)
+{
+    for (const auto& [kind, words] : kKinds)
+        if (kind == type)
+            return words;
+    return "something";
 }
 
 } // namespace
@@ -95,14 +111,25 @@ void Preprocessor::Include(Cursor& cursor)
 
     std::vector folders = includeFolders_;
     folders.insert(folders.begin(), std::filesystem::path(*name.file).parent_path());
+    // The first regular file wins. Only when there is none does the first thing of that name say what it
+    // is. Looking needs no opening, so a FIFO cannot hold the compiler up.
+    std::optional<std::filesystem::file_type> notAFile;
     for (const std::filesystem::path& folder : folders) {
-        if (std::filesystem::is_regular_file(folder / name.text)) {
+        std::error_code error;
+        const std::filesystem::file_type type = std::filesystem::status(folder / name.text, error).type();
+        if (type == std::filesystem::file_type::regular) {
             ++includeDepth_;
             ExpandFile(folder / name.text);
             --includeDepth_;
             return;
         }
+        if (type == std::filesystem::file_type::none)
+            throw SourceError(name, "cannot look for \"" + name.text + "\": " + error.message());
+        if (type != std::filesystem::file_type::not_found && !notAFile)
+            notAFile = type;
     }
+    if (notAFile)
+        throw SourceError(name, "\"" + name.text + "\" names " + KindOf(*notAFile) + ", not a file");
     throw SourceError(name, "cannot find \"" + name.text + "\"");
 }
 

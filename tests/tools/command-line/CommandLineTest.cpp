@@ -4,6 +4,13 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 namespace Testing {
 namespace {
 
@@ -17,6 +24,51 @@ std::string Program(const char* name)
 {
     return BuildDirectory() / "bin" / name;
 }
+
+/// Runs the program through the shell after `setting`, such as "ulimit -f 2" or "umask 027".
+ProgramResult RunAfter(const std::string& setting, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"sh", "-c", setting + " && exec \"$@\"", "sh"});
+    return RunProgram(arguments);
+}
+
+/// Each name in the folder with the content of its file, or what it is when it is no regular file. It
+/// opens no FIFO, and a file that goes while it looks counts as empty.
+std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+        std::string& content = contents[entry.path().filename()];
+        if (entry.is_symlink()) {
+            content = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (!entry.is_regular_file()) {
+            content = "no regular file";
+        } else {
+            std::ostringstream bytes;
+            bytes << std::ifstream(entry.path(), std::ios::binary).rdbuf();
+            content = bytes.str();
+        }
+    }
+    return contents;
+}
+
+/// The names whose content differs between two looks at a folder, or that only one of them holds.
+std::vector<std::string> Changed(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, content] : before)
+        if (!after.contains(name) || after.at(name) != content)
+            changed.push_back(name);
+    for (const auto& [name, content] : after)
+        if (!before.contains(name))
+            changed.push_back(name);
+    return changed;
+}
+
+constexpr char kSmallModel[] = "channel model;\ninteger A;\n";
+// Compiles to more than the 1 KiB that "ulimit -f 2" lets a file grow to.
+constexpr char kLargeModel[] = "channel model;\ninteger A[64];\n";
 
 TEST(CommandLine, HelpGoesToTheOutputAndWrongArgumentsAreUsageErrors)
 {
@@ -144,6 +196,117 @@ TEST(CommandLine, TheModelCompilerSaysWhyItCannotWriteItsOutput)
         const ProgramResult result = RunProgram(command);
         EXPECT_EQ(result.status, 1) << message;
         EXPECT_EQ(result.errors, message + "\n");
+    }
+}
+
+TEST(CommandLine, TheModelCompilerLeavesItsOutputsAsTheyWereWhenOneCannotBeWritten)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    WriteFile(folder / "Large.qpm", kLargeModel);
+    const std::string large = folder / "Large.qpm";
+    const std::string output = folder / "Out.qpx";
+    const std::string rule = folder / "Out.d";
+    ASSERT_EQ(RunProgram({Program("tessacq-modelc"), "-d", rule, folder / "Small.qpm", output}).status, 0);
+    const auto before = Contents(folder.Path());
+
+    const std::string missing = folder / "no folder/Out.d";
+    const struct {
+        const char* setting;
+        std::string dependencyFile;
+        std::string message;
+    } cases[] = {
+        {"ulimit -f 2", rule, output + ": cannot be written: File too large"},
+        {"true", missing, missing + ": cannot be written: No such file or directory"},
+        {"true", "/dev/full", "/dev/full: cannot be written: No space left on device"},
+    };
+    for (const auto& [setting, dependencyFile, message] : cases) {
+        const ProgramResult result =
+            RunAfter(setting, {Program("tessacq-modelc"), "-d", dependencyFile, large, output});
+        EXPECT_EQ(result.status, 1) << message;
+        EXPECT_EQ(result.errors, message + "\n");
+        EXPECT_THAT(Changed(before, Contents(folder.Path())), IsEmpty()) << message;
+    }
+}
+
+TEST(CommandLine, TheModelCompilerEndedBySignalLeavesItsOutputsAsTheyWere)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    WriteFile(folder / "Out.qpx", "the model before");
+    ASSERT_EQ(mkfifo((folder / "Rule.d").c_str(), 0600), 0);
+    const auto before = Contents(folder.Path());
+
+    // Nobody reads the pipe that the rule goes to, so the compiler waits there with the model written.
+    ChildProcess compiler(
+        {Program("tessacq-modelc"), "-d", folder / "Rule.d", folder / "Small.qpm", folder / "Out.qpx"});
+    ASSERT_TRUE(WaitUntil([&] { return Contents(folder.Path()) != before; }));
+    compiler.Signal(SIGTERM);
+    EXPECT_EQ(compiler.WaitFor(), 128 + SIGTERM);
+    EXPECT_THAT(Changed(before, Contents(folder.Path())), IsEmpty());
+}
+
+TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    WriteFile(folder / "Kept.qpx", "the model before");
+    std::filesystem::permissions(folder / "Kept.qpx", std::filesystem::perms(0604));
+    WriteFile(folder / "Target.qpx", "the model before");
+    std::filesystem::create_symlink("Target.qpx", folder / "Link.qpx");
+
+    for (const char* output : {"New.qpx", "Kept.qpx", "Link.qpx"}) {
+        const ProgramResult result = RunAfter("umask 027", {Program("tessacq-modelc"), "-d", folder / "New.d",
+                                                            folder / "Small.qpm", folder / output});
+        EXPECT_EQ(result.status, 0) << output << result.errors;
+    }
+    const auto mode = [&](const char* name) {
+        return static_cast<int>(std::filesystem::status(folder / name).permissions());
+    };
+    EXPECT_EQ(mode("New.qpx"), 0640);
+    EXPECT_EQ(mode("New.d"), 0640);
+    EXPECT_EQ(mode("Kept.qpx"), 0604);
+    const auto contents = Contents(folder.Path());
+    EXPECT_EQ(contents.at("Kept.qpx"), contents.at("New.qpx"));
+    EXPECT_EQ(contents.at("Target.qpx"), contents.at("New.qpx"));
+    EXPECT_EQ(contents.at("Link.qpx"), "link to Target.qpx");
+    // Nothing is left beside them.
+    EXPECT_EQ(contents.size(), 6u);
+}
+
+TEST(CommandLine, TheModelCompilerRefusesToWriteOverASource)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Part.qpi", "integer A;\n");
+    WriteFile(folder / "Model.qpm", "channel model;\ninclude \"Part.qpi\";\n");
+    std::filesystem::create_symlink("Model.qpm", folder / "Link.qpm");
+    std::filesystem::create_hard_link(folder / "Model.qpm", folder / "Hard.qpm");
+    std::filesystem::create_directory(folder / "sub");
+    const auto before = Contents(folder.Path());
+
+    const std::string model = folder / "Model.qpm";
+    const std::string part = folder / "Part.qpi";
+    const struct {
+        std::string output;
+        std::string dependencyFile;
+        std::string source;
+    } cases[] = {
+        {model, "", model},
+        {folder / "sub/../Model.qpm", "", model},
+        {folder / "Link.qpm", "", model},
+        {folder / "Hard.qpm", "", model},
+        {part, "", part},
+        {folder / "Out.qpx", model, model},
+    };
+    for (const auto& [output, dependencyFile, source] : cases) {
+        std::vector<std::string> command = {Program("tessacq-modelc"), model, output};
+        if (!dependencyFile.empty())
+            command.insert(command.begin() + 1, {"-d", dependencyFile});
+        const ProgramResult result = RunProgram(command);
+        const std::string written = dependencyFile.empty() ? output : dependencyFile;
+        EXPECT_EQ(result.status, 1) << written;
+        EXPECT_EQ(result.errors, written + ": cannot be written: it is the source " + source + "\n");
+        EXPECT_THAT(Changed(before, Contents(folder.Path())), IsEmpty()) << written;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 namespace Testing {
 namespace {
 
@@ -110,6 +112,32 @@ TEST_F(ModelLanguage, ErrorsNameTheFileAndTheLine)
     };
     for (const auto& [body, message] : cases)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)));
+}
+
+TEST_F(ModelLanguage, AnIncludeThatIsNoFileSaysWhatItNames)
+{
+    std::filesystem::create_directory(folder_ / "Folder.qpi");
+    // No writer ever opens it: a compiler that opened it to read would wait for ever.
+    ASSERT_EQ(mkfifo((folder_ / "Pipe.qpi").c_str(), 0600), 0);
+    std::filesystem::create_symlink("Cycle.qpi", folder_ / "Cycle.qpi");
+    const std::pair<const char*, const char*> cases[] = {
+        {"include \"Folder.qpi\";", ":2: \"Folder.qpi\" names a folder, not a file"},
+        {"include \"Pipe.qpi\";", ":2: \"Pipe.qpi\" names a FIFO, not a file"},
+        {"include \"Missing.qpi\";", ":2: cannot find \"Missing.qpi\""},
+        {"include \"Cycle.qpi\";", ":2: cannot look for \"Cycle.qpi\": Too many levels of symbolic links"},
+    };
+    for (const auto& [body, message] : cases)
+        EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)))
+            << message;
+
+    // The file of a later folder is still found past something of that name that is no file.
+    const TemporaryDirectory more;
+    WriteFile(more / "Folder.qpi", "integer Included;");
+    WriteFile(folder_ / "Model.qpm", "channel model;\ninclude \"Folder.qpi\";");
+    const ModelPtr model = ParseModel(ModelCompiler::Compile(folder_ / "Model.qpm", {more.Path()}).bytes);
+    ASSERT_TRUE(model);
+    object_.Dynamic().SetModel(model);
+    EXPECT_NE(object_.FindParamByName("Included"), kNoParameter);
 }
 
 TEST_F(ModelLanguage, ControlBytesOfTheSourceAreEscapedInMessages)
