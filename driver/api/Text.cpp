@@ -126,6 +126,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* p
     return content;
 }
 
+std::string Escaped(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            escaped += c;
+        } else {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            escaped += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        }
+    }
+    return escaped;
+}
+
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t kMaxShownBytes = 60;
+    return "'" + Escaped(text.substr(0, kMaxShownBytes)) + (text.size() > kMaxShownBytes ? "'..." : "'");
+}
+
 std::string_view TakeLine(std::string_view& text)
 {
     const size_t end = std::min(text.find('\n'), text.size());
