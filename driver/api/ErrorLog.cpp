@@ -143,7 +143,7 @@ std::optional<std::string> ReadWholeFileOrLog(const std::string& what, const std
     std::string problem;
     auto content = ReadWholeFile(path, &problem);
     if (!content)
-        LogError("the " + what + " " + path + " cannot be read (" + problem + ")", status);
+        LogError("the " + what + " " + Escaped(path) + " cannot be read (" + problem + ")", status);
     return content;
 }
 

@@ -44,7 +44,7 @@ std::string OpenProblem(const std::string& path, int error)
     const ssize_t length = error == ENOENT ? readlink(path.c_str(), target, sizeof target) : -1;
     if (length < 0)
         return std::strerror(error);
-    return "it is a link to " + std::string(target, static_cast<size_t>(length)) + ", which does not exist";
+    return "it is a link to " + Escaped({target, static_cast<size_t>(length)}) + ", which does not exist";
 }
 
 } // namespace

@@ -39,7 +39,7 @@ fs::path Locate(const std::string& name)
         return {};
     fs::path path = SearchTree(*folder, name);
     if (path.empty())
-        LogError("there is no camera file " + Quoted(name) + " in " + *folder + " or below it",
+        LogError("there is no camera file " + Quoted(name) + " in " + Escaped(*folder) + " or below it",
                  TQ_FILE_NOT_FOUND);
     return path;
 }
@@ -81,7 +81,8 @@ TqStatus LoadCameraFile(const std::string& name, CDualParameterMgr& channel)
     for (int line = 1; !rest.empty(); ++line) {
         std::string problem;
         if (const TqStatus status = ApplyLine(TakeLine(rest), channel, problem); status != TQ_OK) {
-            LogError("the camera file " + path.string() + ", line " + std::to_string(line) + ": " + problem,
+            LogError("the camera file " + Escaped(path.string()) + ", line " + std::to_string(line) + ": " +
+                         problem,
                      status);
             return status;
         }
