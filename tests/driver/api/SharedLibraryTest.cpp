@@ -301,6 +301,34 @@ TEST_F(SharedLibrary, AnOpenThatFailsWithoutALogToWriteSaysWhyOnStandardErrorOnc
         << "stderr showed them, and kept them";
 }
 
+// What a program passes in may hold any byte; the log names it, and a terminal that shows the log takes
+// no control from it.
+TEST_F(SharedLibrary, TheLogNamesWhatACallerAskedForWithItsControlBytesEscaped)
+{
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    TqHandle channel = 0;
+    const std::pair<TqStatus, const char*> calls[] = {
+        {TqCreateNm("NOSUCH_VID1", &channel), "TqCreateNm 'NOSUCH_VID1': Object instance not found (-10)\n"},
+        {TqCreateNm("\x1B]2;x\a", &channel),
+         "TqCreateNm '\\x1B]2;x\\x07': Object instance not found (-10)\n"},
+        {TqCreateNm("CHANNEL_NOSUCH", &channel), "TqCreateNm 'CHANNEL_NOSUCH': Invalid Value (-13)\n"},
+        {TqSetParamNmStr(TQ_CONFIGURATION, "No\x1B[2JSuch",
+                         "\x9B"
+                         "31m"),
+         "set No\\x1B[2JSuch of 0x20000000 to \\x9B31m: Bad Parameter (-2)\n"},
+    };
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    const std::string written = std::filesystem::exists(log) ? ReadFile(log) : "";
+    for (const auto& [status, logged] : calls) {
+        EXPECT_NE(status, TQ_OK) << logged;
+        EXPECT_THAT(written, HasSubstr(logged));
+    }
+    EXPECT_EQ(written.find_first_of("\x1B\a\x9B"), std::string::npos) << written;
+}
+
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)
 {
     const ProgramResult nm =
