@@ -2,11 +2,37 @@
 
 #include "sim/Installation.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace Sim {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/// The system's reason, and for a link, where it leads: a name that is listed puzzles with "No such file".
+std::string WriteProblem(const fs::path& path, int error)
+{
+    std::error_code ignored;
+    const fs::path target = fs::read_symlink(path, ignored);
+    return std::strerror(error) + (target.empty() ? "" : " (it is a link to " + target.string() + ")");
+}
+
+/// Writes `text` as the whole file at `path`. Answers 0, or the errno of the step that failed.
+int WriteNewFile(const fs::path& path, const std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "we");
+    if (!file)
+        return errno;
+    const int written = std::fputs(text.c_str(), file) == EOF ? errno : 0;
+    const int closed = std::fclose(file) != 0 ? errno : 0;
+    return written != 0 ? written : closed;
+}
+
+} // namespace
 
 void PrepareRoot(const fs::path& root)
 {
@@ -20,14 +46,13 @@ void PrepareRoot(const fs::path& root)
     const fs::path configuration = root / "etc/tessacq.conf";
     if (fs::exists(configuration))
         return;
-    std::ofstream file(configuration);
-    file << "[PARAMETERS]\n"
-         << "HARD=" << (DataDirectory() / "hard").string() << '\n'
-         << "PROCESSORS=" << (installDirectory / "processors").string() << '\n'
-         << "CAMERAS=" << cameras.string() << '\n'
-         << "INSTALLDIR=" << installDirectory.string() << '\n';
-    if (!file.flush())
-        throw std::runtime_error("cannot write " + configuration.string());
+    const std::string text = "[PARAMETERS]\nHARD=" + (DataDirectory() / "hard").string() +
+                             "\nPROCESSORS=" + (installDirectory / "processors").string() +
+                             "\nCAMERAS=" + cameras.string() + "\nINSTALLDIR=" + installDirectory.string() +
+                             "\n";
+    if (const int error = WriteNewFile(configuration, text); error != 0)
+        throw std::runtime_error("cannot write " + configuration.string() + ": " +
+                                 WriteProblem(configuration, error));
 }
 
 } // namespace Sim

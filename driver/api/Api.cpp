@@ -4,18 +4,19 @@
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
 #include "api/Library.h"
+#include "api/Text.h"
 
 using namespace Driver;
 
 namespace {
 
 template <typename Call>
-TqStatus Logged(const char* action, Call call)
+TqStatus Logged(std::string_view action, Call call)
 {
     return Guarded([&] {
         const TqStatus status = Guarded(call);
         if (status != TQ_OK)
-            LogError(action, status);
+            LogError(std::string(action), status);
         return status;
     });
 }
@@ -23,7 +24,7 @@ TqStatus Logged(const char* action, Call call)
 /// A program learns why an open failed only from the log, and it can name none without an open driver:
 /// what was logged goes to the installation's log, or to standard error when there is none to write.
 template <typename Call>
-TqStatus Opening(const char* action, Call call)
+TqStatus Opening(std::string_view action, Call call)
 {
     return Guarded([&] {
         const TqStatus status = Logged(action, call);
@@ -76,8 +77,11 @@ TqStatus TqCreate(TqHandle model, TqHandle* instance)
 
 TqStatus TqCreateNm(const char* modelName, TqHandle* instance)
 {
-    return Logged("TqCreateNm", [&] {
-        return modelName && instance ? CreateChannelByName(modelName, *instance) : TQ_BAD_PARAMETER;
+    return Guarded([&] {
+        const std::string action = modelName ? "TqCreateNm " + Quoted(modelName) : "TqCreateNm";
+        return Logged(action, [&] {
+            return modelName && instance ? CreateChannelByName(modelName, *instance) : TQ_BAD_PARAMETER;
+        });
     });
 }
 

@@ -66,7 +66,7 @@ std::optional<std::string> ConfiguredFolder(int32_t kind)
         return std::nullopt;
     const std::string file = Portability::ConfigurationFilePath();
     const auto complain = [&](const std::string& problem) {
-        LogError("the configuration file " + file + " " + problem, TQ_INTERNAL_ERROR);
+        LogError("the configuration file " + Escaped(file) + " " + problem, TQ_INTERNAL_ERROR);
         return std::nullopt;
     };
 

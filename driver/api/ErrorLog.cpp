@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -24,6 +26,7 @@ struct Log {
     std::deque<std::string> kept; ///< the latest lines that no file has taken
     size_t droppedCount = 0;      ///< lines that fell out of `kept`
     size_t shownCount = 0;        ///< the oldest lines of `kept` that standard error has had
+    bool refusalTold = false;     ///< standard error knows that the named log cannot be written
 };
 
 Log& TheLog()
@@ -45,16 +48,22 @@ std::string Stamped(const std::string& text)
     return LocalTime() + " [" + std::to_string(getpid()) + "] " + text + "\n";
 }
 
-/// Appends `lines` to the file at `path`; false when it cannot be opened. Call with the log's mutex held.
-bool Append(const std::string& path, const std::vector<std::string>& lines)
+/// Appends `lines` to the file at `path`. Answers 0, or the errno of the open or of the write that
+/// failed; a file that refuses a write may have taken the lines before it. Call with the log's mutex held.
+int Append(const std::string& path, const std::vector<std::string>& lines)
 {
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "ae");
+    std::FILE* file = std::fopen(path.c_str(), "ae");
     if (!file)
-        return false;
-    for (const std::string& line : lines)
-        std::fputs(line.c_str(), file);
-    std::fclose(file);
-    return true;
+        return errno;
+    int error = 0;
+    for (const std::string& line : lines) {
+        if (error == 0 && std::fputs(line.c_str(), file) == EOF)
+            error = errno;
+    }
+    // A full disk shows only once the buffer is written.
+    if (std::fclose(file) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 /// The kept lines from `first` on, after one that counts those dropped when they come first. Call with
@@ -99,14 +108,41 @@ void ShowKeptLines()
     log.shownCount = log.kept.size();
 }
 
+/// Appends the kept lines, then `line` when there is one, to the named log, and forgets them once it has
+/// them. A log that cannot take them keeps them for later, as the latest lines are kept for a log not yet
+/// named; meanwhile standard error hears once why, and has each line once. Call with the log's mutex held.
+void WriteToNamedLog(std::optional<std::string> line)
+{
+    Log& log = TheLog();
+    std::vector<std::string> lines = KeptLines();
+    if (line)
+        lines.push_back(*line);
+    const int error = Append(log.path, lines);
+    if (error == 0) {
+        ForgetKeptLines();
+        log.refusalTold = false;
+        return;
+    }
+    if (line)
+        Keep(std::move(*line));
+    if (!log.refusalTold)
+        std::fprintf(
+            stderr,
+            "libTessacq: the log %s cannot be written (%s), so its lines come here until it takes them\n",
+            Escaped(log.path).c_str(), std::strerror(error));
+    log.refusalTold = true;
+    ShowKeptLines();
+}
+
 } // namespace
 
 void SetErrorLogPath(std::string path)
 {
     const std::lock_guard lock(TheLog().mutex);
     TheLog().path = std::move(path);
-    if (!TheLog().kept.empty() && Append(TheLog().path, KeptLines()))
-        ForgetKeptLines();
+    TheLog().refusalTold = false;
+    if (!TheLog().path.empty() && !TheLog().kept.empty())
+        WriteToNamedLog(std::nullopt);
 }
 
 void LogError(const std::string& action, TqStatus status)
@@ -118,12 +154,7 @@ void LogError(const std::string& action, TqStatus status)
     const std::lock_guard lock(TheLog().mutex);
     if (TheLog().path.empty())
         return Keep(std::move(line));
-    std::vector<std::string> lines = KeptLines();
-    lines.push_back(line);
-    if (Append(TheLog().path, lines))
-        ForgetKeptLines();
-    else
-        Keep(std::move(line));
+    WriteToNamedLog(std::move(line));
 }
 
 void WriteKeptLines(const std::optional<std::string>& path)
@@ -131,7 +162,7 @@ void WriteKeptLines(const std::optional<std::string>& path)
     const std::lock_guard lock(TheLog().mutex);
     if (!TheLog().path.empty() || TheLog().kept.empty())
         return;
-    if (path && Append(*path, KeptLines()))
+    if (path && Append(*path, KeptLines()) == 0)
         ForgetKeptLines();
     else
         ShowKeptLines();
@@ -143,7 +174,7 @@ std::optional<std::string> ReadWholeFileOrLog(const std::string& what, const std
     std::string problem;
     auto content = ReadWholeFile(path, &problem);
     if (!content)
-        LogError("the " + what + " " + path + " cannot be read (" + problem + ")", status);
+        LogError("the " + what + " " + Escaped(path) + " cannot be read (" + problem + ")", status);
     return content;
 }
 

@@ -12,7 +12,9 @@ namespace Driver {
 void SetErrorLogPath(std::string path);
 
 /// Appends a line with the time, `action` and the status. While no file is named, or the one named cannot
-/// be written, the line is kept, with the latest few before it, for the first file that takes them.
+/// be written, the line is kept, with the latest few before it, for the first file that takes them. A
+/// named file that cannot be written sends its lines to standard error meanwhile, each once, after a
+/// line that says why, once until the file takes them.
 void LogError(const std::string& action, TqStatus status);
 
 /// While no file is named, appends the kept lines to the file at `path` instead, and forgets them once

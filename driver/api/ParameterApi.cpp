@@ -3,6 +3,7 @@
 
 #include "api/ErrorLog.h"
 #include "api/Library.h"
+#include "api/Text.h"
 
 #include <cstdio>
 
@@ -32,8 +33,9 @@ void LogRefusedSet(TqHandle instance, const ParameterKey& key, const CValue& val
         return std::string(text, std::snprintf(text, sizeof text, "0x%X", number));
     };
     const auto* id = std::get_if<TqParamId>(&key);
-    const std::string parameter = id ? hex(*id) : std::string(std::get<std::string_view>(key));
-    LogError("set " + parameter + " of " + hex(instance) + " to " + value.ToText(), status);
+    // The name and the value are the caller's, and may hold any byte.
+    const std::string parameter = id ? hex(*id) : Escaped(std::get<std::string_view>(key));
+    LogError("set " + parameter + " of " + hex(instance) + " to " + Escaped(value.ToText()), status);
 }
 
 TqStatus Set(TqHandle instance, const ParameterKey& key, const CValue& value)

@@ -44,7 +44,7 @@ std::string OpenProblem(const std::string& path, int error)
     const ssize_t length = error == ENOENT ? readlink(path.c_str(), target, sizeof target) : -1;
     if (length < 0)
         return std::strerror(error);
-    return "it is a link to " + std::string(target, static_cast<size_t>(length)) + ", which does not exist";
+    return "it is a link to " + Escaped({target, static_cast<size_t>(length)}) + ", which does not exist";
 }
 
 } // namespace
@@ -124,6 +124,28 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* p
         done += static_cast<size_t>(count);
     }
     return content;
+}
+
+std::string Escaped(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            escaped += c;
+        } else {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            escaped += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        }
+    }
+    return escaped;
+}
+
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t kMaxShownBytes = 60;
+    return "'" + Escaped(text.substr(0, kMaxShownBytes)) + (text.size() > kMaxShownBytes ? "'..." : "'");
 }
 
 std::string_view TakeLine(std::string_view& text)

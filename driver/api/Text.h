@@ -28,6 +28,14 @@ constexpr uint64_t kMaxWholeFileBytes = uint64_t{64} << 20;
 /// `problem`, when given, says why in a few words, such as "Permission denied".
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* problem = nullptr);
 
+/// `text` with every byte outside printable ASCII, and the backslash, written as \xNN: what a log line or
+/// a message holds of a path or of what a caller passed in, so that a terminal that shows it acts on none
+/// of its bytes.
+std::string Escaped(std::string_view text);
+
+/// A piece of outside text as a log line holds it: quoted, cut short and escaped.
+std::string Quoted(std::string_view text);
+
 /// Removes the first line from `text` and answers it without its line end.
 std::string_view TakeLine(std::string_view& text);
 

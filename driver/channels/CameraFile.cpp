@@ -2,6 +2,7 @@
 
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
+#include "api/Text.h"
 
 #include <filesystem>
 #include <set>
@@ -11,24 +12,6 @@ namespace Driver {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// A piece of a file as a log line can hold it: quoted, cut short, and with control and other bytes
-/// outside printable ASCII written as \xNN.
-std::string Shown(std::string_view text)
-{
-    constexpr size_t kMaxShownBytes = 60;
-    std::string shown = "'";
-    for (const char c : text.substr(0, kMaxShownBytes)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            shown += c;
-        } else {
-            constexpr char kDigits[] = "0123456789ABCDEF";
-            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-        }
-    }
-    return shown + (text.size() > kMaxShownBytes ? "'..." : "'");
-}
 
 /// The match nearest to the top, and among those the first by name, so that the answer never varies. A
 /// regular file comes before anything else of the name, which is found only to say why it cannot be used.
@@ -56,7 +39,7 @@ fs::path Locate(const std::string& name)
         return {};
     fs::path path = SearchTree(*folder, name);
     if (path.empty())
-        LogError("there is no camera file " + Shown(name) + " in " + *folder + " or below it",
+        LogError("there is no camera file " + Quoted(name) + " in " + Escaped(*folder) + " or below it",
                  TQ_FILE_NOT_FOUND);
     return path;
 }
@@ -69,7 +52,7 @@ TqStatus ApplyLine(std::string_view line, CDualParameterMgr& channel, std::strin
         return TQ_OK;
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-        problem = Shown(line) + " is not of the form Name = Value";
+        problem = Quoted(line) + " is not of the form Name = Value";
         return TQ_INVALID_VALUE;
     }
     const std::string_view name = Trim(line.substr(0, equals));
@@ -78,7 +61,7 @@ TqStatus ApplyLine(std::string_view line, CDualParameterMgr& channel, std::strin
         problem = "a camera file cannot load another";
         return TQ_NOT_SUPPORTED;
     }
-    problem = Shown(line) + " is refused";
+    problem = Quoted(line) + " is refused";
     return channel.Write(name, Trim(line.substr(equals + 1)));
 }
 
@@ -98,7 +81,8 @@ TqStatus LoadCameraFile(const std::string& name, CDualParameterMgr& channel)
     for (int line = 1; !rest.empty(); ++line) {
         std::string problem;
         if (const TqStatus status = ApplyLine(TakeLine(rest), channel, problem); status != TQ_OK) {
-            LogError("the camera file " + path.string() + ", line " + std::to_string(line) + ": " + problem,
+            LogError("the camera file " + Escaped(path.string()) + ", line " + std::to_string(line) + ": " +
+                         problem,
                      status);
             return status;
         }

@@ -1,6 +1,7 @@
 #include "channels/HfmFault.h"
 
 #include "api/ErrorLog.h"
+#include "api/Text.h"
 #include "protocol/Hfm.h"
 
 #include <cstring>
@@ -44,7 +45,7 @@ std::string ExplainRefusedHfm(std::string_view image)
 void LogRefusedFirmware(const std::string& board, const std::string& path, const std::string& why,
                         TqStatus status)
 {
-    LogError(board + " refused the firmware file " + path + ": " + why, status);
+    LogError(board + " refused the firmware file " + Escaped(path) + ": " + why, status);
 }
 
 } // namespace Driver

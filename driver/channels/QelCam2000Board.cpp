@@ -2,6 +2,7 @@
 
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
+#include "api/Text.h"
 #include "channels/HfmFault.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ TqStatus CQelCam2000Board::DownloadBinFirmware()
     std::string path;
     TQ_TRY(ReadFirmwareFile(GetFirmwareName(), "bin", image, path));
     if (image.size() < GetFirmwareSize()) {
-        LogError("the firmware file " + path + " has " + std::to_string(image.size()) +
+        LogError("the firmware file " + Escaped(path) + " has " + std::to_string(image.size()) +
                      " bytes, fewer than the " + std::to_string(GetFirmwareSize()) + " that the board " +
                      deviceName_ + " takes",
                  TQ_INTERNAL_ERROR);
@@ -191,7 +192,7 @@ TqStatus CQelCam2000Board::DownloadBinFirmware()
     }
     const TqStatus status = SendFirmware({image.data(), GetFirmwareSize()});
     if (status != TQ_OK)
-        LogError("the board " + deviceName_ + " refused the firmware file " + path +
+        LogError("the board " + deviceName_ + " refused the firmware file " + Escaped(path) +
                      "; the kernel log says what its core found wrong",
                  status);
     return status;

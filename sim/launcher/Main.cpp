@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 using namespace Launcher;
 
 constexpr int kUsageError = 2;
-// What env and the shells answer for a program that cannot run, or that is not there.
+// What env answers when it fails itself, and what it and the shells answer for a program that cannot run,
+// or that is not there.
+constexpr int kLauncherFailed = 125;
 constexpr int kCannotRun = 126;
 constexpr int kNotFound = 127;
 constexpr int kKilledBySignal = 128;
@@ -132,16 +134,31 @@ int Run(const Options& options)
     return AwaitExitStatus(program, signals);
 }
 
+/// A bad option is the caller's to mend, so the complaint points at the help.
+std::optional<Options> ParsedOrComplained(std::span<char*> arguments)
+try {
+    return ParseOptions(arguments);
+} catch (const std::exception& error) {
+    std::cerr << "tessacq-sim: " << error.what() << " (see tessacq-sim --help)\n";
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
-try {
-    const Options options = ParseOptions({argv + 1, argv + argc});
-    if (!options.wantsHelp)
-        return Run(options);
-    std::cout << HelpText();
-    return 0;
-} catch (const std::exception& error) {
-    std::cerr << "tessacq-sim: " << error.what() << " (see tessacq-sim --help)\n";
-    return kUsageError;
+{
+    const std::optional<Options> options = ParsedOrComplained({argv + 1, argv + argc});
+    if (!options)
+        return kUsageError;
+    if (options->wantsHelp) {
+        std::cout << HelpText();
+        return 0;
+    }
+    try {
+        return Run(*options);
+    } catch (const std::exception& error) {
+        // The machine could not be set up, which no option would mend.
+        std::cerr << "tessacq-sim: " << error.what() << '\n';
+        return kLauncherFailed;
+    }
 }

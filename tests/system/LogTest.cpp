@@ -108,6 +108,48 @@ TEST(Logs, ABrokenConfigurationFileNamesItselfOnTheStandardErrorOfTheExample)
     }
 }
 
+// A folder's name may hold any byte. What a failed open tells, in the installation's log or on standard
+// error when there is none, gives the bytes that no terminal should act on as \xNN.
+TEST(Logs, AFolderOfTheConfigurationFileIsShownWithItsControlBytesEscaped)
+{
+    const std::string folder = "hard\x1B[2J\a";
+    const std::string shown = "hard\\x1B[2J\\x07";
+    const struct {
+        const char* board;
+        const char* damaged;
+        std::optional<std::string> content;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"quelt2", "PellianQuelt2Board.qpx", std::nullopt,
+         "there is no PellianQuelt2Board.qpx in the current folder or in ", ": Internal Error (-4)\n"},
+        {"wardel", "Wardel.hfm", "", "the board wardel0 refused the firmware file ", "/Wardel.hfm: it has 0"},
+        {"ebon", "ebn2.bin", Noise(100), "the firmware file ", "/ebn2.bin has 100 bytes"},
+    };
+    for (const auto& [board, damaged, content, before, after] : cases) {
+        for (const bool installed : {false, true}) {
+            const TemporaryDirectory root;
+            const fs::path hard = root / folder;
+            const fs::path installation = root / "opt/tessacq";
+            fs::copy(Sim::DataDirectory() / "hard", hard);
+            fs::remove(hard / damaged);
+            if (content)
+                WriteFile(hard / damaged, *content);
+            WriteFile(root / "etc/tessacq.conf",
+                      "[PARAMETERS]\nHARD=" + hard.string() +
+                          (installed ? "\nINSTALLDIR=" + installation.string() : "") + "\n");
+            const ProgramResult grab = Grab(board, root.Path());
+            const fs::path log = installation / "bin/Tessacq.log";
+            const std::string told = installed && fs::exists(log) ? ReadFile(log) : grab.errors;
+
+            EXPECT_EQ(grab.status, 1) << board;
+            EXPECT_THAT(told, HasSubstr(before + (root / shown).string() + after)) << board << installed;
+            EXPECT_EQ(told.find_first_of("\x1B\a"), std::string::npos) << board << installed << told;
+            EXPECT_EQ(grab.errors.find_first_of("\x1B\a"), std::string::npos) << board << grab.errors;
+        }
+    }
+}
+
 /// A root of the launcher whose HARD folder is a copy of the shipped one, so that a test may damage it.
 class CopiedHardFolder {
 public:

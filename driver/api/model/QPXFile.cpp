@@ -1,5 +1,7 @@
 #include "api/model/QPXFile.h"
 
+#include "api/Text.h"
+
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -192,8 +194,9 @@ ModelPtr ParseModel(std::string_view bytes, std::string* problem)
         return refuse("bytes follow its last symbol");
     if (const auto fault = model->Link()) {
         const bool isNamed = fault->symbol >= 0 && static_cast<size_t>(fault->symbol) < model->symbols.size();
-        return refuse((isNamed ? "its symbol " + model->symbols[fault->symbol]->name : std::string("it")) +
-                      " is refused: " + fault->reason);
+        return refuse(
+            (isNamed ? "its symbol " + Escaped(model->symbols[fault->symbol]->name) : std::string("it")) +
+            " is refused: " + fault->reason);
     }
     return model;
 }

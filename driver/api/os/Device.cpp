@@ -1,5 +1,6 @@
 #include "api/os/Device.h"
 
+#include "api/Text.h"
 #include "protocol/DeviceHost.h"
 #include "protocol/Envelope.h"
 
@@ -42,7 +43,7 @@ DeviceCalls LoadHost(const char* path)
                             reinterpret_cast<decltype(&TqHostIoctl)>(find(Protocol::kHostIoctlSymbol))};
     if (calls.open && calls.close && calls.ioctl)
         return calls;
-    std::fprintf(stderr, "libTessacq: %s is no device host%s\n", path,
+    std::fprintf(stderr, "libTessacq: %s is no device host%s\n", Escaped(path).c_str(),
                  library ? "" : ": it cannot be loaded");
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
+#include "api/Text.h"
 #include "api/model/QPXFile.h"
 
 #include <filesystem>
@@ -25,8 +26,8 @@ std::string LocateModel(std::string_view name, std::string& problem)
     }
     std::string found = fs::canonical(path, error);
     if (found.empty())
-        problem =
-            "there is no " + file + " in the current folder or in " + fs::path(path).parent_path().string();
+        problem = "there is no " + file + " in the current folder or in " +
+                  Escaped(fs::path(path).parent_path().string());
     return found;
 }
 
@@ -59,9 +60,9 @@ ModelPtr CQPXModelCache::Load(std::string_view name, std::string* problem)
     const auto bytes = ReadWholeFileOrLog("parameter model", path, TQ_FILE_NOT_FOUND);
     ModelPtr model = bytes ? ParseModel(*bytes, &why) : nullptr;
     if (bytes && !model)
-        LogError("the parameter model " + path + " cannot be used: " + why, TQ_DATABASE_ERROR);
+        LogError("the parameter model " + Escaped(path) + " cannot be used: " + why, TQ_DATABASE_ERROR);
     if (!model)
-        why = path + (bytes ? " cannot be used" : " cannot be read");
+        why = Escaped(path) + (bytes ? " cannot be used" : " cannot be read");
     (*models)[path] = model;
     return answer(model);
 }

@@ -129,6 +129,57 @@ TEST_F(SharedLibrary, KeepsWhatALogThatCannotBeWrittenRefusesForTheFirstThatTake
     EXPECT_THAT(second, Not(HasSubstr(refusal(2))));
 }
 
+// A log that takes no line, or loses them while it is written, would leave a program without a word of
+// why it fails. /dev/full opens, and refuses what is written to it.
+TEST_F(SharedLibrary, ALogThatCannotBeWrittenSaysSoOnceAndItsLinesGoToStandardErrorAndStayKept)
+{
+    namespace fs = std::filesystem;
+    fs::create_directory(root_.Path() / "folder.log");
+    const std::tuple<fs::path, std::string, std::string> cases[] = {
+        {"/nonexistent-dir/x.log", "/nonexistent-dir/x.log", "No such file or directory"},
+        {root_.Path() / "folder.log", (root_.Path() / "folder.log").string(), "Is a directory"},
+        {"/dev/full", "/dev/full", "No space left on device"},
+        {root_.Path() / "no\x1B[2J\a/x.log", (root_.Path() / "no\\x1B[2J\\x07/x.log").string(),
+         "No such file or directory"},
+    };
+    const auto countOf = [](const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    };
+    const auto refusal = [](int value) {
+        return "set BoardCount of 0x20000000 to " + std::to_string(value) +
+               ": Operation not supported (-7)\n";
+    };
+    const fs::path log = root_.Path() / "Tessacq.log";
+    for (const auto& [path, shown, reason] : cases) {
+        ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, path.c_str()), TQ_OK) << shown;
+        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 1), TQ_NOT_SUPPORTED);
+        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 2), TQ_NOT_SUPPORTED);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countOf(errors, "libTessacq: the log " + shown + " cannot be written (" + reason + ")"), 1u)
+            << errors;
+        EXPECT_EQ(countOf(errors, "libTessacq: " + refusal(1)), 1u) << errors;
+        EXPECT_EQ(countOf(errors, "libTessacq: " + refusal(2)), 1u) << errors;
+        EXPECT_EQ(errors.find_first_of("\x1B\a"), std::string::npos) << errors;
+
+        // A log that can be written takes them, and standard error hears no more.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+        EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
+        EXPECT_EQ(TqCloseDriver(), TQ_OK);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << shown;
+        const std::string written = fs::exists(log) ? ReadFile(log) : "";
+        EXPECT_LT(written.find(refusal(1)), written.find(refusal(2))) << shown;
+        EXPECT_LT(written.find(refusal(2)), written.find(refusal(3))) << shown;
+        EXPECT_NE(written.find(refusal(3)), std::string::npos) << shown;
+        fs::remove(log);
+    }
+}
+
 TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
 {
     EXPECT_EQ(TqBuildFilePath(TQ_PATH_HARD, nullptr, "a", "hfm", text_, sizeof text_), TQ_INTERNAL_ERROR);
@@ -299,6 +350,34 @@ TEST_F(SharedLibrary, AnOpenThatFailsWithoutALogToWriteSaysWhyOnStandardErrorOnc
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a log that can be written takes them";
     EXPECT_EQ(countOf(ReadFile(installation / "bin/Tessacq.log"), why), 3u)
         << "stderr showed them, and kept them";
+}
+
+// What a program passes in may hold any byte; the log names it, and a terminal that shows the log takes
+// no control from it.
+TEST_F(SharedLibrary, TheLogNamesWhatACallerAskedForWithItsControlBytesEscaped)
+{
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    TqHandle channel = 0;
+    const std::pair<TqStatus, const char*> calls[] = {
+        {TqCreateNm("NOSUCH_VID1", &channel), "TqCreateNm 'NOSUCH_VID1': Object instance not found (-10)\n"},
+        {TqCreateNm("\x1B]2;x\a", &channel),
+         "TqCreateNm '\\x1B]2;x\\x07': Object instance not found (-10)\n"},
+        {TqCreateNm("CHANNEL_NOSUCH", &channel), "TqCreateNm 'CHANNEL_NOSUCH': Invalid Value (-13)\n"},
+        {TqSetParamNmStr(TQ_CONFIGURATION, "No\x1B[2JSuch",
+                         "\x9B"
+                         "31m"),
+         "set No\\x1B[2JSuch of 0x20000000 to \\x9B31m: Bad Parameter (-2)\n"},
+    };
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    const std::string written = std::filesystem::exists(log) ? ReadFile(log) : "";
+    for (const auto& [status, logged] : calls) {
+        EXPECT_NE(status, TQ_OK) << logged;
+        EXPECT_THAT(written, HasSubstr(logged));
+    }
+    EXPECT_EQ(written.find_first_of("\x1B\a\x9B"), std::string::npos) << written;
 }
 
 TEST_F(SharedLibrary, ExportsTheApiAndNothingElse)

@@ -39,6 +39,29 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
     }
 }
 
+// As env does for its own failures: 125, and why, with no pointer to a help that would not help.
+TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
+{
+    const Testing::TemporaryDirectory root;
+    fs::create_directories(root / "dangling/etc");
+    fs::create_symlink(root / "gone/tessacq.conf", root / "dangling/etc/tessacq.conf");
+    Testing::WriteFile(root / "file", "");
+    const std::pair<fs::path, std::string> cases[] = {
+        {root / "dangling", "cannot write " + (root / "dangling/etc/tessacq.conf").string() +
+                                ": No such file or directory (it is a link to " +
+                                (root / "gone/tessacq.conf").string() + ")\n"},
+        {root / "file", "Not a directory"},
+    };
+    for (const auto& [machine, complaint] : cases) {
+        const auto result = Testing::RunProgram(Launcher({"--boards=", "--root", machine, "true"}));
+        EXPECT_EQ(result.status, 125) << machine;
+        EXPECT_THAT(result.errors, testing::StartsWith("tessacq-sim: ")) << machine;
+        EXPECT_THAT(result.errors, HasSubstr(complaint)) << machine;
+        EXPECT_THAT(result.errors, testing::Not(HasSubstr("--help"))) << machine;
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << machine;
+    }
+}
+
 // As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
 TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
 {

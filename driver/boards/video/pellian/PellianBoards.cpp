@@ -2,6 +2,7 @@
 
 #include "api/ConfigurationFile.h"
 #include "api/ErrorLog.h"
+#include "api/Text.h"
 #include "channels/HfmFault.h"
 
 #include <fcntl.h>
@@ -189,8 +190,8 @@ TqStatus CBoardPellianJask::ProgramHfm()
     TQ_TRY(BuildFilePath(TQ_PATH_HARD, "", "jask", "hfm", path));
     const std::string card = "the Pellian Jask of the filter's card " + std::to_string(card_);
     if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
-        LogError("the firmware file " + path + " cannot be opened (" + std::strerror(errno) + "), so " +
-                     card + " keeps the program that its PSoC has",
+        LogError("the firmware file " + Escaped(path) + " cannot be opened (" + std::strerror(errno) +
+                     "), so " + card + " keeps the program that its PSoC has",
                  TQ_FILE_NOT_FOUND);
         return TQ_OK;
     }
