@@ -1,4 +1,5 @@
-// A camera of more than eight bits on a Corrin: where its samples lie in the frames that a program takes.
+// A camera of more than eight bits on a Corrin: where its samples lie in the frames that a program takes,
+// and the lookup table that acts on them.
 #include "sim/boards/TestCard.h"
 #include "support/system/RecordingChannel.h"
 
@@ -69,6 +70,55 @@ TEST(V3DeepSamples, TwelveBitsFillTheTopOfEachSample)
         EXPECT_EQ(std::pair(frame.width, frame.height), std::pair(1024u, 768u));
         EXPECT_TRUE(Shows(frame, std::identity()));
     }
+}
+
+// The board's tables for two-byte samples take the top ten bits and give ten, which fill the top of the
+// sample as far as the camera's depth reaches.
+TEST(V3DeepSamples, TheTableActsOnTwoByteSamples)
+{
+    OpenSystem system({"corrin"});
+    RecordingChannel channel(0, "X", kDeepCamera);
+    channel.Set("ImageSizeX", 256);
+    channel.Set("ImageSizeY", 64);
+    EXPECT_EQ(std::pair(channel.Int("LUT_InDataWidth"), channel.Int("LUT_OutDataWidth")), std::pair(10, 10));
+
+    // One 32-bit entry for each input value, as the studio lends it to plot the table.
+    std::vector<uint32_t> entries(1024, 0xABABABAB);
+    TqHandle data = 0;
+    Require(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &data), "TqCreate");
+    Require(TqSetParamPtr(data, TQ_SurfaceAddr, entries.data()), "SurfaceAddr");
+    ApiObject(data).Set("SurfaceSize", static_cast<int32_t>(entries.size() * 4));
+    channel.Set("LUT__Data", static_cast<int32_t>(data));
+    const auto throughTable = [&](uint16_t sample) {
+        return static_cast<uint16_t>(entries.at(sample >> 6) << 6 & 0xFFF0);
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> settings;
+    };
+    const Case cases[] = {{"negative", {{"LUT_Negative:3", "TRUE"}}},
+                          {"brighter", {{"LUT_Negative:3", "FALSE"}, {"LUT_Brightness:3", "0.25"}}},
+                          {"threshold", {{"LUT_Method", "THRESHOLD"}}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const auto& [name, value] : test.settings)
+            channel.Set(name, value);
+        channel.Set("LUT_StoreIndex", 1);
+        channel.Set("LUT_UseIndex", 1);
+        EXPECT_FALSE(entries[0] == 0 && entries[1023] == 1023) << "the table changes nothing";
+        channel.Set("SeqLength_Fr", 1);
+        channel.Run();
+        ASSERT_EQ(channel.Frames().size(), 1u);
+        EXPECT_TRUE(Shows(channel.Frames().back(), throughTable));
+    }
+
+    // Back to the identity: the test card bit for bit.
+    channel.Set("LUT_UseIndex", 0);
+    channel.Run();
+    ASSERT_EQ(channel.Frames().size(), 1u);
+    EXPECT_TRUE(Shows(channel.Frames().back(), std::identity()));
+    EXPECT_EQ(TqDelete(data), TQ_OK);
 }
 
 } // namespace
