@@ -162,6 +162,9 @@ size_t BrightnessOffset(PixelFormat format, uint32_t x)
     constexpr uint32_t kYuv411Luma[] = {1, 3, 5, 7, 8, 9, 10, 11};
     if (format == PixelFormat::Yuv411)
         return x / 8 * 12 + kYuv411Luma[x % 8];
+    // A deep sample's top byte, whatever its depth.
+    if (format == PixelFormat::Y16 || format == PixelFormat::PlanarRgb16)
+        return size_t{x} * 2 + 1;
     return size_t{x} * RowBytes(format, 2) / 2;
 }
 
@@ -180,7 +183,7 @@ std::optional<TestCard::Stamp> TestCard::ReadStamp(SampleFormat format, uint32_t
         return std::nullopt;
     uint32_t bits = 0;
     for (uint32_t cell = 0; cell < kStampCells; ++cell) {
-        // In every format the first byte of a white pixel's brightness is all ones.
+        // In every format that byte of a white pixel's brightness is all ones.
         const uint8_t byte = row[BrightnessOffset(format.pixels, cell * width / kStampCells)];
         if (byte != 0x00 && byte != 0xFF)
             return std::nullopt;

@@ -40,7 +40,7 @@ struct PictureAdjustment;
 
 struct SampleFormat {
     PixelFormat pixels;
-    uint32_t depthBits = 16; ///< of a two-byte sample, whose upper bits are then zero
+    uint32_t depthBits = 16; ///< of a two-byte sample, at its top; the bits below them are zero
 };
 
 /// One frame of a moving test card: colour bars, a grey ramp, a bouncing ball and the frame number,

@@ -35,9 +35,10 @@ void EncodeGroups(std::span<const Pixel> pixels, uint32_t step, Bytes bytes, Enc
     std::ranges::fill(bytes.subspan(total), 0);
 }
 
+/// The byte repeated to sixteen bits, of which the top `depthBits` stay.
 uint16_t Deepen(uint8_t sample, uint32_t depthBits)
 {
-    return sample * 0x101 >> (16 - depthBits);
+    return static_cast<uint16_t>(sample * 0x101 >> (16 - depthBits) << (16 - depthBits));
 }
 
 template <typename Pixel>

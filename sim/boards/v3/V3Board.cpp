@@ -52,6 +52,11 @@ constexpr uint32_t kTransferRun = 1;
 constexpr uint32_t kTransferStop = 2;
 constexpr uint32_t kStatusRecordFrame = 0;
 
+// A lookup-table bank: 1024 entries of two bytes, each with its ten bits at the top.
+constexpr uint32_t kLutEntries = 1024;
+constexpr uint32_t kLutEntryShift = 6;
+constexpr uint16_t kLutEntryBits = 0xFFC0;
+
 constexpr uint32_t kNoStoreFlag = 0x04000000;
 constexpr uint32_t kLengthMask = 0xFFFFFF;
 constexpr uint32_t kReadPsocVersion = 0xC1020000;
@@ -84,6 +89,24 @@ std::vector<uint8_t> EepromContents(const Wire::BoardRecord& record, uint32_t se
     std::vector<uint8_t> bytes(kBytes, 0);
     std::memcpy(&bytes.at(record.nvOffset), &serialNumber, sizeof serialNumber);
     return bytes;
+}
+
+/// Passes the picture's samples in `bytes` through a table of `LutOf`.
+void ApplyLut(std::span<const uint16_t> lut, SampleFormat format, std::span<uint8_t> bytes)
+{
+    if (format.pixels != PixelFormat::Y16 && format.pixels != PixelFormat::PlanarRgb16) {
+        std::ranges::transform(bytes, bytes.begin(),
+                               [lut](uint8_t byte) { return static_cast<uint8_t>(lut[byte]); });
+        return;
+    }
+    // The result keeps the camera's depth: the bits below it stay zero.
+    const auto depthMask = static_cast<uint16_t>(0xFFFF << (16 - format.depthBits));
+    for (size_t offset = 0; offset + 2 <= bytes.size(); offset += 2) {
+        uint16_t sample = 0;
+        std::memcpy(&sample, &bytes[offset], sizeof sample);
+        sample = lut[sample >> kLutEntryShift] & depthMask;
+        std::memcpy(&bytes[offset], &sample, sizeof sample);
+    }
 }
 
 /// A board with a second device id shows that one.
@@ -403,19 +426,21 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
 
 // ---- Pixels ----
 
-std::optional<std::array<uint8_t, 256>> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
+std::optional<std::vector<uint16_t>> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
 {
-    if (unit.pixelBytes == 2 || record_.lutBankCount == 0 || !writtenBanks_.contains(unit.lutBank))
+    if (record_.lutBankCount == 0 || !writtenBanks_.contains(unit.lutBank))
         return std::nullopt;
-    std::array<uint8_t, 256> lut{};
+    const bool isDeep = unit.pixelBytes == 2;
+    std::vector<uint16_t> lut(isDeep ? kLutEntries : 256);
     bool isIdentity = true;
     for (uint32_t value = 0; value < lut.size(); ++value) {
         uint8_t entry[2];
         memory_[engine].Read(record_.lutMemoryBase + unit.lutBank * 4096 + 2 * value, entry);
         const uint16_t word =
             record_.isLutByteSwapped ? (entry[0] << 8 | entry[1]) : (entry[1] << 8 | entry[0]);
-        lut[value] = static_cast<uint8_t>(word >> 6);
-        isIdentity = isIdentity && lut[value] == value;
+        // An entry holds ten bits at its top; an 8-bit sample takes the lower eight of them.
+        lut[value] = isDeep ? word & kLutEntryBits : static_cast<uint8_t>(word >> kLutEntryShift);
+        isIdentity = isIdentity && lut[value] == (isDeep ? value << kLutEntryShift : value);
     }
     return isIdentity ? std::nullopt : std::optional(lut);
 }
@@ -440,7 +465,8 @@ void V3Board::Deliver(Channel& channel)
 
     // Lines are moved in units of eight bytes; what lies beyond the picture is zero.
     std::vector<uint8_t> row((RowBytes(format.pixels, unit.width) + 15) / 8 * 8);
-    const std::optional<std::array<uint8_t, 256>> lut = LutOf(engine, unit);
+    const std::optional<std::vector<uint16_t>> lut = LutOf(engine, unit);
+    const uint32_t pictureBytes = RowBytes(format.pixels, unit.width);
     for (uint32_t line = 0; line < lines; ++line) {
         for (uint32_t plane = 0; plane < planes; ++plane) {
             uint32_t address = base + 16 * (firstSlot + line * planes + plane);
@@ -454,8 +480,7 @@ void V3Board::Deliver(Channel& channel)
                     if (!encoded) {
                         card.EncodeRow(format, plane, line, row);
                         if (lut)
-                            std::ranges::transform(row, row.begin(),
-                                                   [&lut](uint8_t byte) { return (*lut)[byte]; });
+                            ApplyLut(*lut, format, std::span(row).first(pictureBytes));
                         encoded = true;
                     }
                     if (offset + length > row.size()) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace Sim::V3 {
 
@@ -79,10 +80,10 @@ private:
     void DropFrame(Channel& channel);
     bool IsRunning(uint32_t channel);
     void Deliver(Channel& channel);
-    /// What the selected bank makes of each 8-bit sample; nothing for samples of two bytes and for the
-    /// identity, which is what a bank never written does. Under ThreadSanitizer a lookup for each byte was
-    /// most of a frame's cost.
-    std::optional<std::array<uint8_t, 256>> LutOf(uint32_t engine, const UnitSettings& unit) const;
+    /// What the selected bank makes of each sample: of each 8-bit one by its value, of each two-byte one by
+    /// its top ten bits, which the result takes the place of. Nothing for the identity, which is what a bank
+    /// never written does. Under ThreadSanitizer reading the bank for each sample was most of a frame's cost.
+    std::optional<std::vector<uint16_t>> LutOf(uint32_t engine, const UnitSettings& unit) const;
 
     const Protocol::V3::BoardRecord& record_;
     PciFunction& function_;

@@ -48,7 +48,8 @@ TEST(TestCard, LaysOutAColourAsEachFormatSays)
     EXPECT_THAT(firstBytes({Rgb15}, 0, 2), ElementsAre(0xE6, 0x6C));
     EXPECT_THAT(firstBytes({Yuv422}, 0, 4), ElementsAre(108, 99, 108, 208));
     EXPECT_THAT(firstBytes({PlanarYuv}, 2, 1), ElementsAre(208));
-    EXPECT_THAT(firstBytes({PlanarRgb16, 10}, 0, 2), ElementsAre(0x73, 0x03));
+    EXPECT_THAT(firstBytes({PlanarRgb16, 10}, 0, 2), ElementsAre(0xC0, 0xDC));
+    EXPECT_THAT(firstBytes({Y16, 12}, 0, 2), ElementsAre(0x60, 0x6C));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Bench.h"
 
+#include "Acquisition/DrawingInfo.h"
 #include "Acquisition/IFGSource.h"
 #include "Acquisition/SourceFactory.h"
 #include "Acquisition/SourceManager.h"
@@ -19,6 +20,7 @@
 #include "WidgetsBase/PlotWindow.h"
 #include "WidgetsBase/SpinCtrlFloat.h"
 #include "WidgetsBase/wcuListView.h"
+#include "WidgetsBase/wxDCAdapter.h"
 #include "sim/boards/TestCard.h"
 #include "sim/boards/bt878/PellianBoard.h"
 #include "sim/boards/video-bridge/VideoBridgeBoard.h"
@@ -32,6 +34,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/scrolwin.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -179,8 +183,8 @@ protected:
         CameraSourceCreationInfo info;
         info.driverIndex_ = 0;
         info.connector_ = connector_;
-        info.camFile_ = "FreeRun640.cam";
-        info.colorFormat_ = "Y8";
+        info.camFile_ = camFile_;
+        info.colorFormat_ = colorFormat_;
         std::unique_ptr<CameraSource> source = SourceFactory::Create(info);
         if (!source)
             throw std::runtime_error("no source: " + info.errorText_);
@@ -290,6 +294,8 @@ protected:
     }
 
     const std::string connector_;
+    std::string camFile_ = "FreeRun640.cam";
+    std::string colorFormat_ = "Y8";
     SavedSource saved_;
     Listener frames_;
     std::unique_ptr<SourceManager> manager_;
@@ -470,6 +476,128 @@ TEST_F(CorrinTest, TheLookupTablePageChangesTheLivePicture)
     EXPECT_TRUE(ShownFrame(LiveFrame(), brighter, stamp->frame + 1)) << "the live picture kept its table";
     EXPECT_TRUE(IsLive());
     Screenshot(dialog, "properties-lookup-table-on-live-corrin");
+}
+
+/// A Corrin camera whose 12-bit samples come in two bytes each, shown as the studio's view paints it.
+class DeepCorrinTest : public CorrinTest {
+protected:
+    static constexpr uint32_t kDeepWidth = 1024, kDeepHeight = 768;
+
+    DeepCorrinTest()
+    {
+        camFile_ = "FreeRun1024Deep.cam";
+        colorFormat_ = "Y16";
+    }
+
+    /// What the screen shows of the source's picture, painted as its view paints it. The dialog goes, so
+    /// that it covers nothing and the picture's window can take the focus.
+    wxImage Paint()
+    {
+        ControlPanelDialog::GetInstance(Frame())->Hide();
+        if (!canvas_) {
+            canvas_ = new wxScrolledWindow(Frame());
+            canvas_->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+                wxPaintDC dc(canvas_);
+                WidgetsBase::wxDCAdapter adapter(&dc, canvas_);
+                DrawingInfo drawing{.adapter_ = &adapter, .drawType_ = DrawType::Luminance};
+                const std::lock_guard lock(manager_->GetLock());
+                drawn_ = manager_->DrawImage(drawing);
+            });
+        }
+        Show(canvas_);
+        // The paint after the one that counts proves that the first has reached the screen.
+        for (int pass = 0; pass < 2; ++pass) {
+            drawn_.reset();
+            canvas_->Refresh();
+            EXPECT_TRUE(PumpUntil([this] { return drawn_.has_value(); }));
+            EXPECT_EQ(drawn_, true);
+        }
+        return Capture(canvas_);
+    }
+
+    /// The frame that the strip of the held picture names, read from the top bytes of its first row, each
+    /// inverted when asked.
+    std::optional<uint32_t> HeldFrame(bool inverted)
+    {
+        const std::lock_guard guard(manager_->GetLock());
+        const ObjectHandler& surface = Source().currentSurface_;
+        if (!surface.IsObjectAvailable())
+            return std::nullopt;
+        const auto* samples = static_cast<const uint16_t*>(surface.Get<void*>(TQ_SurfaceAddr));
+        std::vector<uint8_t> row(kDeepWidth);
+        for (uint32_t x = 0; x < kDeepWidth; ++x)
+            row[x] = static_cast<uint8_t>(inverted ? 255 - (samples[x] >> 8) : samples[x] >> 8);
+        const auto stamp = Sim::TestCard::ReadStamp({Sim::PixelFormat::Y8}, kDeepWidth, row);
+        return stamp ? std::optional(stamp->frame) : std::nullopt;
+    }
+
+    /// The first frame of the test card from `after` on whose grey, or its opposite, every shown pixel has;
+    /// none in the next 200. The frame of a late callback may come between a look at the source and the
+    /// paint.
+    static std::optional<uint32_t> ShownFrame(const wxImage& screen, uint32_t after, bool inverted)
+    {
+        const int width = std::min<int>(screen.GetWidth(), kDeepWidth);
+        const int height = std::min<int>(screen.GetHeight(), kDeepHeight);
+        std::vector<Sim::Rgb> row(kDeepWidth);
+        for (uint32_t frame = after; frame < after + 200; ++frame) {
+            const Sim::TestCard card{0, frame, kDeepWidth, kDeepHeight};
+            bool same = true;
+            for (int y = 0; y < height && same; ++y) {
+                card.RenderRow(static_cast<uint32_t>(y), row);
+                for (int x = 0; x < width && same; ++x) {
+                    const int luma = row[static_cast<size_t>(x)].Luma();
+                    const int grey = inverted ? 255 - luma : luma;
+                    same = ColourAt(screen, x, y) == wxColour(grey, grey, grey);
+                }
+            }
+            if (same)
+                return frame;
+        }
+        return std::nullopt;
+    }
+
+    wxScrolledWindow* canvas_ = nullptr;
+    std::optional<bool> drawn_;
+};
+
+TEST_F(DeepCorrinTest, TheTwelveBitCameraShowsAtItsLevelAndNegativeInvertsIt)
+{
+    ControlPanelDialog* dialog = ShowProperties();
+    dialog->GetPageList()->Select(1);
+    Pump();
+    LUTPanel* page = dialog->GetLookupTablePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(std::pair(Source().GetLUTInputWidth(), Source().GetOutDataWidth("LUT")), std::pair(1024, 1024));
+
+    AcquireFrame();
+    const std::optional<uint32_t> plainFrame = HeldFrame(false);
+    ASSERT_TRUE(plainFrame) << "the strip does not show at its level";
+    const wxImage plain = Paint();
+    EXPECT_TRUE(ShownFrame(plain, *plainFrame, false)) << "the picture is not the test card at its level";
+    Screenshot(canvas_, "deep-corrin-picture");
+
+    // Negative, clicked as a user does.
+    Show(dialog);
+    auto* grid = dynamic_cast<Widgets::ParamPanelBase*>(page->GetRightPanel());
+    ASSERT_NE(grid, nullptr);
+    auto* negative = ControlOf<wxCheckBox>(grid, TQ_LUT_Negative);
+    ASSERT_NE(negative, nullptr);
+    const ObjectHandler& channel = Source().channel_;
+    ClickAt(negative, {negative->GetClientSize().GetHeight() / 2, negative->GetClientSize().GetHeight() / 2});
+    ASSERT_TRUE(PumpUntil([&] { return channel.Get<int>(TQ_LUT_Negative + 3) == TQ_LUT_Negative_TRUE; }));
+    int* tables[4];
+    ASSERT_TRUE(Source().GetLUTDataPointers(tables[0], tables[1], tables[2], tables[3]));
+    for (int entry : {0, 400, 1023})
+        EXPECT_EQ(tables[0][entry], 1023 - entry) << entry;
+    Screenshot(dialog, "properties-lookup-table-on-deep-corrin");
+
+    AcquireFrame();
+    const std::optional<uint32_t> invertedFrame = HeldFrame(true);
+    ASSERT_TRUE(invertedFrame) << "the strip is not inverted";
+    EXPECT_GT(*invertedFrame, *plainFrame);
+    const wxImage inverted = Paint();
+    EXPECT_TRUE(ShownFrame(inverted, *invertedFrame, true)) << "the picture is not inverted";
+    Screenshot(canvas_, "deep-corrin-negative");
 }
 
 /// A live Quelt 2 camera on VID1, whose picture a user adjusts as it runs.
