@@ -1,3 +1,4 @@
+#include "ReadmeExamples.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
@@ -22,19 +23,34 @@ namespace fs = std::filesystem;
 /// fakes that a case gives, and no sudo unless the case gives one.
 class FakeMachine {
 public:
-    FakeMachine()
+    /// The packages that the script is told to be there.
+    enum class Packages { Some, None };
+
+    explicit FakeMachine(Packages packages = Packages::Some)
     {
         fs::permissions(folder_.Path(),
                         fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
         fs::create_directories(folder_ / "scripts");
         fs::copy_file(SourceDirectory() / "scripts/install-packages", folder_ / "scripts/install-packages");
-        WriteFile(folder_ / "scripts/packages.txt",
-                  "# GROUP PACKAGE\nsome there\nsome gone1\nsome gone2\nfew there\n");
         fs::create_directories(folder_ / "bin");
         for (const char* tool : {"bash", "dirname", "awk", "sort", "grep", "env", "id", "true"})
             fs::create_symlink(Find(tool), folder_ / "bin" / tool);
-        Fake("dpkg-query", R"([[ ${@: -1} == there ]] && echo installed || exit 1)");
         Fake("apt-get", R"(echo "apt-get $*")");
+        if (packages == Packages::None) {
+            // A fresh machine, on which make runs the script with the list as it ships.
+            fs::copy_file(SourceDirectory() / "scripts/packages.txt", folder_ / "scripts/packages.txt");
+            fs::copy_file(SourceDirectory() / "Makefile", folder_ / "Makefile");
+            // Make reads the folder's list to find its makefile.
+            fs::permissions(folder_.Path(), fs::perms::group_read | fs::perms::others_read,
+                            fs::perm_options::add);
+            for (const char* tool : {"make", "nproc"})
+                fs::create_symlink(Find(tool), folder_ / "bin" / tool);
+            Fake("dpkg-query", "exit 1");
+            return;
+        }
+        WriteFile(folder_ / "scripts/packages.txt",
+                  "# GROUP PACKAGE\nsome there\nsome gone1\nsome gone2\nfew there\n");
+        Fake("dpkg-query", R"([[ ${@: -1} == there ]] && echo installed || exit 1)");
     }
 
     void Fake(const std::string& name, const std::string& body) const
@@ -48,13 +64,14 @@ public:
     /// Runs the script as a user who is not root: as `nobody` when the suite runs as root.
     ProgramResult Install(const std::string& group) const
     {
-        std::vector<std::string> command;
-        if (geteuid() == 0)
-            command = {Find("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        const fs::path script = folder_ / "scripts/install-packages";
-        command.insert(command.end(), {Find("bash"), script, group});
-        const ScopedEnvironment path("PATH", (folder_ / "bin").string());
-        return RunProgram(command);
+        return AsUser({Find("bash"), folder_ / "scripts/install-packages", group});
+    }
+
+    /// Runs `make target` at the top, as Install runs the script. Its output holds both streams, in the
+    /// order written.
+    ProgramResult Make(const std::string& target) const
+    {
+        return AsUser({Find("bash"), "-c", "cd \"$0\" && exec make \"$1\" 2>&1", folder_.Path(), target});
     }
 
     /// The name of the user whom Install() runs as.
@@ -67,6 +84,16 @@ public:
     }
 
 private:
+    ProgramResult AsUser(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command;
+        if (geteuid() == 0)
+            command = {Find("setpriv"), "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const ScopedEnvironment path("PATH", (folder_ / "bin").string());
+        return RunProgram(command);
+    }
+
     static std::string Find(const std::string& tool)
     {
         std::istringstream folders(std::getenv("PATH"));
@@ -128,6 +155,48 @@ TEST(InstallPackages, WithNothingMissingAsksNobody)
     const ProgramResult result = machine.Install("few");
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(result.output + result.errors, "");
+}
+
+/// The name in "this user (NAME)" of `text`, or none.
+std::string UserNamedIn(const std::string& text)
+{
+    constexpr std::string_view kBefore = "this user (";
+    const size_t start = text.find(kBefore);
+    if (start == std::string::npos)
+        return "";
+    const size_t end = text.find(')', start);
+    return text.substr(start + kBefore.size(), end - start - kBefore.size());
+}
+
+// On a machine without the packages, `make test` prints what the README shows. A sudo that refuses prints
+// lines of its own first, which the README shows too; this one prints none.
+TEST(InstallPackages, MakeTestPrintsWhatTheReadmeShows)
+{
+    const struct {
+        const char* lead;
+        const char* sudo;
+        size_t linesOfSudo;
+    } cases[] = {
+        {"**Packages cannot be installed.**", nullptr, 0},
+        {"When `sudo` refuses them", "exit 1", 2},
+    };
+    for (const auto& [lead, sudo, linesOfSudo] : cases) {
+        SCOPED_TRACE(lead);
+        const TerminalExample example = ReadmeExampleAfter(lead);
+        ASSERT_EQ(example.commands, std::vector<std::string>{"make test"});
+        ASSERT_GT(example.printed.size(), linesOfSudo);
+        const std::vector<std::string> printed(example.printed.begin() + linesOfSudo, example.printed.end());
+        const FakeMachine machine(FakeMachine::Packages::None);
+        if (sudo)
+            machine.Fake("sudo", sudo);
+
+        const ProgramResult result = machine.Make("test");
+        EXPECT_NE(result.status, 0);
+        // The README names a user of its own.
+        const std::string output = Replaced(result.output, "(" + FakeMachine::User() + ")",
+                                            "(" + UserNamedIn(Joined(printed)) + ")");
+        EXPECT_EQ(Abridged(output, printed), Joined(printed));
+    }
 }
 
 } // namespace
