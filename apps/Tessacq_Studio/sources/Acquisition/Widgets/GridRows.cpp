@@ -1,6 +1,7 @@
 #include "Acquisition/Widgets/GridRows.h"
 
 #include "Acquisition/Tessacq_Parameter.h"
+#include "Acquisition/Widgets/ControlTitle.h"
 #include "Acquisition/Widgets/ParamPanelBase.h"
 #include "Acquisition/Widgets/TqControlInterface.h"
 #include "Tools/Text.h"
@@ -28,12 +29,8 @@ void AddGridRow(ParamPanelBase& panel, wxWindow* parent, wxFlexGridSizer* grid, 
         grid->AddSpacer(0); // keeps the next row in its columns
         return;
     }
-    // A check box has no caption of its own here, and a disabled one without it looks like an enabled
-    // one. Behind the control among its siblings, the name has its update of the user interface after the
-    // control has decided its state.
-    name->MoveAfterInTabOrder(control);
-    name->Bind(wxEVT_UPDATE_UI,
-               [control](wxUpdateUIEvent& event) { event.Enable(control->IsThisEnabled()); });
+    // A check box has no caption of its own here.
+    GreyWithControl(name, control);
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -1,10 +1,13 @@
 #include "Acquisition/Widgets/QuickParamsPanel.h"
 
 #include "Acquisition/Tessacq_Parameter.h"
+#include "Acquisition/Widgets/ControlTitle.h"
+#include "Acquisition/Widgets/TqControlInterface.h"
 #include "Tools/Text.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
@@ -19,7 +22,10 @@ QuickParamsPanel::QuickParamsPanel(wxWindow* parent, wxWindowID id)
 void QuickParamsPanel::InitControls()
 {
     for (Tessacq_Parameter& parameter : *m_params) {
-        auto* box = new wxStaticBox(this, wxID_ANY, Tools::ToWx(parameter.GetName()));
+        // The title is a window of its own, which the box takes as a child beside the control: the box's
+        // own text could be greyed only by disabling the box, and the control inside with it.
+        auto* title = new wxStaticText(this, wxID_ANY, Tools::ToWx(parameter.GetName()));
+        auto* box = new wxStaticBox(this, wxID_ANY, title);
         auto* boxSizer = new wxStaticBoxSizer(box, wxVERTICAL);
         ControlCreationInfo info;
         info.parent = box;
@@ -28,7 +34,8 @@ void QuickParamsPanel::InitControls()
         info.horizontal = false;
         info.border = 2;
         info.sizerFlags = wxALL;
-        CreateControlInSizer(info, boxSizer);
+        if (auto* control = dynamic_cast<wxWindow*>(CreateControlInSizer(info, boxSizer)))
+            GreyWithControl(title, control);
         mainSizer_->Add(boxSizer, 0, wxTOP | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 5);
     }
     mainSizer_->Fit(this);

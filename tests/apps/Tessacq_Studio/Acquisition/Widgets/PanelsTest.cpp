@@ -177,32 +177,38 @@ TEST_F(PanelsTest, PanelWithoutObserverKeepsItsControlsEnabled)
     EXPECT_EQ(observer_.count, 0);
 }
 
-TEST_F(PanelsTest, ARowNameIsGreyedWithItsControl)
+TEST_F(PanelsTest, AParameterNameIsGreyedWithItsControl)
 {
-    // A check box, which has no caption of its own in a grid, and a value that may change while the
-    // channel runs.
+    // A check box, which has no caption of its own in a grid or a box of the side bar, and a value that
+    // may change while the channel runs.
     Define(Script::Enum(TQ_HorizontalMirror, 1));
     Define(Script::Float(TQ_LUT_Contrast, 1.0).In(0, TQ_LEVEL_ADJUST | TQ_LEVEL_REACTIVE));
     std::vector<Tessacq_Parameter> list = Parameters({TQ_HorizontalMirror, TQ_LUT_Contrast});
-    auto* panel = new SingleGridControlsPanel(Frame(), wxID_ANY);
-    panel->Initialize(&observer_, &list, false);
-    ShowInColumn({panel});
-    // For each row, whether its name and its control can be used, after one update of the windows.
-    const auto usable = [&] {
-        panel->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        std::vector<std::pair<bool, bool>> rows;
-        for (size_t row = 0; row < list.size(); ++row)
-            rows.emplace_back(Find<wxStaticText>(panel, list[row].GetName())->IsEnabled(),
-                              dynamic_cast<wxWindow*>(panel->m_controls.at(row))->IsEnabled());
-        return rows;
-    };
+    auto* grid = new SingleGridControlsPanel(Frame(), wxID_ANY);
+    auto* quick = new QuickParamsPanel(Frame(), wxID_ANY);
+    for (ParamPanelBase* panel : std::initializer_list<ParamPanelBase*>{grid, quick})
+        panel->Initialize(&observer_, &list, false);
+    ShowInColumn({grid, quick});
     using Row = std::pair<bool, bool>;
-    EXPECT_THAT(usable(), ElementsAre(Row(true, true), Row(true, true)));
-    source_->SetActive();
-    EXPECT_THAT(usable(), ElementsAre(Row(false, false), Row(true, true)));
-    Screenshot(Frame(), "single-grid-panel-live");
-    source_->SetIdle();
-    EXPECT_THAT(usable(), ElementsAre(Row(true, true), Row(true, true)));
+    for (auto [panel, name] : {std::pair<wxPanel*, const char*>{grid, "grid"}, {quick, "quick"}}) {
+        SCOPED_TRACE(name);
+        auto* base = dynamic_cast<ParamPanelBase*>(panel);
+        // For each row, whether its name and its control can be used, after one update of the windows.
+        const auto usable = [&] {
+            panel->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            std::vector<Row> rows;
+            for (size_t row = 0; row < list.size(); ++row)
+                rows.emplace_back(Find<wxStaticText>(panel, list[row].GetName())->IsEnabled(),
+                                  dynamic_cast<wxWindow*>(base->m_controls.at(row))->IsEnabled());
+            return rows;
+        };
+        EXPECT_THAT(usable(), ElementsAre(Row(true, true), Row(true, true)));
+        source_->SetActive();
+        EXPECT_THAT(usable(), ElementsAre(Row(false, false), Row(true, true)));
+        Screenshot(Frame(), std::string(name) + "-panel-live");
+        source_->SetIdle();
+        EXPECT_THAT(usable(), ElementsAre(Row(true, true), Row(true, true)));
+    }
 }
 
 TEST_F(PanelsTest, SeveralColumnPanelPutsEachLevelInItsGrid)
@@ -284,7 +290,7 @@ TEST_F(PanelsTest, QuickPanelGivesEachParameterATitledBox)
     std::vector<wxString> titles;
     for (wxWindow* child : panel->GetChildren()) {
         if (auto* box = dynamic_cast<wxStaticBox*>(child))
-            titles.push_back(box->GetLabel());
+            titles.push_back(Find<wxStaticText>(box)->GetLabel());
     }
     EXPECT_THAT(titles, ElementsAre("ExposureDuration", "SeqLength_Fr"));
     EXPECT_THAT(Kinds(*panel), ElementsAre("slider", "slider"));

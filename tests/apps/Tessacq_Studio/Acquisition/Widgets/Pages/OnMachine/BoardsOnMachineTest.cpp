@@ -16,6 +16,7 @@
 #include "Acquisition/Widgets/SourceControlPanel.h"
 #include "Acquisition/Widgets/TqSliderAndSpinPanel.h"
 #include "Acquisition/Widgets/TqSpinCtrlFloat.h"
+#include "AppDevelopment/Widgets/SidebarPanel.h"
 #include "Tools/ElementNode.h"
 #include "WidgetsBase/PlotWindow.h"
 #include "WidgetsBase/SpinCtrlFloat.h"
@@ -37,8 +38,10 @@
 #include <wx/dcclient.h>
 #include <wx/scrolwin.h>
 #include <wx/spinbutt.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+#include <wx/weakref.h>
 
 #include <tessacq_params.h>
 
@@ -50,6 +53,8 @@ namespace Zendrel::TessacqStudio::Acquisition {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
 using Widgets::BoardSetupDialog;
 using Widgets::ControlPanelDialog;
 using Widgets::InputOuputControlDLG;
@@ -607,13 +612,18 @@ protected:
     void TearDown() override
     {
         ControlPanelDialog::CloseInstance();
+        if (sidebar_ && manager_) {
+            sidebar_->ClearControls();
+            sidebar_->CleanBroadcaster(manager_->GetSourceNode());
+            sidebar_->Destroy();
+        }
         if (manager_)
             manager_->CleanSource();
         manager_.reset();
         BoardsOnMachineTest::TearDown();
     }
 
-    void StartSource()
+    void CreateSource()
     {
         CameraSourceCreationInfo info;
         info.driverIndex_ = 0;
@@ -624,8 +634,29 @@ protected:
         ASSERT_TRUE(source) << info.errorText_;
         source->AddObserver(&frames_);
         manager_ = std::make_unique<SourceManager>(std::move(source), saved_.MakeNode());
+    }
+
+    void StartSource()
+    {
+        if (!manager_)
+            CreateSource();
+        ASSERT_TRUE(manager_);
         ASSERT_TRUE(manager_->SetActive()) << manager_->GetSource()->GetErrorText();
         ASSERT_TRUE(Testing::WaitUntil([&] { return frames_.count > 1; }));
+    }
+
+    /// The source window's sidebar on the source's primary parameters, alone in the frame.
+    void ShowSidebar()
+    {
+        SourceNode* node = manager_->GetSourceNode();
+        sidebar_ = new AppDevelopment::Widgets::SidebarPanel(Frame(), nullptr);
+        sidebar_->CreateControls(node, node, manager_->GetSource()->RetrievePrimarySettings(), nullptr);
+        // As high as the source window's, so that no control is scrolled away.
+        Frame()->SetClientSize(sidebar_->GetBestSize().x + 16, 760);
+        Show(Frame());
+        sidebar_->SetSize(Frame()->GetClientSize());
+        sidebar_->Layout();
+        Pump();
     }
 
     bool IsLive()
@@ -693,6 +724,7 @@ protected:
     SavedSource saved_;
     Listener frames_;
     std::unique_ptr<SourceManager> manager_;
+    wxWeakRef<AppDevelopment::Widgets::SidebarPanel> sidebar_;
 };
 
 TEST_F(Quelt2Test, TheBrightnessSliderAdjustsTheLivePicture)
@@ -739,6 +771,136 @@ TEST_F(Quelt2Test, TheBrightnessSliderAdjustsTheLivePicture)
     EXPECT_GT(LiveLuma(), plainLuma + 20) << "the picture did not get brighter";
     Show(dialog);
     Screenshot(dialog, "properties-live-quelt2");
+}
+
+/// How the sidebar shows one of its controls: the control, and above it the title of its box.
+struct SidebarRow {
+    wxString name;
+    wxWindow* control = nullptr;
+    wxRect box;   ///< in the sidebar's client area
+    wxRect title; ///< the strip of the box above the control
+};
+
+std::vector<SidebarRow> RowsOf(AppDevelopment::Widgets::SidebarPanel& sidebar)
+{
+    std::vector<SidebarRow> rows;
+    for (Widgets::TqControlInterface* control : sidebar.GetPanels().at(0)->m_controls) {
+        auto* window = dynamic_cast<wxWindow*>(control);
+        auto* box = dynamic_cast<wxStaticBox*>(window->GetParent());
+        if (!box)
+            throw std::runtime_error("a control outside a box");
+        const auto inSidebar = [&](wxRect rect) {
+            rect.SetPosition(sidebar.ScreenToClient(rect.GetPosition()));
+            return rect;
+        };
+        // A box's own screen rectangle is that of its inside, below the title.
+        const wxRect boxRect =
+            inSidebar({box->GetParent()->ClientToScreen(box->GetPosition()), box->GetSize()});
+        const wxRect controlRect = inSidebar(window->GetScreenRect());
+        rows.push_back({control->m_paramName,
+                        window,
+                        boxRect,
+                        {boxRect.x, boxRect.y, boxRect.width, controlRect.y - boxRect.y}});
+    }
+    return rows;
+}
+
+wxColour ColourIn(const wxImage& picture, int x, int y)
+{
+    return {picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y)};
+}
+
+/// The luminance of the darkest pixel in `area`: that of the text, when there is any.
+double DarkestIn(const wxImage& picture, const wxRect& area)
+{
+    double darkest = 1;
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x)
+            darkest = std::min(darkest, ColourIn(picture, x, y).GetLuminance());
+    return darkest;
+}
+
+int DifferingPixels(const wxImage& one, const wxImage& other, const wxRect& area)
+{
+    int count = 0;
+    for (int y = area.y; y < area.GetBottom(); ++y)
+        for (int x = area.x; x < area.GetRight(); ++x)
+            count += ColourIn(one, x, y) != ColourIn(other, x, y);
+    return count;
+}
+
+TEST_F(Quelt2Test, TheSidebarShowsWhatIsLockedWhileLive)
+{
+    CreateSource();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowSidebar();
+    const std::vector<SidebarRow> rows = RowsOf(*sidebar_);
+    const auto row = [&](const char* name) {
+        const auto found = std::ranges::find(rows, wxString(name), &SidebarRow::name);
+        if (found == rows.end())
+            throw std::runtime_error(std::string("no row ") + name);
+        return *found;
+    };
+    // The theme draws a usable control's text dark, and a disabled one's grey.
+    constexpr double kDarkText = 0.35;
+    const auto greyTitles = [&](const wxImage& picture) {
+        std::vector<wxString> grey;
+        for (const SidebarRow& each : rows)
+            if (DarkestIn(picture, each.title) >= kDarkText)
+                grey.push_back(each.name);
+        return grey;
+    };
+    const auto disabledControls = [&] {
+        std::vector<wxString> disabled;
+        for (const SidebarRow& each : rows)
+            if (!each.control->IsEnabled())
+                disabled.push_back(each.name);
+        return disabled;
+    };
+
+    ASSERT_TRUE(PumpUntil([&] { return greyTitles(Capture(sidebar_)).empty(); }));
+    EXPECT_THAT(disabledControls(), IsEmpty());
+    const wxImage idle = Capture(sidebar_);
+    Screenshot(sidebar_, "sidebar-idle-quelt2");
+
+    // What the channel cannot change while it runs is greyed, title and control; the rest stays usable.
+    StartSource();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<wxString> kLocked{"ColorFormat", "ImageFlipY", "SeqLength_Fr", "Standard", "GrabField"};
+    EXPECT_TRUE(PumpUntil([&] { return greyTitles(Capture(sidebar_)) == kLocked; }));
+    const wxImage live = Capture(sidebar_);
+    EXPECT_THAT(greyTitles(live), ElementsAreArray(kLocked));
+    EXPECT_THAT(disabledControls(), ElementsAreArray(kLocked));
+    Screenshot(sidebar_, "sidebar-live-quelt2");
+
+    // The theme draws a disabled unticked box almost as an enabled one; the title tells them apart.
+    const SidebarRow flip = row("ImageFlipY");
+    EXPECT_GT(DifferingPixels(idle, live, flip.box), 100);
+
+    // A click on the locked box changes nothing. The click on Brightness's plus, behind it, shows that
+    // the first one has been handled.
+    const ObjectHandler& channel = manager_->GetSource()->channel_;
+    auto* check = dynamic_cast<wxCheckBox*>(flip.control);
+    ASSERT_NE(check, nullptr);
+    const wxPoint inCheck(check->GetClientSize().GetHeight() / 2, check->GetClientSize().GetHeight() / 2);
+    ClickAt(check, inCheck);
+    auto* brightness = BrightnessIn(sidebar_->GetPanels().at(0)->m_controls);
+    ASSERT_NE(brightness, nullptr);
+    const int brightnessBefore = channel.Get<int>(TQ_Brightness);
+    wxWindow* spin = brightness->GetSpinCtrl();
+    ClickAt(spin, {spin->GetSize().x - 10, spin->GetSize().y / 2});
+    ASSERT_TRUE(PumpUntil([&] { return channel.Get<int>(TQ_Brightness) == brightnessBefore + 1; }));
+    EXPECT_EQ(channel.Get<int>(TQ_ImageFlipY), TQ_ImageFlipY_OFF);
+    EXPECT_FALSE(check->GetValue());
+    EXPECT_TRUE(IsLive());
+
+    // Idle again, every title is dark, and the same click ticks the box.
+    manager_->SetIdle();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !manager_->GetSource()->IsActive(); }));
+    EXPECT_TRUE(PumpUntil([&] { return greyTitles(Capture(sidebar_)).empty(); }));
+    ClickAt(check, inCheck);
+    EXPECT_TRUE(PumpUntil([&] { return channel.Get<int>(TQ_ImageFlipY) == TQ_ImageFlipY_ON; }));
+    EXPECT_TRUE(check->GetValue());
 }
 
 } // namespace
