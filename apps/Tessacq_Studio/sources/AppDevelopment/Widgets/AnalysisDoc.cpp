@@ -224,6 +224,11 @@ void AnalysisDoc::Activate(bool activate)
         SharedDialogs::BindProperties(sourceManager_.get());
 }
 
+bool AnalysisDoc::IsPropertiesElsewhere() const
+{
+    return SharedDialogs::IsPropertiesDisplayed() && !SharedDialogs::IsShowingSource(sourceManager_.get());
+}
+
 void AnalysisDoc::Update(Tools::Broadcaster*)
 {
     std::lock_guard guard(lock_);

@@ -72,6 +72,8 @@ public:
     void CleanSource();
     /// Tells the document that its view became the active one, or no longer is.
     void Activate(bool activate);
+    /// Whether the properties dialog is shown, but not on this document's source.
+    bool IsPropertiesElsewhere() const;
 
     void HandleUpdate();
     /// Rebuilds the source from its saved element. A rebuild that fails deletes the views, and with them

@@ -519,8 +519,11 @@ void AnalysisView::OnActivateView(bool activate, wxView* activated, wxView* deac
         return;
     wcuDocManager* manager = AppInitializer::GetDocManager();
     const bool changed = manager && manager->SetLastActivatedView(activated);
-    if (changed && activated)
-        if (auto* document = dynamic_cast<AnalysisDoc*>(activated->GetDocument()))
+    // A new view is activated before its document has a source, and again once its window shows it: the
+    // shown properties dialog turns to that source then, though the last activated view stays the same.
+    if (activated)
+        if (auto* document = dynamic_cast<AnalysisDoc*>(activated->GetDocument());
+            document && (changed || document->IsPropertiesElsewhere()))
             document->Activate(true);
     if (deactivated && deactivated != activated)
         if (auto* document = dynamic_cast<AnalysisDoc*>(deactivated->GetDocument()))

@@ -1,0 +1,233 @@
+// The shell over the real driver on simulated boards, driven through the X server as a user drives it.
+#include "Acquisition/CameraSource.h"
+#include "Acquisition/SourceManager.h"
+#include "Acquisition/SystemConfig.h"
+#include "Acquisition/Widgets/BoardSelectionPage.h"
+#include "Acquisition/Widgets/ChannelCreationWZ.h"
+#include "Acquisition/Widgets/ControlPanelDialog.h"
+#include "Acquisition/Widgets/MultiGridControlsPanel.h"
+#include "Acquisition/Widgets/SourceControlPanel.h"
+#include "Acquisition/Widgets/StdCameraSelectionPage.h"
+#include "Acquisition/Widgets/TqControlInterface.h"
+#include "AppDevelopment/Widgets/AnalysisDoc.h"
+#include "AppDevelopment/Widgets/AppInitializer.h"
+#include "AppDevelopment/Widgets/MainFrame.h"
+#include "Environment/Configuration.h"
+#include "Environment/UserSettingsFile.h"
+#include "Tools/GlobalOptions.h"
+#include "WidgetsBase/wcuListView.h"
+#include "support/BuildPaths.h"
+#include "support/sim/SimulatedSystem.h"
+#include "support/studio/DriverSearchPath.h"
+#include "support/studio/GuiTest.h"
+#include "support/studio/ScriptedDriver.h"
+
+#include <gmock/gmock.h>
+#include <gtk/gtk.h>
+#include <wx/menu.h>
+#include <wx/textentry.h>
+#include <wx/treectrl.h>
+
+#include <cstring>
+
+namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
+namespace {
+
+using Acquisition::SystemConfig;
+using Acquisition::Widgets::ChannelCreationWZ;
+using Acquisition::Widgets::ControlPanelDialog;
+using Environment::Configuration;
+using Environment::UserSettingsFile;
+
+/// The studio's main frame and documents over the real driver, on a Quelt 2 and a Wardel.
+class ShellOnMachineTest : public Testing::GuiTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (const int error = Testing::StartAgainWithDriverSearchPath())
+            FAIL() << "cannot start again: " << std::strerror(error);
+    }
+
+    ShellOnMachineTest()
+    {
+        // The first start's question is a test of its own.
+        Configuration::SetValue("", "CamFileUpdateDate", "NoneInstalled", Configuration::User);
+        SystemConfig::GetInstance()->MakeConfig();
+    }
+    ~ShellOnMachineTest() override
+    {
+        UserSettingsFile::DeleteInstance();
+        SystemConfig::DeleteInstance();
+        Tools::GlobalOptions::Exiting = false;
+    }
+    /// The windows, their documents and their sources go before the driver.
+    void TearDown() override
+    {
+        if (MainFrame* frame = AppInitializer::GetMainFrame()) {
+            frame->Close(true);
+            EXPECT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
+        }
+        AppInitializer::DeleteDocManager();
+        UserSettingsFile::GetInstance()->Close();
+        GuiTest::TearDown();
+    }
+
+    /// The document manager, the main frame and the settings, as at start-up; the frame has the focus.
+    void StartShell()
+    {
+        AppInitializer::InitDocManager();
+        AppInitializer::InitMainFrame();
+        UserSettingsFile::GetInstance()->LoadUserSettings();
+        Focus(AppInitializer::GetMainFrame());
+    }
+
+    /// Has the window manager give `window` the focus, and waits until it has.
+    static void Focus(wxTopLevelWindow* window)
+    {
+        window->Raise();
+        EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
+            << window->GetTitle() << " never took the focus";
+    }
+
+    static std::vector<AnalysisDoc*> Documents()
+    {
+        std::vector<AnalysisDoc*> documents;
+        for (wxObject* each : AppInitializer::GetDocumentsList())
+            documents.push_back(dynamic_cast<AnalysisDoc*>(each));
+        return documents;
+    }
+
+    /// Opens the main frame's menu at `index` by its mnemonic, and types `keys` into it once it is there.
+    static void ChooseFromMenu(size_t index, const std::string& mnemonic, std::vector<std::string> keys)
+    {
+        MainFrame* frame = AppInitializer::GetMainFrame();
+        Focus(frame);
+        GtkWidget* menu = frame->GetMenuBar()->GetMenu(index)->m_menu;
+        SendInput({"key", mnemonic});
+        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
+        keys.insert(keys.begin(), "key");
+        SendInput(keys);
+        ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
+    }
+
+    /// Types into the wizard: a standard camera in its first format, on the board at `board` of the list,
+    /// and Finish.
+    static void FinishVideoWizard(ChannelCreationWZ& wizard, long board)
+    {
+        const auto turnsTo = [&](wxWizardPage* page) {
+            return PumpUntil([&] { return wizard.GetCurrentPage() == page; });
+        };
+        Focus(&wizard);
+        // The third source type, then Next past the camera page to the board page.
+        SendInput({"key", "Down", "Down", "alt+n"});
+        ASSERT_TRUE(turnsTo(wizard.m_stdCameraSelectionPage));
+        SendInput({"key", "alt+n"});
+        ASSERT_TRUE(turnsTo(wizard.m_boardSelectionPage));
+        WidgetsBase::wcuListView* boards = wizard.m_boardSelectionPage->GetBoardList();
+        wxRect row;
+        ASSERT_TRUE(boards->GetItemRect(board, row));
+        ClickAt(boards, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+        ASSERT_TRUE(PumpUntil([&] { return boards->GetFirstSelected() == board; }));
+        SendInput({"key", "alt+f"});
+        ASSERT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }));
+    }
+
+    /// Source, New..., and the wizard to its end on the board at `board`. Answers the new source's
+    /// document.
+    AnalysisDoc* NewVideoSource(long board)
+    {
+        const size_t before = Documents().size();
+        OperateDialog([board](wxDialog& dialog) {
+            FinishVideoWizard(dynamic_cast<ChannelCreationWZ&>(dialog), board);
+            // A wizard that the keys did not finish would hold the test in its loop.
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        ChooseFromMenu(0, "alt+s", {"Return"});
+        EXPECT_TRUE(PumpUntil([&] { return Documents().size() > before; }));
+        Pump();
+        return Documents().size() > before ? Documents().back() : nullptr;
+    }
+
+    static std::vector<std::string> PageNames(const ControlPanelDialog& dialog)
+    {
+        std::vector<std::string> names;
+        for (long entry = 0; entry < dialog.GetPageList()->GetItemCount(); ++entry)
+            names.push_back(dialog.GetPageList()->GetItemText(entry).utf8_string());
+        return names;
+    }
+
+    static std::vector<std::string> ItemNames(const Acquisition::SourceManager& manager)
+    {
+        std::vector<std::string> names;
+        for (const Acquisition::SourceItemInfo& item : manager.GetItems())
+            names.push_back(item.name_);
+        return names;
+    }
+
+    /// The category of that name in the Source page's tree.
+    static wxTreeItemId CategoryItem(const wxTreeCtrl& tree, const wxString& name)
+    {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree.GetFirstChild(tree.GetRootItem(), cookie); item.IsOk();
+             item = tree.GetNextChild(tree.GetRootItem(), cookie))
+            if (tree.GetItemText(item) == name)
+                return item;
+        ADD_FAILURE() << "no category " << name;
+        return {};
+    }
+
+    /// What the text field of parameter `name` shows in the category's grid.
+    static std::string ShownText(const Acquisition::Widgets::MultiGridControlsPanel& grid,
+                                 const wxString& name)
+    {
+        for (Acquisition::Widgets::TqControlInterface* control : grid.m_controls)
+            if (control->m_paramName == name)
+                if (auto* field = dynamic_cast<wxTextEntry*>(dynamic_cast<wxWindow*>(control)))
+                    return field->GetValue().utf8_string();
+        ADD_FAILURE() << "no text field for " << name;
+        return {};
+    }
+
+    Testing::SimulatedSystem machine_{{"quelt2", "wardel"}};
+    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
+};
+
+TEST_F(ShellOnMachineTest, ThePropertiesDialogTurnsToTheSourceThatTheWizardMade)
+{
+    StartShell();
+    AnalysisDoc* first = NewVideoSource(0);
+    ASSERT_NE(first, nullptr);
+    // Set Active, then View, Properties Dialog.
+    ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
+    ASSERT_TRUE(PumpUntil([&] { return first->IsActive(); }));
+    ChooseFromMenu(1, "alt+v", {"Return"});
+    ASSERT_TRUE(PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }));
+    ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
+    EXPECT_EQ(dialog->GetSourceManager(), first->GetSourceManager());
+
+    AnalysisDoc* second = NewVideoSource(1);
+    ASSERT_NE(second, nullptr);
+    Pump();
+    Acquisition::SourceManager* manager = second->GetSourceManager();
+    EXPECT_TRUE(ControlPanelDialog::IsDisplayed());
+    EXPECT_EQ(dialog->GetTitle(), "Properties - [" + manager->GetName() + "]");
+    EXPECT_EQ(PageNames(*dialog), ItemNames(*manager));
+
+    // The user turns to the dialog and picks the category of the board.
+    Focus(dialog);
+    Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+    ASSERT_NE(page, nullptr);
+    const wxTreeItemId linkage = CategoryItem(*page->GetTree(), "Board Linkage");
+    wxRect row;
+    ASSERT_TRUE(page->GetTree()->GetBoundingRect(linkage, row, true));
+    ClickAt(page->GetTree(), row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+    ASSERT_TRUE(PumpUntil([&] { return page->GetGridPanel() != nullptr; }));
+    EXPECT_EQ(ShownText(*page->GetGridPanel(), "BoardIdentifier"), second->GetSource()->boardIdentifier_);
+    EXPECT_NE(second->GetSource()->boardIdentifier_, first->GetSource()->boardIdentifier_);
+    Screenshot(dialog, "properties-after-wizard");
+    first->SetIdle();
+}
+
+} // namespace
+} // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets
