@@ -265,6 +265,32 @@ TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
         semctl(set, 0, IPC_RMID);
 }
 
+// A folder whose objects a process still uses keeps their key files, by which alone they can be found:
+// it stays when the test ends, and the next run removes it once they are abandoned.
+TEST(InterruptedRun, LeavesToTheNextRunTheFolderOfATestWhoseObjectsAreStillInUse)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    std::filesystem::path keyFile;
+    int set = -1;
+    {
+        const TemporaryDirectory folder;
+        keyFile = folder / "machine/tmp/semStillOpen";
+        WriteFile(keyFile, "");
+        set = semget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 2, IPC_CREAT | 0600);
+        sembuf countAsOpener{1, 1, SEM_UNDO};
+        ASSERT_EQ(semop(set, &countAsOpener, 1), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(keyFile));
+    EXPECT_THAT(RemoveAbandonedTemporaryDirectories(temporary.Path()), IsEmpty());
+
+    sembuf closeAsOpener{1, -1, SEM_UNDO};
+    ASSERT_EQ(semop(set, &closeAsOpener, 1), 0);
+    EXPECT_THAT(RemoveAbandonedTemporaryDirectories(temporary.Path()), testing::SizeIs(1));
+    EXPECT_FALSE(std::filesystem::exists(keyFile));
+    EXPECT_THAT(Surviving({{set}, {}}).semaphoreSets, IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),
                          [](const auto& row) { return std::string(row.param.board); });
 
