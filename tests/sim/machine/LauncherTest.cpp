@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pwd.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -179,12 +180,23 @@ TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
     Testing::ChildProcess living(Launcher({"--boards=", "sh", "-c", "echo $TESSACQ_ROOT; exec sleep 100"}));
     ASSERT_TRUE(Testing::WaitUntil([&] { return living.Output().ends_with('\n'); }));
     const fs::path livingRoot = living.Output().substr(0, living.Output().size() - 1);
+    // Nor does a later run take a folder that it did not mark, or, as root, another user's root.
+    std::vector<fs::path> notItsOwn{temporary / "tessacq-sim-unmarked"};
+    fs::create_directory(notItsOwn.back());
+    if (const passwd* nobody = getpwnam("nobody"); geteuid() == 0 && nobody) {
+        notItsOwn.push_back(temporary / "tessacq-sim-of-another-user");
+        fs::create_directory(notItsOwn.back());
+        fs::permissions(notItsOwn.back(), fs::perms::owner_all | fs::perms::sticky_bit);
+        ASSERT_EQ(chown(notItsOwn.back().c_str(), nobody->pw_uid, -1), 0);
+    }
     const auto later = Testing::RunProgram(Launcher({"--boards=", "true"}));
     EXPECT_EQ(later.status, 0) << later.errors;
     EXPECT_THAT(Testing::AllIpcObjects().segments, testing::IsEmpty());
     EXPECT_THAT(Testing::AllIpcObjects().semaphoreSets, testing::IsEmpty());
     EXPECT_FALSE(fs::exists(root)) << root;
     EXPECT_TRUE(fs::is_directory(livingRoot)) << livingRoot;
+    for (const fs::path& folder : notItsOwn)
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
 }
 
 } // namespace
