@@ -35,21 +35,21 @@ bool IsMarkedAndOurs(int folder)
            (status.st_mode & 07777) == kMarkedMode;
 }
 
-/// Removes the objects of the root's key files that no process uses, with their files. Answers whether
-/// a key file is left, or may be: then a process still uses its object, or is making it.
-bool KeepsKeyFiles(const fs::path& root)
+/// Removes the objects of the root's key files that no process uses, with their files. Answers whether no
+/// key file is left: one that stays keys an object that a process still uses, or is making.
+bool RemoveAbandonedObjects(const fs::path& root)
 {
     std::error_code error;
     fs::directory_iterator entry(root / "tmp", error);
     if (error)
-        return error != std::errc::no_such_file_or_directory;
-    bool keeps = false;
+        return error == std::errc::no_such_file_or_directory;
+    bool isEmptied = true;
     for (; !error && entry != end(entry); entry.increment(error)) {
         if (Protocol::IpcKindOf(entry->path().filename().string()) &&
             !Protocol::RemoveIfAbandoned(entry->path().c_str()))
-            keeps = true;
+            isEmptied = false;
     }
-    return keeps || error;
+    return isEmptied && !error;
 }
 
 /// Removes the roots in `parent` that this user's earlier runs left, unless a process still uses their
@@ -65,7 +65,7 @@ void RemoveAbandonedRoots(const fs::path& parent)
         if (lock < 0)
             continue;
         std::error_code ignored;
-        if (IsMarkedAndOurs(lock) && flock(lock, LOCK_EX | LOCK_NB) == 0 && !KeepsKeyFiles(root))
+        if (IsMarkedAndOurs(lock) && flock(lock, LOCK_EX | LOCK_NB) == 0 && RemoveAbandonedObjects(root))
             fs::remove_all(root, ignored);
         close(lock);
     }
@@ -96,7 +96,7 @@ TemporaryRoot::~TemporaryRoot()
 {
     // Without its key file, an object that a process still uses could be found by no later run.
     std::error_code ignored;
-    if (!KeepsKeyFiles(path_))
+    if (RemoveAbandonedObjects(path_))
         fs::remove_all(path_, ignored);
     close(lock_);
 }

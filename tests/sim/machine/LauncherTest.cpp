@@ -93,7 +93,7 @@ TEST(Launcher, SetsTheMachineUpInAGivenRootAndPassesOnTheStatus)
     EXPECT_THAT(Testing::RunProgram(command).output, testing::StartsWith("edited\n"));
 }
 
-TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgramWhatNobodyUses)
+TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)
 {
     Testing::ChildProcess launcher(Launcher({"--boards=", "sh", "-c", "echo $TESSACQ_ROOT; exec sleep 100"}));
     ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
