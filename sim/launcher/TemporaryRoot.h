@@ -4,8 +4,15 @@
 
 namespace Launcher {
 
-/// A fresh folder for a machine's files. It goes with the object, and so do the semaphores and the
-/// shared memory that a killed program has left under its key files, unless a process still uses them.
+/// A fresh folder for a machine's files, tessacq-sim-* in the temporary folder. It goes with the object,
+/// and so do the semaphores and the shared memory that a killed program has left under its key files.
+/// While a process still uses one of them, the root stays, key files and all: the process keeps its
+/// machine, and the objects can still be found. A later run takes such a root away once nothing uses
+/// them any more, as it takes the root of a launcher that was killed: making its own root, it first
+/// removes those that this user's earlier runs left and that no living launcher holds.
+///
+/// While the object lives, its process holds a lock on the folder, and the folder carries the sticky bit
+/// to say so. Throws when the folder cannot be made or held.
 class TemporaryRoot {
 public:
     TemporaryRoot();
@@ -17,6 +24,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    int lock_ = -1;
 };
 
 } // namespace Launcher

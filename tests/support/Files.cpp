@@ -72,10 +72,12 @@ TemporaryDirectory::TemporaryDirectory()
 
 TemporaryDirectory::~TemporaryDirectory()
 {
-    // Without their key files nobody could find them again.
+    // Objects that a process still uses keep their key files, without which nobody could find them again:
+    // the folder then stays, marked, and the next run's clean-up takes it once they are abandoned.
     RemoveAbandonedIpcObjectsUnder(path_);
     std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    if (!HoldsKeyFiles(path_))
+        fs::remove_all(path_, ignored);
     if (lock_ >= 0)
         close(lock_);
 }

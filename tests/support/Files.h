@@ -9,9 +9,9 @@ namespace Testing {
 
 /// A fresh folder, tessacq-test-* in the temporary folder, that is removed with all it holds when the
 /// object goes. When it served as a machine's root, the semaphores and shared memory of its key files go
-/// too, unless a process still uses them.
+/// too. While a process still uses one of them, the folder stays instead, so that they can still be found.
 ///
-/// A test that is killed leaves it, which RemoveAbandonedTemporaryDirectories finds: while the object
+/// A test that is killed leaves it too. RemoveAbandonedTemporaryDirectories finds both: while the object
 /// lives, its process (and any that it forked without running another program) holds a lock on the
 /// folder, and the folder carries the sticky bit to say so.
 class TemporaryDirectory {

@@ -3,10 +3,17 @@
 #include "protocol/IpcObjects.h"
 #include "support/Wait.h"
 
+#include <sched.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
 
 namespace Testing {
 namespace {
@@ -46,7 +53,54 @@ bool IsAttached(const fs::path& keyFile)
     return segment >= 0 && shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch != 0;
 }
 
+void WriteProcessFile(const char* name, const std::string& content)
+{
+    std::ofstream file(std::string("/proc/self/") + name);
+    if (!(file << content << std::flush))
+        throw std::runtime_error(std::string("cannot write /proc/self/") + name);
+}
+
+/// The ids in the second column of a table of /proc/sysvipc, below its heading.
+std::vector<int> IdsListedIn(const char* table)
+{
+    std::ifstream file(std::string("/proc/sysvipc/") + table);
+    if (!file)
+        throw std::runtime_error(std::string("cannot read /proc/sysvipc/") + table);
+    std::vector<int> ids;
+    std::string line;
+    std::getline(file, line);
+    while (std::getline(file, line)) {
+        std::istringstream columns(line);
+        long long key = 0;
+        int id = -1;
+        if (columns >> key >> id)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
 } // namespace
+
+void EnterPrivateIpcNamespace()
+{
+    if (unshare(CLONE_NEWIPC) == 0)
+        return;
+    if (errno != EPERM)
+        throw std::system_error(errno, std::generic_category(), "unshare of the System V namespace");
+    const std::string user = std::to_string(getuid());
+    const std::string group = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0)
+        throw std::system_error(errno, std::generic_category(),
+                                "unshare of the user and System V namespaces");
+    WriteProcessFile("setgroups", "deny");
+    WriteProcessFile("uid_map", user + ' ' + user + " 1");
+    WriteProcessFile("gid_map", group + ' ' + group + " 1");
+}
+
+IpcObjects AllIpcObjects()
+{
+    return {IdsListedIn("sem"), IdsListedIn("shm")};
+}
 
 IpcObjects IpcObjectsOf(const fs::path& keyFolder)
 {

@@ -17,6 +17,14 @@ IpcObjects IpcObjectsOf(const std::filesystem::path& keyFolder);
 /// Those of `objects` that still exist.
 IpcObjects Surviving(const IpcObjects& objects);
 
+/// Puts the calling process, and what it starts from then on, in a System V namespace of its own: empty at
+/// first and gone with its last process, so that a test can count every object that a program leaves. Root
+/// needs nothing more; another user also takes a user namespace in which their ids stay the same, which the
+/// kernel allows only while the process has one thread. Throws when the kernel refuses.
+void EnterPrivateIpcNamespace();
+/// Every object of the calling process's namespace, whoever made it.
+IpcObjects AllIpcObjects();
+
 /// Removes the objects of the key files in `keyFolder` that nobody uses any more, and their files, by the
 /// driver's own rule and under the files' locks (Protocol::RemoveIfAbandoned). The driver removes them
 /// itself when its last user ends well; a user that was killed leaves them, and they would last until the

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -203,7 +204,8 @@ TEST(KilledClientRoot, KeepsTheObjectsThatAProcessIsMakingOrUses)
 }
 
 // A run that was interrupted leaves the folders of the tests that it killed, with the objects of their
-// roots. The next run takes away what nobody uses any more, and only that.
+// roots. The next run takes away what nobody uses any more, and only that, and only what this user's
+// tests left: root could remove another user's too, as the suite shows where it runs as root.
 TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
 {
     const TemporaryDirectory temporary;
@@ -211,8 +213,9 @@ TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
     const auto keyOf = [](const std::filesystem::path& keyFile) {
         return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
     };
-    // A test that is killed with its folder and a set in its root; the set may outlive it, still open.
-    const auto killedTest = [&](bool setOutlivesIt) {
+    // A test that is killed with its folder and a set in its root; the set may outlive it, still open. The
+    // folder may then belong to another user.
+    const auto killedTest = [&](bool setOutlivesIt, std::optional<uid_t> owner = std::nullopt) {
         int pipeEnds[2];
         EXPECT_EQ(pipe(pipeEnds), 0);
         const pid_t test = fork();
@@ -224,30 +227,68 @@ TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
             sembuf countAsOpener{1, 1, 0};
             if (setOutlivesIt)
                 semop(set, &countAsOpener, 1);
+            for (const auto& path : {folder->Path(), *folder / "tmp", *folder / "tmp/semLeft"})
+                if (owner && lchown(path.c_str(), *owner, -1) != 0)
+                    _exit(1);
             (void)!write(pipeEnds[1], &set, sizeof set);
             pause();
         }
+        close(pipeEnds[1]);
         int set = -1;
         EXPECT_EQ(read(pipeEnds[0], &set, sizeof set), static_cast<ssize_t>(sizeof set));
         close(pipeEnds[0]);
-        close(pipeEnds[1]);
         kill(test, SIGKILL);
         waitpid(test, nullptr, 0);
         return set;
     };
     const int abandoned = killedTest(false);
     const int stillOpen = killedTest(true);
+    std::vector<int> otherUsers;
+    if (const passwd* nobody = getpwnam("nobody"); geteuid() == 0 && nobody)
+        otherUsers.push_back(killedTest(false, nobody->pw_uid));
     const TemporaryDirectory living;
     std::filesystem::create_directory(temporary / "tessacq-test-unmarked");
-    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Path()), {}), 4);
+    const auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(temporary.Path()), {});
+    };
+    ASSERT_EQ(entries(), 4 + std::ssize(otherUsers));
 
     const std::vector<std::filesystem::path> removed = RemoveAbandonedTemporaryDirectories(temporary.Path());
     EXPECT_EQ(removed.size(), 1u);
     EXPECT_THAT(Surviving({{abandoned, stillOpen}, {}}).semaphoreSets, ElementsAre(stillOpen));
+    EXPECT_EQ(Surviving({otherUsers, {}}).semaphoreSets, otherUsers);
     EXPECT_TRUE(std::filesystem::exists(living.Path()));
     EXPECT_TRUE(std::filesystem::exists(temporary / "tessacq-test-unmarked"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temporary.Path()), {}), 3);
+    EXPECT_EQ(entries(), 3 + std::ssize(otherUsers));
     semctl(stillOpen, 0, IPC_RMID);
+    for (const int set : otherUsers)
+        semctl(set, 0, IPC_RMID);
+}
+
+// A folder whose objects a process still uses keeps their key files, by which alone they can be found:
+// it stays when the test ends, and the next run removes it once they are abandoned.
+TEST(InterruptedRun, LeavesToTheNextRunTheFolderOfATestWhoseObjectsAreStillInUse)
+{
+    const TemporaryDirectory temporary;
+    const ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    std::filesystem::path keyFile;
+    int set = -1;
+    {
+        const TemporaryDirectory folder;
+        keyFile = folder / "machine/tmp/semStillOpen";
+        WriteFile(keyFile, "");
+        set = semget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 2, IPC_CREAT | 0600);
+        sembuf countAsOpener{1, 1, SEM_UNDO};
+        ASSERT_EQ(semop(set, &countAsOpener, 1), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(keyFile));
+    EXPECT_THAT(RemoveAbandonedTemporaryDirectories(temporary.Path()), IsEmpty());
+
+    sembuf closeAsOpener{1, -1, SEM_UNDO};
+    ASSERT_EQ(semop(set, &closeAsOpener, 1), 0);
+    EXPECT_THAT(RemoveAbandonedTemporaryDirectories(temporary.Path()), testing::SizeIs(1));
+    EXPECT_FALSE(std::filesystem::exists(keyFile));
+    EXPECT_THAT(Surviving({{set}, {}}).semaphoreSets, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KilledClient, testing::ValuesIn(kFamilies),

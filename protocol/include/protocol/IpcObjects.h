@@ -81,14 +81,14 @@ inline bool IsUnusedSegment(int segment)
 }
 
 /// The key file, locked as whoever makes or removes its object locks it, or nothing when it is not there,
-/// when another holds it, or when it went while this waited for it.
+/// when another holds it, or when it went while this waited for it. The lock is on what the path named
+/// when it was opened; the path, which the object borrows, is used again only while it still names that
+/// file.
 class HeldKeyFile {
 public:
-    explicit HeldKeyFile(const char* path) : descriptor_(open(path, kKeyFileFlags))
+    explicit HeldKeyFile(const char* path) : path_(path), descriptor_(open(path, kKeyFileFlags))
     {
-        struct stat status {};
-        if (descriptor_ >= 0 && (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 ||
-                                 fstat(descriptor_, &status) != 0 || status.st_nlink == 0))
+        if (descriptor_ >= 0 && (flock(descriptor_, LOCK_EX | LOCK_NB) != 0 || !IsNamedByPath()))
             Release();
     }
     ~HeldKeyFile() { Release(); }
@@ -97,7 +97,20 @@ public:
 
     bool IsHeld() const { return descriptor_ >= 0; }
 
+    /// Removes the file's name, unless the name has gone to another file meanwhile.
+    bool Unlink() const { return IsHeld() && IsNamedByPath() && unlink(path_) == 0; }
+
 private:
+    /// Whether the held file is still linked, under its path: another process may have removed it, or
+    /// put another file in its place, while this opened and locked it.
+    bool IsNamedByPath() const
+    {
+        struct stat held {};
+        struct stat named {};
+        return fstat(descriptor_, &held) == 0 && held.st_nlink != 0 && lstat(path_, &named) == 0 &&
+               named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    }
+
     void Release()
     {
         if (descriptor_ < 0)
@@ -108,6 +121,7 @@ private:
         descriptor_ = -1;
     }
 
+    const char* path_;
     int descriptor_;
 };
 
@@ -129,12 +143,12 @@ inline bool RemoveIfAbandoned(const char* path)
     const int id = IpcObjectOf(path, *kind);
     if (id < 0) {
         const bool hasNone = errno == ENOENT;
-        return hasNone && unlink(path) == 0;
+        return hasNone && file.Unlink();
     }
     const bool isRemoved = *kind == IpcKind::SemaphoreSet
                                ? Detail::IsUnusedSet(id) && semctl(id, 0, IPC_RMID) == 0
                                : Detail::IsUnusedSegment(id) && shmctl(id, IPC_RMID, nullptr) == 0;
-    return isRemoved && unlink(path) == 0;
+    return isRemoved && file.Unlink();
 }
 
 } // namespace Protocol

@@ -2,11 +2,16 @@
 #include "sim/boards/BoardTable.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/IpcObjects.h"
+#include "support/ScopedEnvironment.h"
 #include "support/Wait.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <pwd.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -21,6 +26,14 @@ std::vector<std::string> Launcher(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), Testing::BuildDirectory() / "bin/tessacq-sim");
     return arguments;
+}
+
+bool HasEnded(pid_t process)
+{
+    // Ended, though whoever inherited it may not have reaped it yet.
+    std::ifstream status("/proc/" + std::to_string(process) + "/stat");
+    std::string id, name, state;
+    return !(status >> id >> name >> state) || state == "Z";
 }
 
 TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
@@ -103,7 +116,7 @@ TEST(Launcher, SetsTheMachineUpInAGivenRootAndPassesOnTheStatus)
     EXPECT_THAT(Testing::RunProgram(command).output, testing::StartsWith("edited\n"));
 }
 
-TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
+TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)
 {
     Testing::ChildProcess launcher(Launcher({"--boards=", "sh", "-c", "echo $TESSACQ_ROOT; exec sleep 100"}));
     ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
@@ -123,9 +136,17 @@ TEST(Launcher, ForwardsASignalAndCleansUpAfterTheKilledProgram)
 
     launcher.Signal(SIGTERM);
     EXPECT_EQ(launcher.Wait(), 128 + SIGTERM);
-    EXPECT_FALSE(fs::exists(root));
     EXPECT_EQ(shmctl(segment, IPC_RMID, nullptr), -1);
-    EXPECT_EQ(semctl(used, 0, IPC_RMID), 0) << "removed while in use";
+    EXPECT_FALSE(fs::exists(keyFile));
+    // The set in use keeps its key file, and so its root, until a later run finds it abandoned.
+    EXPECT_TRUE(fs::exists(usedFile));
+    EXPECT_GE(semctl(used, 0, GETPID), 0) << "removed while in use";
+
+    sembuf closeAsOpener{1, -1, SEM_UNDO};
+    ASSERT_EQ(semop(used, &closeAsOpener, 1), 0);
+    EXPECT_EQ(Testing::RunProgram(Launcher({"--boards=", "true"})).status, 0);
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_EQ(semctl(used, 0, IPC_RMID), -1);
 }
 
 // A test's handle on the launcher takes the program along when it goes, even one that does not end when
@@ -143,13 +164,62 @@ TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
         ASSERT_TRUE(fs::is_directory(root)) << root;
     }
     EXPECT_FALSE(fs::exists(root)) << root;
-    // Ended, though whoever inherited it may not have reaped it yet.
-    const auto ended = [&] {
-        std::ifstream status("/proc/" + std::to_string(program) + "/stat");
-        std::string id, name, state;
-        return !(status >> id >> name >> state) || state == "Z";
-    };
-    EXPECT_TRUE(Testing::WaitUntil(ended));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return HasEnded(program); }));
+}
+
+// A program may leave a process of its own behind that still uses the library's common memory. Its root
+// stays as long as those objects are in use, so that the process keeps working; once it is killed, the
+// next run takes the root away with what it left, and leaves the root of a run that still lives.
+TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
+{
+    ASSERT_NO_THROW(Testing::EnterPrivateIpcNamespace());
+    // Its roots lie apart from those of runs outside the namespace, which would find no objects of theirs.
+    const Testing::TemporaryDirectory temporary;
+    const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    const std::string client = Testing::BuildDirectory() / "tests/bin/acquiring-client";
+    const char* script = R"(mkfifo "$TESSACQ_ROOT/go"; "$0" 0 VID4 PAL.cam open &
+                            echo "$! $TESSACQ_ROOT"; read go < "$TESSACQ_ROOT/go")";
+    Testing::ChildProcess launcher(Launcher({"--boards", "quelt2", "sh", "-c", script, client}));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with("open\n"); }))
+        << launcher.Errors();
+    std::istringstream output(launcher.Output());
+    pid_t clientId = -1;
+    fs::path root;
+    output >> clientId >> root;
+    // The program reads its signal to end from the pipe, which opens for writing once it reads.
+    int go = -1;
+    ASSERT_TRUE(
+        Testing::WaitUntil([&] { return (go = open((root / "go").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    ASSERT_EQ(write(go, "\n", 1), 1);
+    close(go);
+    EXPECT_EQ(launcher.Wait(), 0) << launcher.Errors();
+    const Testing::IpcObjects used = Testing::AllIpcObjects();
+    EXPECT_THAT(used.segments, testing::SizeIs(1));
+    EXPECT_THAT(used.semaphoreSets, testing::Not(testing::IsEmpty()));
+    EXPECT_TRUE(fs::is_regular_file(root / "etc/tessacq.conf"));
+
+    ASSERT_EQ(kill(clientId, SIGKILL), 0);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return HasEnded(clientId); }));
+    Testing::ChildProcess living(Launcher({"--boards=", "sh", "-c", "echo $TESSACQ_ROOT; exec sleep 100"}));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return living.Output().ends_with('\n'); }));
+    const fs::path livingRoot = living.Output().substr(0, living.Output().size() - 1);
+    // Nor does a later run take a folder that it did not mark, or, as root, another user's root.
+    std::vector<fs::path> notItsOwn{temporary / "tessacq-sim-unmarked"};
+    fs::create_directory(notItsOwn.back());
+    if (const passwd* nobody = getpwnam("nobody"); geteuid() == 0 && nobody) {
+        notItsOwn.push_back(temporary / "tessacq-sim-of-another-user");
+        fs::create_directory(notItsOwn.back());
+        fs::permissions(notItsOwn.back(), fs::perms::owner_all | fs::perms::sticky_bit);
+        ASSERT_EQ(chown(notItsOwn.back().c_str(), nobody->pw_uid, -1), 0);
+    }
+    const auto later = Testing::RunProgram(Launcher({"--boards=", "true"}));
+    EXPECT_EQ(later.status, 0) << later.errors;
+    EXPECT_THAT(Testing::AllIpcObjects().segments, testing::IsEmpty());
+    EXPECT_THAT(Testing::AllIpcObjects().semaphoreSets, testing::IsEmpty());
+    EXPECT_FALSE(fs::exists(root)) << root;
+    EXPECT_TRUE(fs::is_directory(livingRoot)) << livingRoot;
+    for (const fs::path& folder : notItsOwn)
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
 }
 
 } // namespace

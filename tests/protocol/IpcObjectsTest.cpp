@@ -1,0 +1,74 @@
+// The clean-up's key-file rule acts on the file that it locked, and on no other that took its name.
+#include "protocol/IpcObjects.h"
+
+#include "support/Files.h"
+#include "support/IpcObjects.h"
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What happens once the next exclusive lock is taken, as another process could do at that moment.
+std::function<void()> afterExclusiveLock;
+
+} // namespace
+
+// Stands in for the C library's, so that a case can act between the lock and what follows it.
+extern "C" int flock(int descriptor, int operation)
+{
+    static const auto next = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+    const int result = next(descriptor, operation);
+    if (result == 0 && (operation & LOCK_EX) && afterExclusiveLock)
+        std::exchange(afterExclusiveLock, nullptr)();
+    return result;
+}
+
+namespace {
+
+/// Makes the key file `file` and a set that nobody uses, whose key is the file's once it is named `keyedAs`.
+int MakeSet(const fs::path& file, const fs::path& keyedAs)
+{
+    Testing::WriteFile(file, "");
+    return semget(ftok(file.c_str(), Protocol::IpcProjectByte(keyedAs.c_str())),
+                  Protocol::kMutexSemaphoreCount, IPC_CREAT | 0600);
+}
+
+// While the clean-up locks a key file, the file is moved aside and another takes its name, whose set
+// nobody uses either. That set and that file are not the ones locked, so both stay.
+TEST(RemoveIfAbandoned, LeavesAFileThatTookTheNameOfTheLockedOne)
+{
+    const Testing::TemporaryDirectory folder;
+    const fs::path keyFile = folder / "tmp/semMoved";
+    const fs::path aside = folder / "aside/semMoved";
+    const int moved = MakeSet(keyFile, keyFile);
+    const int replacement = MakeSet(folder / "new/semMoved", keyFile);
+    ASSERT_GE(moved, 0);
+    ASSERT_GE(replacement, 0);
+    fs::create_directories(aside.parent_path());
+    afterExclusiveLock = [&] {
+        fs::rename(keyFile, aside);
+        fs::rename(folder / "new/semMoved", keyFile);
+    };
+
+    EXPECT_FALSE(Protocol::RemoveIfAbandoned(keyFile.c_str()));
+    EXPECT_EQ(afterExclusiveLock, nullptr);
+    EXPECT_TRUE(fs::exists(keyFile));
+    EXPECT_TRUE(fs::exists(aside));
+    EXPECT_THAT(Testing::Surviving({{moved, replacement}, {}}).semaphoreSets,
+                testing::ElementsAre(moved, replacement));
+
+    // Once the name stays with the file that it locks, the object of that file goes, and so does the file.
+    EXPECT_TRUE(Protocol::RemoveIfAbandoned(keyFile.c_str()));
+    EXPECT_FALSE(fs::exists(keyFile));
+    EXPECT_THAT(Testing::Surviving({{moved, replacement}, {}}).semaphoreSets, testing::ElementsAre(moved));
+    semctl(moved, 0, IPC_RMID);
+}
+
+} // namespace
