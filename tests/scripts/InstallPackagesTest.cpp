@@ -68,10 +68,13 @@ public:
     }
 
     /// Runs `make target` at the top, as Install runs the script. Its output holds both streams, in the
-    /// order written.
+    /// order written. Under `make test` the variables of the outer make would make this one a sub-make,
+    /// which names its folder as it enters and leaves, so it starts without them, as a user's make does.
     ProgramResult Make(const std::string& target) const
     {
-        return AsUser({Find("bash"), "-c", "cd \"$0\" && exec make \"$1\" 2>&1", folder_.Path(), target});
+        return AsUser({Find("bash"), "-c",
+                       "cd \"$0\" && unset MAKELEVEL MAKEFLAGS MFLAGS MAKEOVERRIDES && exec make \"$1\" 2>&1",
+                       folder_.Path(), target});
     }
 
     /// The name of the user whom Install() runs as.
