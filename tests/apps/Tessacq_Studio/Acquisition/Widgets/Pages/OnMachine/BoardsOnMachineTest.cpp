@@ -493,6 +493,14 @@ protected:
         camFile_ = "FreeRun1024Deep.cam";
         colorFormat_ = "Y16";
     }
+    /// The canvas paints from the source, so it goes first; a failed check can leave it shown.
+    void TearDown() override
+    {
+        if (canvas_)
+            canvas_->Destroy();
+        canvas_ = nullptr;
+        CorrinTest::TearDown();
+    }
 
     /// What the screen shows of the source's picture, painted as its view paints it. The dialog goes, so
     /// that it covers nothing and the picture's window can take the focus.
