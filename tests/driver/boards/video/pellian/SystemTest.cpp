@@ -153,6 +153,35 @@ TEST(PellianChannels, RefuseAnotherChipWhileActive)
     EXPECT_TRUE(ShowsTestCard(channel.Frames()[0], {Sim::PixelFormat::Bgr24}, 2));
 }
 
+TEST(PellianChannels, OfferTheTriggersOfTheLinesThatTheirBoardHas)
+{
+    const struct {
+        const char* board;
+        int32_t lines;
+    } cases[] = {{"oldane", 0}, {"quelt2", 0}, {"ombrel", 0}, {"kibbet4", 0}, {"quelt3i", 5}, {"jask", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        OpenSystem system{{c.board}};
+        RecordingChannel channel(0, "VID1", "PAL.cam");
+        EXPECT_EQ(channel.TrySet("PhaseTrigMode", "TIMER"), TQ_OK);
+        for (const char* mode : {"SeqTrigMode", "PhaseTrigMode", "EndTrigMode"})
+            EXPECT_EQ(channel.TrySet(mode, "HARD") == TQ_OK, c.lines > 0) << mode;
+        if (c.lines == 0)
+            continue;
+        EXPECT_NE(channel.TrySet("TrigLine", 0), TQ_OK) << "line 0 is no input";
+        EXPECT_NE(channel.TrySet("TrigLine", c.lines + 1), TQ_OK);
+        // Each line of the range starts a channel that waits for it.
+        channel.Set("SeqTrigMode", "IMMEDIATE");
+        channel.Set("EndTrigMode", "IMMEDIATE");
+        channel.Set("SeqLength_Fr", -1);
+        for (const int32_t line : {1, c.lines}) {
+            channel.Set("TrigLine", line);
+            EXPECT_EQ(channel.Activate(), TQ_OK) << "TrigLine " << line;
+            channel.Set("ChannelState", "IDLE");
+        }
+    }
+}
+
 TEST(PellianChannels, GetIdsThatNoOtherProcessHas)
 {
     OpenSystem system{{"quelt2"}};
