@@ -112,7 +112,8 @@ bool CameraSource::IsSoftTrigEnabled() const
 {
     if (!IsActive())
         return false;
-    if (!inSequence_)
+    // A channel without NextTrigMode keeps its TrigMode for every frame of a sequence.
+    if (!inSequence_ || !CheckForAvailability(TQ_NextTrigMode))
         return CheckTrigMode();
     return ValueOr(false, [this] {
         const int mode = channel_.Get<int>(TQ_NextTrigMode);
