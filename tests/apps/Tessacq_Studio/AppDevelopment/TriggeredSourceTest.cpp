@@ -3,6 +3,7 @@
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/SourceCreationInfo.h"
 #include "Acquisition/SystemConfig.h"
+#include "Acquisition/Tessacq_Parameter.h"
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/CommandIds.h"
@@ -178,6 +179,34 @@ TEST_F(SoftTriggerTest, AnEndlessSourceTakesATriggerForEachFrame)
     }
     Screenshot(AppInitializer::GetMainFrame(), "soft-trigger-offered");
     source->SetIdle();
+}
+
+class TriggerLineTest : public TriggeredSourceTest {
+protected:
+    TriggerLineTest() : TriggeredSourceTest({"quelt3i"}) {}
+};
+
+TEST_F(TriggerLineTest, TheLineSettingsAreAllowedWhileAModeUsesThemAndUnmarkedOtherwise)
+{
+    StartShell();
+    AnalysisDoc* document = OpenSource(0, "PAL.cam");
+    ASSERT_NE(document, nullptr);
+    const Acquisition::ObjectHandler& channel = document->GetSource()->channel_;
+    Acquisition::Tessacq_Parameter line(&channel, TQ_TrigLine, true, "");
+    Acquisition::Tessacq_Parameter edge(&channel, TQ_TrigEdge, true, "");
+    using Availability = Acquisition::Tessacq_Parameter::Availability;
+    for (const char* mode : {"HARD", "IMMEDIATE", "COMBINED", "IMMEDIATE"}) {
+        SCOPED_TRACE(mode);
+        channel.SetParam(TQ_PhaseTrigMode, std::string(mode));
+        const bool used = std::string(mode) != "IMMEDIATE";
+        ASSERT_TRUE(line.UpdateValues() && edge.UpdateValues());
+        EXPECT_EQ(line.CheckFilter() == Availability::Available, used);
+        EXPECT_EQ(edge.CheckFilter() == Availability::Available, used);
+        EXPECT_EQ(line.GetIntegerValue(), 1) << "the first input";
+        // A setting that no mode uses is not outside what is allowed: it is not asked for.
+        EXPECT_TRUE(line.valueValid_);
+        EXPECT_TRUE(edge.valueValid_) << edge.GetValueString();
+    }
 }
 
 } // namespace
