@@ -209,5 +209,28 @@ TEST_F(TriggerLineTest, TheLineSettingsAreAllowedWhileAModeUsesThemAndUnmarkedOt
     }
 }
 
+class RefusedCameraFileTest : public TriggeredSourceTest {
+protected:
+    RefusedCameraFileTest() : TriggeredSourceTest({"wenn"}) {}
+};
+
+TEST_F(RefusedCameraFileTest, TheMessageNamesTheLineAndTheValueThatTheBoardRefuses)
+{
+    StartShell();
+    AppInitializer::InitTessacqLogFile();
+    AnswerDialog(wxID_OK);
+    CameraSourceCreationInfo info;
+    info.driverIndex_ = 0;
+    info.connector_ = info.RetrieveConnectorArray().at(0);
+    info.camFile_ = "SoftTrigger640.cam";
+    WindowFactory::CreateWindows(info, false);
+    EXPECT_EQ(AppInitializer::GetDocumentCount(), 0);
+    ASSERT_FALSE(ShownDialogs().empty());
+    const std::string shown = ShownDialogs().back().text;
+    EXPECT_THAT(shown, testing::HasSubstr("Cannot set param \"CamFile\""));
+    EXPECT_THAT(shown, testing::HasSubstr("SoftTrigger640.cam, line 11: 'TrigMode = SOFT' is refused"));
+    EXPECT_THAT(shown, testing::Not(testing::HasSubstr("set CamFile of"))) << "said once";
+}
+
 } // namespace
 } // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets
