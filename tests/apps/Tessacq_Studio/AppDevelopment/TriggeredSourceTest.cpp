@@ -4,6 +4,11 @@
 #include "Acquisition/SourceCreationInfo.h"
 #include "Acquisition/SystemConfig.h"
 #include "Acquisition/Tessacq_Parameter.h"
+#include "Acquisition/Widgets/ControlPanelDialog.h"
+#include "Acquisition/Widgets/MultiGridControlsPanel.h"
+#include "Acquisition/Widgets/ParamsListView.h"
+#include "Acquisition/Widgets/SourceControlPanel.h"
+#include "Acquisition/Widgets/TqComboBox.h"
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/CommandIds.h"
@@ -12,6 +17,7 @@
 #include "Environment/Configuration.h"
 #include "Environment/UserSettingsFile.h"
 #include "Tools/GlobalOptions.h"
+#include "WidgetsBase/wcuListView.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
 #include "support/studio/DriverSearchPath.h"
@@ -21,7 +27,9 @@
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
+#include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/treectrl.h>
 
 #include <cstring>
 
@@ -127,20 +135,121 @@ protected:
         return frame->GetMenuBar()->IsEnabled(ID_Source_Trigger);
     }
 
-    /// A source of the board at `driverIndex` on its first connector with `camFile`, in windows of its own.
-    static AnalysisDoc* OpenSource(int driverIndex, const std::string& camFile)
+    /// A source of the board at `driverIndex` on its first connector with `camFile`, in windows of its own;
+    /// recorded in the user's settings, it also records its changes.
+    static AnalysisDoc* OpenSource(int driverIndex, const std::string& camFile, bool record = false)
     {
         CameraSourceCreationInfo info;
         info.driverIndex_ = driverIndex;
         info.connector_ = info.RetrieveConnectorArray().at(0);
         info.camFile_ = camFile;
         const int before = AppInitializer::GetDocumentCount();
-        WindowFactory::CreateWindows(info, false);
+        WindowFactory::CreateWindows(info, record);
         EXPECT_TRUE(PumpUntil([&] { return AppInitializer::GetDocumentCount() > before; }))
             << info.errorText_;
         if (AppInitializer::GetDocumentCount() == before)
             return nullptr;
         return dynamic_cast<AnalysisDoc*>(AppInitializer::GetDocumentsList().GetLast()->GetData());
+    }
+
+    /// Clicks the category of that name on the Source page, and waits for the panel that it brings.
+    static void ChooseCategory(Acquisition::Widgets::SourceControlPanel& page, const wxString& name)
+    {
+        wxTreeCtrl* tree = page.GetTree();
+        wxTreeItemId item;
+        ASSERT_TRUE(PumpUntil([&] {
+            wxTreeItemIdValue cookie;
+            for (item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+                 item = tree->GetNextChild(tree->GetRootItem(), cookie))
+                if (tree->GetItemText(item) == name)
+                    return true;
+            return false;
+        })) << "no category "
+            << name;
+        const wxWindow* before = page.GetListPanel() ? static_cast<wxWindow*>(page.GetListPanel())
+                                                     : static_cast<wxWindow*>(page.GetGridPanel());
+        wxRect row;
+        ASSERT_TRUE(tree->GetBoundingRect(item, row, true));
+        ClickAt(tree, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+        ASSERT_TRUE(PumpUntil([&] {
+            const wxWindow* now = page.GetListPanel() ? static_cast<wxWindow*>(page.GetListPanel())
+                                                      : static_cast<wxWindow*>(page.GetGridPanel());
+            return now && now != before;
+        })) << name
+            << " brought no panel";
+    }
+
+    /// View, Properties Dialog, the expert view, and the category of that name, by clicks. Answers its list.
+    static Acquisition::Widgets::ParamsListView* OpenExpertCategory(const wxString& name)
+    {
+        using Acquisition::Widgets::ControlPanelDialog;
+        if (!ControlPanelDialog::IsDisplayed()) {
+            ChooseFromMenu(1, "alt+v", {"Return"});
+            EXPECT_TRUE(PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }));
+        }
+        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
+        Focus(dialog);
+        Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+        if (!page)
+            return nullptr;
+        ChooseCategory(*page, name);
+        if (!page->GetListPanel()) {
+            // The switch takes the category's panel away as it rebuilds the tree for the other view.
+            auto* expert = Find<wxButton>(dialog, WidgetsBase::ControlPanelDialogBase::kViewSwitchId);
+            ClickAt(expert, wxPoint(expert->GetSize().x / 2, expert->GetSize().y / 2));
+            EXPECT_TRUE(PumpUntil([&] { return !page->GetGridPanel(); })) << "the view never switched";
+            ChooseCategory(*page, name);
+        }
+        return page->GetListPanel();
+    }
+
+    /// The row of the parameter `name` in the list, or -1.
+    static long RowOf(Acquisition::Widgets::ParamsListView& view, const wxString& name)
+    {
+        for (long row = 0; row < view.GetList()->GetItemCount(); ++row)
+            if (view.GetList()->GetItemText(row, 0) == name)
+                return row;
+        return -1;
+    }
+
+    /// Clicks the row of `name`, and answers the choices of the editor that it binds.
+    static std::vector<std::string> ChoicesOf(Acquisition::Widgets::ParamsListView& view,
+                                              const wxString& name)
+    {
+        const long row = RowOf(view, name);
+        wxRect place;
+        // The list takes clicks once it is on the screen at its size.
+        EXPECT_TRUE(PumpUntil([&] {
+            return view.GetList()->IsShownOnScreen() && row >= 0 && view.GetList()->GetItemRect(row, place) &&
+                   view.GetList()->GetClientRect().Contains(place.GetPosition() + wxPoint(1, 1));
+        })) << name
+            << " is not on the screen";
+        if (row < 0)
+            return {};
+        ClickAt(view.GetList(), place.GetPosition() + wxPoint(place.width / 4, place.height / 2));
+        Acquisition::Widgets::TqComboBox* combo = nullptr;
+        EXPECT_TRUE(PumpUntil([&] {
+            combo = dynamic_cast<Acquisition::Widgets::TqComboBox*>(view.GetCurrentEditor());
+            return combo && combo->m_paramName == name;
+        })) << name
+            << " bound no choice";
+        std::vector<std::string> choices;
+        for (const wxString& choice : combo ? combo->GetStrings() : wxArrayString())
+            choices.push_back(choice.utf8_string());
+        return choices;
+    }
+
+    /// Picks `item` in the editor that the list shows now, as the toolkit reports a user's choice.
+    static void Choose(Acquisition::Widgets::ParamsListView& view, const wxString& item)
+    {
+        auto* combo = dynamic_cast<Acquisition::Widgets::TqComboBox*>(view.GetCurrentEditor());
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->SetStringSelection(item)) << item;
+        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+        chosen.SetEventObject(combo);
+        chosen.SetInt(combo->GetSelection());
+        combo->HandleWindowEvent(chosen);
+        Pump();
     }
 
     Testing::SimulatedSystem machine_;
@@ -207,6 +316,49 @@ TEST_F(TriggerLineTest, TheLineSettingsAreAllowedWhileAModeUsesThemAndUnmarkedOt
         EXPECT_TRUE(line.valueValid_);
         EXPECT_TRUE(edge.valueValid_) << edge.GetValueString();
     }
+}
+
+class TriggerModesTest : public TriggeredSourceTest {
+protected:
+    TriggerModesTest() : TriggeredSourceTest({"kibbet4", "quelt3i"}) {}
+};
+
+TEST_F(TriggerModesTest, ABoardOffersTheModesThatItsLinesServeAndTheirSettingsWhenChosen)
+{
+    using testing::ElementsAre;
+    StartShell();
+    ASSERT_NE(OpenSource(0, "PAL.cam"), nullptr);
+    Acquisition::Widgets::ParamsListView* list = OpenExpertCategory("Trigger Control");
+    ASSERT_NE(list, nullptr);
+    EXPECT_THAT(ChoicesOf(*list, "PhaseTrigMode"), ElementsAre("IMMEDIATE", "TIMER"))
+        << "a Kibbet 4 has no lines";
+    EXPECT_THAT(ChoicesOf(*list, "SeqTrigMode"), ElementsAre("IMMEDIATE"));
+    Screenshot(list, "kibbet4-trigger-control");
+
+    AnalysisDoc* quelt = OpenSource(1, "PAL.cam", true);
+    ASSERT_NE(quelt, nullptr);
+    list = OpenExpertCategory("Trigger Control");
+    ASSERT_NE(list, nullptr);
+    EXPECT_THAT(ChoicesOf(*list, "PhaseTrigMode"), ElementsAre("IMMEDIATE", "HARD", "COMBINED", "TIMER"));
+    EXPECT_EQ(RowOf(*list, "TrigLine"), -1) << "no mode uses a line yet";
+
+    // HARD, chosen in the editor. The page builds a category's list as it is chosen, so the line's
+    // settings show once the user comes back to it.
+    Choose(*list, "HARD");
+    EXPECT_EQ(quelt->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode), "HARD");
+    OpenExpertCategory("Board Linkage");
+    list = OpenExpertCategory("Trigger Control");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(RowOf(*list, "TrigLine"), 0);
+    EXPECT_EQ(list->GetList()->GetItemText(RowOf(*list, "TrigLine"), 1), "1");
+    EXPECT_EQ(list->GetList()->GetItemTextColour(RowOf(*list, "TrigEdge")), *wxBLACK);
+    Screenshot(list, "quelt3i-trigger-line");
+
+    // Back to IMMEDIATE: the edge is no longer asked for, and is not wrong.
+    ChoicesOf(*list, "PhaseTrigMode");
+    Choose(*list, "IMMEDIATE");
+    EXPECT_EQ(list->GetList()->GetItemTextColour(RowOf(*list, "TrigEdge")), *wxBLACK);
+    EXPECT_EQ(quelt->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode), "IMMEDIATE");
 }
 
 class RefusedCameraFileTest : public TriggeredSourceTest {
