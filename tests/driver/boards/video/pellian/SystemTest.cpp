@@ -3,6 +3,7 @@
 #include "sim/boards/bt878/JaskBoard.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/Wait.h"
 #include "support/system/RecordingChannel.h"
 
@@ -180,6 +181,28 @@ TEST(PellianChannels, OfferTheTriggersOfTheLinesThatTheirBoardHas)
             channel.Set("ChannelState", "IDLE");
         }
     }
+}
+
+TEST(PellianChannels, RefuseToStartOnALineThatTheirBoardLacksAndSayWhy)
+{
+    // A channel model of the current folder that offers a line, on a board without one.
+    OpenSystem system{{"ombrel"}};
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-pellian-models");
+    const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    // The frame trigger goes to the board as it is set, the sequence trigger at the start.
+    EXPECT_EQ(channel.TrySet("PhaseTrigMode", "HARD"), TQ_BAD_PARAMETER);
+    channel.Set("SeqTrigMode", "HARD");
+    EXPECT_EQ(channel.Activate(), TQ_BAD_PARAMETER);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    // Each refusal comes after its reason.
+    const std::string why = "TrigLine 1 is no input line of its board: Bad Parameter \\(-2\\)\n[^\n]*";
+    const std::string logged = ReadFile(log);
+    EXPECT_THAT(logged, testing::ContainsRegex(why + "set PhaseTrigMode"));
+    EXPECT_THAT(logged, testing::ContainsRegex(why + "set ChannelState"));
 }
 
 TEST(PellianChannels, GetIdsThatNoOtherProcessHas)
