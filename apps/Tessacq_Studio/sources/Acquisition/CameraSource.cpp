@@ -168,6 +168,7 @@ bool CameraSource::Start()
 {
     status_ = SourceStatus::OK;
     stopRequested_ = false;
+    lastFrameAt_ = std::chrono::steady_clock::time_point();
 
     bool startable = false;
     const bool completed = RunActivationStep([&] {
@@ -292,6 +293,7 @@ void CameraSource::OnCallback(Tessacq::Channel&, Tessacq::SignalInfo& info)
     switch (info.Signal) {
     case TQ_SIG_SURFACE_PROCESSING:
         status_ = SourceStatus::OK;
+        lastFrameAt_ = std::chrono::steady_clock::now();
         OnSignalProcessing(info);
         break;
     case TQ_SIG_ACQUISITION_FAILURE:

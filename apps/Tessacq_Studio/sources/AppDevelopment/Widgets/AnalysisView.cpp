@@ -36,6 +36,7 @@ using Acquisition::SourceType;
 namespace {
 
 enum StatusField : int { RateField = 1, StatusTextField = 2, SizeField = 3, PixelField = 4 };
+constexpr int kStatusPeriodMs = 250;
 
 wxDC& DC(DrawingInfo& info)
 {
@@ -57,6 +58,7 @@ AnalysisView::AnalysisView() : background_(std::make_unique<wxBitmap>(DrawBackgr
 
 AnalysisView::~AnalysisView()
 {
+    statusTimer_.Stop();
     mouser_.reset();
     if (window_) {
         window_->ResetDocView();
@@ -72,6 +74,8 @@ bool AnalysisView::OnCreate(wxDocument* document, long)
 {
     document_ = dynamic_cast<AnalysisDoc*>(document);
     CreateAnalysisWindow();
+    Bind(wxEVT_TIMER, &AnalysisView::OnStatusTimer, this, statusTimer_.GetId());
+    statusTimer_.Start(kStatusPeriodMs);
     return true;
 }
 
@@ -393,6 +397,12 @@ void AnalysisView::UpdateStatusBar()
                              StatusTextField);
     }
     UpdatePixelInfo();
+}
+
+void AnalysisView::OnStatusTimer(wxTimerEvent&)
+{
+    if (window_)
+        UpdateStatusBar();
 }
 
 void AnalysisView::OnDraw(DrawingInfo& info)
