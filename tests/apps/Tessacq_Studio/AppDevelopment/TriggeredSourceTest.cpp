@@ -9,6 +9,7 @@
 #include "Acquisition/Widgets/ParamsListView.h"
 #include "Acquisition/Widgets/SourceControlPanel.h"
 #include "Acquisition/Widgets/TqComboBox.h"
+#include "Acquisition/Widgets/TqSliderAndSpinPanel.h"
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/CommandIds.h"
@@ -212,9 +213,9 @@ protected:
         return -1;
     }
 
-    /// Clicks the row of `name`, and answers the choices of the editor that it binds.
-    static std::vector<std::string> ChoicesOf(Acquisition::Widgets::ParamsListView& view,
-                                              const wxString& name)
+    /// Clicks the row of `name`, and answers the editor that it binds.
+    static Acquisition::Widgets::TqControlInterface* EditorOf(Acquisition::Widgets::ParamsListView& view,
+                                                              const wxString& name)
     {
         const long row = RowOf(view, name);
         wxRect place;
@@ -225,30 +226,61 @@ protected:
         })) << name
             << " is not on the screen";
         if (row < 0)
-            return {};
+            return nullptr;
         ClickAt(view.GetList(), place.GetPosition() + wxPoint(place.width / 4, place.height / 2));
-        Acquisition::Widgets::TqComboBox* combo = nullptr;
+        Acquisition::Widgets::TqControlInterface* editor = nullptr;
         EXPECT_TRUE(PumpUntil([&] {
-            combo = dynamic_cast<Acquisition::Widgets::TqComboBox*>(view.GetCurrentEditor());
-            return combo && combo->m_paramName == name;
+            editor = view.GetCurrentEditor();
+            return editor && editor->m_paramName == name;
         })) << name
-            << " bound no choice";
+            << " bound no editor";
+        return editor;
+    }
+
+    /// Clicks the row of `name`, and answers the choices of the editor that it binds.
+    static std::vector<std::string> ChoicesOf(Acquisition::Widgets::ParamsListView& view,
+                                              const wxString& name)
+    {
+        auto* combo = dynamic_cast<Acquisition::Widgets::TqComboBox*>(EditorOf(view, name));
+        EXPECT_NE(combo, nullptr) << name << " bound no choice";
         std::vector<std::string> choices;
         for (const wxString& choice : combo ? combo->GetStrings() : wxArrayString())
             choices.push_back(choice.utf8_string());
         return choices;
     }
 
-    /// Picks `item` in the editor that the list shows now, as the toolkit reports a user's choice.
+    /// The menus and lists that have popped up, each a window of its own.
+    static size_t OpenPopups()
+    {
+        size_t count = 0;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* each = windows; each; each = each->next)
+            count += gtk_window_get_window_type(GTK_WINDOW(each->data)) == GTK_WINDOW_POPUP &&
+                     gtk_widget_get_mapped(GTK_WIDGET(each->data));
+        g_list_free(windows);
+        return count;
+    }
+
+    /// Picks `item` in the editor that the list shows now: a click opens its list, and the arrow keys and
+    /// Return choose in it, as a user chooses.
     static void Choose(Acquisition::Widgets::ParamsListView& view, const wxString& item)
     {
         auto* combo = dynamic_cast<Acquisition::Widgets::TqComboBox*>(view.GetCurrentEditor());
         ASSERT_NE(combo, nullptr);
-        ASSERT_TRUE(combo->SetStringSelection(item)) << item;
-        wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
-        chosen.SetEventObject(combo);
-        chosen.SetInt(combo->GetSelection());
-        combo->HandleWindowEvent(chosen);
+        const int from = combo->GetSelection();
+        const int to = combo->FindString(item, true);
+        ASSERT_NE(to, wxNOT_FOUND) << item;
+        const size_t before = OpenPopups();
+        ClickAt(combo, wxPoint(combo->GetSize().x - combo->GetSize().y / 2, combo->GetSize().y / 2));
+        ASSERT_TRUE(PumpUntil([&] { return OpenPopups() > before; })) << "the list did not open";
+        std::vector<std::string> keys{"key"};
+        for (int step = from; step != to; step += to > from ? 1 : -1)
+            keys.push_back(to > from ? "Down" : "Up");
+        keys.push_back("Return");
+        SendInput(keys);
+        ASSERT_TRUE(PumpUntil([&] { return OpenPopups() <= before; }));
+        EXPECT_TRUE(PumpUntil([&] { return combo->GetStringSelection() == item; }))
+            << combo->GetStringSelection();
         Pump();
     }
 
@@ -352,7 +384,12 @@ TEST_F(TriggerModesTest, ABoardOffersTheModesThatItsLinesServeAndTheirSettingsWh
     ASSERT_GE(RowOf(*list, "TrigLine"), 0);
     EXPECT_EQ(list->GetList()->GetItemText(RowOf(*list, "TrigLine"), 1), "1");
     EXPECT_EQ(list->GetList()->GetItemTextColour(RowOf(*list, "TrigEdge")), *wxBLACK);
-    Screenshot(list, "quelt3i-trigger-line");
+    // Its editor offers the board's five inputs.
+    auto* line = dynamic_cast<Acquisition::Widgets::TqSliderAndSpinPanel*>(EditorOf(*list, "TrigLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::pair(line->GetSpinCtrl()->GetMin(), line->GetSpinCtrl()->GetMax()), std::pair(1, 5));
+    EXPECT_EQ(line->GetSpinCtrl()->GetValue(), 1);
+    Screenshot(list->GetParent(), "quelt3i-trigger-line");
 
     // Back to IMMEDIATE: the edge is no longer asked for, and is not wrong.
     ChoicesOf(*list, "PhaseTrigMode");
