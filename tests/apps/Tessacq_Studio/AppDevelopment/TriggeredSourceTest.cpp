@@ -33,6 +33,7 @@
 #include <wx/treectrl.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -419,6 +420,37 @@ TEST_F(RefusedCameraFileTest, TheMessageNamesTheLineAndTheValueThatTheBoardRefus
     EXPECT_THAT(shown, testing::HasSubstr("Cannot set param \"CamFile\""));
     EXPECT_THAT(shown, testing::HasSubstr("SoftTrigger640.cam, line 11: 'TrigMode = SOFT' is refused"));
     EXPECT_THAT(shown, testing::Not(testing::HasSubstr("set CamFile of"))) << "said once";
+}
+
+class RefusedStartTest : public TriggeredSourceTest {
+protected:
+    RefusedStartTest() : TriggeredSourceTest({"ombrel"}) {}
+};
+
+TEST_F(RefusedStartTest, TheMessageNamesTheTriggerLineThatTheBoardLacks)
+{
+    // A channel model of the current folder that offers a line, on a board without one.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(Testing::BuildDirectory() / "tests/flawed-pellian-models");
+    StartShell();
+    AppInitializer::InitTessacqLogFile();
+    AnalysisDoc* document = OpenSource(0, "PAL.cam");
+    ASSERT_NE(document, nullptr);
+    Acquisition::Widgets::ParamsListView* list = OpenExpertCategory("Trigger Control");
+    ASSERT_NE(list, nullptr);
+    ChoicesOf(*list, "SeqTrigMode");
+    Choose(*list, "HARD");
+    ASSERT_EQ(document->GetSource()->channel_.Get<std::string>(TQ_SeqTrigMode), "HARD");
+
+    AnswerDialog(wxID_OK);
+    ChooseSourceItem(ID_Source_SetActive);
+    EXPECT_TRUE(PumpUntil([&] { return !ShownDialogs().empty(); }));
+    std::filesystem::current_path(previous);
+    ASSERT_FALSE(ShownDialogs().empty());
+    const std::string shown = ShownDialogs().back().text;
+    EXPECT_THAT(shown, testing::HasSubstr("Cannot set param \"ChannelState\""));
+    EXPECT_THAT(shown, testing::HasSubstr("TrigLine 1 is no input line of its board"));
+    EXPECT_FALSE(document->GetSource()->IsActive());
 }
 
 } // namespace
