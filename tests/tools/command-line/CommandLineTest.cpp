@@ -274,6 +274,90 @@ TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
     EXPECT_EQ(contents.size(), 6u);
 }
 
+/// Whether the first target of the rule is up to date, as make answers by its status: 0 when it is, 1 when
+/// a source is newer or missing, 2 when make cannot read the rule. `recipe` gives every target a recipe,
+/// without which make counts a target as up to date whatever its sources.
+int MakeQuestion(const std::filesystem::path& rule, const std::filesystem::path& recipe)
+{
+    return RunProgram({"make", "-q", "-r", "-f", rule, "-f", recipe}).status;
+}
+
+TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
+{
+    const TemporaryDirectory folder;
+    const std::string rule = folder / "Rule.d";
+    const std::string recipe = folder / "Recipe.mk";
+    WriteFile(recipe, "%:: ; @:\n");
+    const struct {
+        const char* folder;
+        const char* output;
+    } cases[] = {
+        {"a b", "Model.qpx"},   {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
+        {"a$(b)", "Model.qpx"}, {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
+        {"a\\:b", "M b.qpx"},   {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},
+    };
+    for (const auto& [name, output] : cases) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path sub = folder / name;
+        std::filesystem::create_directory(sub);
+        WriteFile(sub / "Model.qpm", "channel model;\ninclude \"Part.qpi\";\n");
+        WriteFile(sub / "Part.qpi", "integer A;\n");
+        const ProgramResult result =
+            RunProgram({Program("tessacq-modelc"), "-d", rule, sub / "Model.qpm", sub / output});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        // Each source, once it is newer than the model, has make build the model again.
+        const auto built = std::filesystem::last_write_time(sub / output);
+        const auto before = built - std::chrono::hours(2);
+        std::filesystem::last_write_time(sub / output, built - std::chrono::hours(1));
+        for (const char* source : {"Model.qpm", "Part.qpi"})
+            std::filesystem::last_write_time(sub / source, before);
+        EXPECT_EQ(MakeQuestion(rule, recipe), 0);
+        for (const char* source : {"Model.qpm", "Part.qpi"}) {
+            std::filesystem::last_write_time(sub / source, built);
+            EXPECT_EQ(MakeQuestion(rule, recipe), 1) << source;
+            std::filesystem::last_write_time(sub / source, before);
+        }
+    }
+}
+
+TEST(CommandLine, TheModelCompilerRefusesAPathThatMakeCannotName)
+{
+    const TemporaryDirectory folder;
+    const std::string rule = folder / "Rule.d";
+    const struct {
+        const char* folder;
+        const char* source;
+        const char* output;
+        const char* what;
+        bool inSource; ///< rather than in the output, which is named first
+    } cases[] = {
+        {"a\nb", "Model.qpm", "Model.qpx", "a newline", false},
+        {"a;b", "Model.qpm", "Model.qpx", "\";\"", false},
+        {"a=b", "Model.qpm", "Model.qpx", "\"=\"", false},
+        {"a", "Model|.qpm", "Model.qpx", "\"|\"", true},
+        {"a", "Model.qpm", "Model%.qpx", "\"%\"", false},
+        {"a", "Model\\", "Model.qpx", "a backslash at its end", true},
+    };
+    for (const auto& [name, source, output, what, inSource] : cases) {
+        const std::filesystem::path sub = folder / name;
+        std::filesystem::create_directories(sub);
+        WriteFile(sub / source, kSmallModel);
+        const auto before = Contents(sub);
+        const ProgramResult result =
+            RunProgram({Program("tessacq-modelc"), "-d", rule, sub / source, sub / output});
+        EXPECT_EQ(result.status, 1) << what;
+        const std::string named = inSource ? sub / source : sub / output;
+        std::string shown;
+        for (const char byte : named)
+            shown += byte == '\n' ? std::string("\\n") : std::string(1, byte);
+        EXPECT_EQ(result.errors, rule + ": cannot be written: make cannot name a file whose path holds " +
+                                     what + ": " + shown + "\n");
+        EXPECT_THAT(Changed(before, Contents(sub)), IsEmpty()) << what;
+        EXPECT_FALSE(std::filesystem::exists(rule)) << what;
+        std::filesystem::remove(sub / source);
+    }
+}
+
 TEST(CommandLine, TheModelCompilerRefusesToWriteOverASource)
 {
     const TemporaryDirectory folder;
