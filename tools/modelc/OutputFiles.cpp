@@ -162,9 +162,9 @@ public:
             Fail(output_, errno);
     }
 
+    /// Call with the ending signals held.
     void Place()
     {
-        const EndingSignalsHeld held;
         if (rename(path_.c_str(), file_.c_str()) != 0)
             Fail(output_, errno);
         placed_ = true;
@@ -283,8 +283,9 @@ void WriteWholeOrNone(const std::vector<OutputFile>& outputs,
     for (const Destination& destination : destinations)
         if (destination.inPlace)
             WriteInPlace(*destination.output);
-    // The first output moves last: were a move to fail, it would keep its old time, and make would build it
-    // again.
+    // A signal that comes while they move waits for the last, so that it finds all of them new. The first
+    // output moves last: were a move to fail, it would keep its old time, and make would build it again.
+    const EndingSignalsHeld held;
     for (auto temporary = temporaries.rbegin(); temporary != temporaries.rend(); ++temporary)
         (*temporary)->Place();
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -244,6 +245,26 @@ TEST(CommandLine, TheModelCompilerEndedBySignalLeavesItsOutputsAsTheyWere)
     compiler.Signal(SIGTERM);
     EXPECT_EQ(compiler.WaitFor(), 128 + SIGTERM);
     EXPECT_THAT(Changed(before, Contents(folder.Path())), IsEmpty());
+}
+
+// A termination that comes between the moves of the outputs into their places waits for the last of them.
+TEST(CommandLine, TheModelCompilerEndedBySignalWhileItsOutputsMoveLeavesThemAllNew)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    WriteFile(folder / "Out.qpx", "the model before");
+    WriteFile(folder / "Out.d", "the rule before");
+    const auto before = Contents(folder.Path());
+
+    // The address sanitizer would refuse a library loaded ahead of its own.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const ProgramResult result = RunProgram(
+        {"env", std::string("LD_PRELOAD=") + SIGNAL_AFTER_FIRST_RENAME,
+         "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+             ":verify_asan_link_order=0",
+         Program("tessacq-modelc"), "-d", folder / "Out.d", folder / "Small.qpm", folder / "Out.qpx"});
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.errors;
+    EXPECT_THAT(Changed(before, Contents(folder.Path())), testing::ElementsAre("Out.d", "Out.qpx"));
 }
 
 TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
