@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -265,6 +266,61 @@ TEST(CommandLine, TheModelCompilerEndedBySignalWhileItsOutputsMoveLeavesThemAllN
          Program("tessacq-modelc"), "-d", folder / "Out.d", folder / "Small.qpm", folder / "Out.qpx"});
     EXPECT_EQ(result.status, 128 + SIGTERM) << result.errors;
     EXPECT_THAT(Changed(before, Contents(folder.Path())), testing::ElementsAre("Out.d", "Out.qpx"));
+}
+
+// A user's output in a folder that takes no new file from that user is written where it is; the model and
+// its rule are then whole once the run ends. A new output there is refused as before.
+TEST(CommandLine, TheModelCompilerWritesInPlaceWhereTheFolderRefusesANewFile)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    ASSERT_EQ(RunProgram({Program("tessacq-modelc"), folder / "Small.qpm", folder / "Expected.qpx"}).status,
+              0);
+    const std::filesystem::path shut = folder / "shut";
+    std::filesystem::create_directory(shut);
+    WriteFile(shut / "Out.qpx", "the model before, longer than the model that takes its place");
+    WriteFile(shut / "Out.d", "the rule before");
+    std::filesystem::permissions(shut, std::filesystem::perms(0555));
+
+    const auto compile = [&](const std::string& output) {
+        // Root keeps no capability that passes over the folder's mode, as a user has none.
+        std::vector<std::string> command;
+        if (geteuid() == 0)
+            command = {"setpriv", "--bounding-set=-all", "--inh-caps=-all"};
+        command.insert(command.end(), {Program("tessacq-modelc"), "-d", shut / "Out.d", folder / "Small.qpm",
+                                       shut / output});
+        return RunProgram(command);
+    };
+    const ProgramResult result = compile("Out.qpx");
+    const ProgramResult refused = compile("New.qpx");
+    std::filesystem::permissions(shut, std::filesystem::perms(0755));
+
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const auto contents = Contents(shut);
+    EXPECT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents.at("Out.qpx"), Contents(folder.Path()).at("Expected.qpx"));
+    EXPECT_EQ(contents.at("Out.d"),
+              (shut / "Out.qpx").string() + ": " + (folder / "Small.qpm").string() + "\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, (shut / "New.qpx").string() + ": cannot be written: Permission denied\n");
+}
+
+// The hidden temporary beside an output whose name takes all but a few of the bytes that a name may have.
+TEST(CommandLine, TheModelCompilerWritesAnOutputWhoseNameIsAsLongAsANameMayBe)
+{
+    for (const size_t nameBytes : {248u, 255u}) {
+        const TemporaryDirectory folder;
+        WriteFile(folder / "Small.qpm", kSmallModel);
+        const std::string model = std::string(nameBytes - 4, 'M') + ".qpx";
+        const std::string rule = std::string(nameBytes - 2, 'R') + ".d";
+        WriteFile(folder / model, "the model before");
+        const ProgramResult result = RunProgram(
+            {Program("tessacq-modelc"), "-d", folder / rule, folder / "Small.qpm", folder / model});
+        EXPECT_EQ(result.status, 0) << nameBytes << result.errors;
+        const auto contents = Contents(folder.Path());
+        EXPECT_EQ(contents.size(), 3u) << nameBytes;
+        EXPECT_NE(contents.at(model), "the model before") << nameBytes;
+    }
 }
 
 TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
