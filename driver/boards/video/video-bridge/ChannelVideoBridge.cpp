@@ -205,28 +205,24 @@ void CChannelVideoBridge::EndChannelActivity()
 // ---- The analog settings ----
 
 /// Settings that follow the input must not be overtaken between being read and being written back, so
-/// the board's state lock is held from the one to the other. It comes after the channel's lock, so it
-/// goes before the channel's lock is taken again.
+/// the board's state lock is held from the one to the other. It comes after the channel's lock, so it is
+/// given up before the channel's lock is taken again, which the order of the two guards keeps even when
+/// a step throws.
 TqStatus CChannelVideoBridge::ApplyAnalogSettings(ChannelLockUse use)
 {
     if (!isConnectorClaimed_)
         return TQ_OK;
+    std::optional<CParameterLock::Released> channelLeft;
     std::unique_lock state(Board().StateLock());
     AnalogValues values{};
     TQ_TRY(ReadAnalogSettings(values));
     const AnalogTarget target = FindAnalogTarget();
-    const int grabber = grabber_;
-    TqStatus status = TQ_OK;
-    {
-        std::optional<CParameterLock::Released> released;
-        if (use == ChannelLockUse::LeftMeanwhile)
-            released.emplace(GetLock());
-        status = StoreAnalogSettings(target, values);
-        if (status == TQ_OK)
-            Board().PostGrabberEvent(grabber);
-        state.unlock();
-    }
-    TQ_TRY(status);
+    if (use == ChannelLockUse::LeftMeanwhile)
+        channelLeft.emplace(GetLock());
+    TQ_TRY(StoreAnalogSettings(target, values));
+    Board().PostGrabberEvent(grabber_);
+    state.unlock();
+    channelLeft.reset();
     RefreshModelParameters();
     return TQ_OK;
 }
