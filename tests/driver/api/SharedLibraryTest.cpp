@@ -11,7 +11,10 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <sstream>
 
 namespace Testing {
@@ -47,6 +50,37 @@ TEST_F(SharedLibrary, OpensWithoutBoardsCountsOpensAndLeavesNothingBehind)
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
     EXPECT_EQ(TqGetParamInt(surface, TQ_sctxt, &value_), TQ_BAD_PARAMETER);
     EXPECT_TRUE(std::filesystem::is_empty(root_.Path() / "tmp"));
+}
+
+/// The statuses that the public header declares, read from it, so that one added later counts too.
+std::map<std::string, int32_t> DeclaredStatuses()
+{
+    std::ifstream header(SourceDirectory() / "driver/include/tessacq.h");
+    std::stringstream text;
+    text << header.rdbuf();
+    const std::string all = text.str();
+    const size_t begin = all.find("typedef int32_t TqStatus;");
+    const std::string block = all.substr(begin, all.find("};", begin) - begin);
+    const std::regex status(R"((TQ_[A-Z_]+) = (-?[0-9]+))");
+    std::map<std::string, int32_t> statuses;
+    for (std::sregex_iterator it(block.begin(), block.end(), status), end; it != end; ++it)
+        statuses[(*it)[1]] = std::stoi((*it)[2]);
+    return statuses;
+}
+
+TEST_F(SharedLibrary, EveryDeclaredStatusHasATextOfItsOwn)
+{
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    const auto statuses = DeclaredStatuses();
+    ASSERT_GT(statuses.size(), 20u);
+    std::map<std::string, std::string> owners;
+    for (const auto& [name, status] : statuses) {
+        ASSERT_EQ(TqGetParamStr(TQ_CONFIGURATION, TQ_ErrorDesc - status, text_, sizeof text_), TQ_OK) << name;
+        EXPECT_STRNE(text_, "Unknown error") << name;
+        const auto [owner, isNew] = owners.emplace(text_, name);
+        EXPECT_TRUE(isNew) << name << " says what " << owner->second << " says";
+    }
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
 TEST_F(SharedLibrary, OpensAgainThroughTheDeviceHostThatIsNamedThen)
