@@ -1,6 +1,7 @@
 // The Zanthe boards and channels, through the C API.
 #include "sim/boards/BoardTable.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
+#include "support/Files.h"
 #include "support/Wait.h"
 #include "support/sim/DeviceClient.h"
 #include "support/system/RecordingChannel.h"
@@ -122,6 +123,8 @@ TEST(ZantheChannels, LeaveAnAcquiringChannelAloneWhenAnotherOfTheProcessWantsIts
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.board) + " " + c.first + "/" + c.second);
         OpenSystem system({c.board});
+        const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+        Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
         RecordingChannel first(0, c.first, "FreeRun640.cam");
         first.Set("SeqLength_Fr", -1);
         Require(first.Activate(), "ChannelState = ACTIVE");
@@ -132,6 +135,9 @@ TEST(ZantheChannels, LeaveAnAcquiringChannelAloneWhenAnotherOfTheProcessWantsIts
         second.Set("AcqTimeout_ms", 300);
         EXPECT_EQ(second.TrySet("ChannelState", "ACTIVE"), TQ_TIMEOUT);
         EXPECT_EQ(second.Text("ChannelState"), "ORPHAN");
+        EXPECT_THAT(ReadFile(log),
+                    testing::HasSubstr(std::string("the grabber of the connector ") + c.second +
+                                       " stays held by another channel: Timeout (-12)\n"));
         EXPECT_EQ(first.Text("ChannelState"), "ACTIVE");
         EXPECT_TRUE(first.WaitFor(TQ_SIG_SURFACE_PROCESSING, first.Count(TQ_SIG_SURFACE_PROCESSING) + 3));
         EXPECT_EQ(first.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
