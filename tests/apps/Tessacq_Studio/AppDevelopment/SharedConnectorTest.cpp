@@ -165,6 +165,18 @@ protected:
         return PumpUntil([&] { return document->GetSource()->GetTimeStamp(false) != stamp; });
     }
 
+    /// Whether the window shows a picture of the camera: the test card has black bars, which the canvas's
+    /// own background never has.
+    static bool ShowsPicture(AnalysisDoc* document)
+    {
+        const wxImage shown = Capture(document->GetAnalysisWindow());
+        int dark = 0;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                dark += shown.GetRed(x, y) < 40 && shown.GetGreen(x, y) < 40 && shown.GetBlue(x, y) < 40;
+        return dark > 1000;
+    }
+
     Testing::SimulatedSystem machine_{{"wenn"}};
     Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
@@ -203,6 +215,7 @@ TEST_F(SharedConnectorTest, ASecondSourceOnAHeldConnectorSaysSoAndLeavesTheFirst
     EXPECT_TRUE(Acquires(first));
     EXPECT_TRUE(PumpUntil([&] { return Rate(first).ends_with("acq/s"); })) << Rate(first);
     Select(first);
+    EXPECT_TRUE(PumpUntil([&] { return ShowsPicture(first); })) << "the first's canvas is blank";
     Screenshot(first->GetAnalysisWindow(), "wenn-first-source-after-all-active");
     Screenshot(AppInitializer::GetMainFrame(), "wenn-two-sources");
     first->SetIdle();
