@@ -175,7 +175,7 @@ bool CameraSource::Start()
             FreeCurrentSurface();
             ActivateChannel();
         } else {
-            SetErrorText("Error: cannot put source in READY state.");
+            SetErrorText("Error: cannot put source in READY state." + HeldGrabberText());
             status_ = SourceStatus::GrabberUnavailable;
         }
         NotifyObservers();
@@ -186,6 +186,15 @@ bool CameraSource::Start()
         FreeChannel();
     }
     return completed && startable;
+}
+
+/// Names the connector whose grabber another channel holds, or nothing when the channel cannot say.
+std::string CameraSource::HeldGrabberText() const
+{
+    const std::string connector =
+        ValueOr(std::string(), [&] { return channel_.Get<std::string>(TQ_Connector); });
+    return connector.empty() ? std::string()
+                             : " The grabber of connector " + connector + " is held by another channel.";
 }
 
 /// False when the channel cannot get its grabber.

@@ -119,6 +119,7 @@ private:
     bool InitIdentity(const CameraSourceCreationInfo& info);
 
     bool MakeChannelStartable();
+    std::string HeldGrabberText() const;
     void FreeChannel();
     void HandleEndOfActivity(Tessacq::SignalInfo& info);
 
