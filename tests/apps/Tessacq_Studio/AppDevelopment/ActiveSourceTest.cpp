@@ -32,24 +32,10 @@ protected:
         return dynamic_cast<AnalysisDoc*>(AppInitializer::GetDocManager()->GetCurrentDocument());
     }
 
-    /// Has the window manager give `window` the focus, and waits until it has.
-    static void Focus(wxTopLevelWindow* window)
-    {
-        window->Raise();
-        EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
-            << window->GetTitle() << " never took the focus";
-    }
-
     /// Opens the main frame's menu at `index` by its mnemonic, and types `keys` into it once it is there.
     static void ChooseFromMenu(size_t index, const std::string& mnemonic, std::vector<std::string> keys)
     {
-        Focus(Main());
-        GtkWidget* menu = Main()->GetMenuBar()->GetMenu(index)->m_menu;
-        SendInput({"key", mnemonic});
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
-        keys.insert(keys.begin(), "key");
-        SendInput(keys);
-        ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
+        GuiTest::ChooseFromMenu(Main(), index, mnemonic, std::move(keys));
     }
 
     /// Clicks the close button at the right end of the title bar that the window manager gives `window`,
