@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/imagpng.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -282,6 +283,25 @@ void GuiTest::SendInput(std::vector<std::string> arguments)
     arguments.insert(arguments.begin(), "xdotool");
     const ProgramResult result = RunProgram(arguments);
     EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+void GuiTest::Focus(wxTopLevelWindow* window)
+{
+    window->Raise();
+    EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
+        << window->GetTitle() << " never took the focus";
+}
+
+void GuiTest::ChooseFromMenu(wxFrame* frame, size_t index, const std::string& mnemonic,
+                             std::vector<std::string> keys)
+{
+    Focus(frame);
+    GtkWidget* menu = frame->GetMenuBar()->GetMenu(index)->m_menu;
+    SendInput({"key", mnemonic});
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
+    keys.insert(keys.begin(), "key");
+    SendInput(keys);
+    ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
 }
 
 wxImage GuiTest::Capture(wxWindow* window)

@@ -82,6 +82,12 @@ protected:
     static void ClickAt(wxWindow* window, const wxPoint& clientPoint);
     /// Runs xdotool, as in {"type", "1.5"} or {"key", "Return"}.
     static void SendInput(std::vector<std::string> arguments);
+    /// Has the window manager give `window` the focus, and waits until it has.
+    static void Focus(wxTopLevelWindow* window);
+    /// Opens the menu of `frame`'s menu bar at `index` by its mnemonic, types `keys` into it once it is
+    /// there, and waits until they have closed it.
+    static void ChooseFromMenu(wxFrame* frame, size_t index, const std::string& mnemonic,
+                               std::vector<std::string> keys);
 
     /// What the screen shows now of the window's client area.
     static wxImage Capture(wxWindow* window);

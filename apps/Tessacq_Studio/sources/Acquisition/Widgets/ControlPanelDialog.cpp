@@ -64,8 +64,8 @@ ControlPanelDialog::~ControlPanelDialog() = default;
 void ControlPanelDialog::Update(SourceManager* manager)
 {
     Freeze();
-    sourceManager_ = manager;
     Reset();
+    sourceManager_ = manager;
     if (sourceManager_) {
         SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
         UpdateAnalysisItems();
@@ -79,6 +79,7 @@ void ControlPanelDialog::Reset()
     categoryList_->DeleteAllItems();
     SetTitle(kTitle);
     RemoveMainPanel();
+    sourceManager_ = nullptr;
 }
 
 void ControlPanelDialog::UpdateAnalysisItems()

@@ -40,7 +40,7 @@ public:
     using ControlPanelDialogBase::Update;
     /// Shows the pages of `manager`, which must outlive its use here; null leaves the dialog empty.
     void Update(SourceManager* manager);
-    /// No page, no entry, the bare title.
+    /// No page, no entry, the bare title, and no source.
     void Reset();
 
     SourceManager* GetSourceManager() const { return sourceManager_; }
