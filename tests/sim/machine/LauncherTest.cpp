@@ -172,7 +172,8 @@ TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
 // next run takes the root away with what it left, and leaves the root of a run that still lives.
 TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
 {
-    ASSERT_NO_THROW(Testing::EnterPrivateIpcNamespace());
+    if (const auto refusal = Testing::TryToEnterPrivateIpcNamespace())
+        GTEST_SKIP() << *refusal;
     // Its roots lie apart from those of runs outside the namespace, which would find no objects of theirs.
     const Testing::TemporaryDirectory temporary;
     const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
