@@ -18,14 +18,14 @@ fs::path ParentWithoutLeftovers()
 } // namespace
 
 TemporaryRoot::TemporaryRoot()
-    : folder_(ParentWithoutLeftovers(), kNamePrefix, Protocol::MarkedFolder::Holders::ThisProcess)
+    : folder_(ParentWithoutLeftovers(), kNamePrefix, Protocol::MarkedFolder::Holders::ForPrograms)
 {
 }
 
 TemporaryRoot::~TemporaryRoot()
 {
-    // A process may still use objects of the root: the root then stays, for a later run to take once they
-    // are let go.
+    // A process that the program left may still hold the lock, or use objects of the root: the root then
+    // stays, for a later run to take once they are let go.
     folder_.Release();
     Protocol::RemoveIfNoneHolds(folder_.Path());
 }

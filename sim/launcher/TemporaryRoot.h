@@ -13,8 +13,9 @@ namespace Launcher {
 /// them any more, as it takes the root of a launcher that was killed: making its own root, it first
 /// removes those that this user's earlier runs in the same System V namespace left and let go.
 ///
-/// While the object lives, its process holds a lock on the folder, and the folder carries the sticky bit
-/// to say so. Throws when the folder cannot be made or held.
+/// The folder's lock passes to the program that the launcher runs, and to what that program starts: the
+/// root stays while any of them lives, even once the launcher is killed. Throws when the folder cannot be
+/// made or held.
 class TemporaryRoot {
 public:
     TemporaryRoot();

@@ -185,14 +185,15 @@ TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)
 }
 
 // A test's handle on the launcher takes the program along when it goes, even one that does not end when
-// asked, so that no program outlives its test; and the launcher still removes the root that it made.
+// asked, so that no program outlives its test; and the launcher still removes the root that it made, as
+// the program, which it kills in the end, started nothing that would still hold the root.
 TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
 {
     pid_t program = -1;
     fs::path root;
     {
         Testing::ChildProcess launcher(
-            Launcher({"--boards=", "sh", "-c", "trap '' TERM; echo $$ $TESSACQ_ROOT; while :; do sleep 1; done"}));
+            Launcher({"--boards=", "sh", "-c", "trap '' TERM; echo $$ $TESSACQ_ROOT; exec sleep 100"}));
         ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
         std::istringstream output(launcher.Output());
         output >> program >> root;
@@ -258,6 +259,35 @@ TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
     EXPECT_TRUE(fs::is_directory(livingRoot)) << livingRoot;
     for (const fs::path& folder : notItsOwn)
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
+}
+
+// A launcher killed outright cannot clean up, and its program goes on. The root is the program's until
+// its last process ends: a later run leaves it, and takes it away once the program is gone.
+TEST(Launcher, LeavesToTheProgramOfAKilledLauncherItsRoot)
+{
+    const Testing::TemporaryDirectory temporary;
+    const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    const fs::path verdict = temporary / "verdict";
+    const char* script = R"(mkfifo "$TESSACQ_ROOT/go"; echo "$TESSACQ_ROOT"; read go < "$TESSACQ_ROOT/go"
+                            if test -f "$TESSACQ_ROOT/etc/tessacq.conf"; then echo kept; else echo lost; fi > "$0")";
+    Testing::ChildProcess launcher(Launcher({"--boards=", "sh", "-c", script, verdict}));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); })) << launcher.Errors();
+    const fs::path root = launcher.Output().substr(0, launcher.Output().size() - 1);
+    launcher.Signal(SIGKILL);
+    ASSERT_EQ(launcher.Wait(), 128 + SIGKILL);
+    // The program is the group's last process; it goes with the test whatever happens.
+    const std::unique_ptr<void, std::function<void(void*)>> program(
+        &launcher, [group = launcher.Id()](void*) { kill(-group, SIGKILL); });
+
+    const auto later = Testing::RunProgram(Launcher({"--boards=", "true"}));
+    EXPECT_EQ(later.status, 0) << later.errors;
+    ASSERT_TRUE(Tell(root / "go"));
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return fs::exists(verdict) && Testing::ReadFile(verdict).ends_with('\n'); }));
+    EXPECT_EQ(Testing::ReadFile(verdict), "kept\n");
+    EXPECT_TRUE(Testing::WaitUntil([&] {
+        return Testing::RunProgram(Launcher({"--boards=", "true"})).status == 0 && !fs::exists(root);
+    })) << root;
 }
 
 // Runs in two System V namespaces may share a temporary folder. One leaves a client using its root's
