@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <sstream>
@@ -285,6 +286,52 @@ TEST_F(SharedLibrary, ALineAfterOneThatAFullDiskCutStartsOnALineOfItsOwn)
     const std::string stamp = "[-0-9]+ [:0-9]+ \\[[0-9]+\\] set BoardCount of 0x20000000 ";
     EXPECT_THAT(last[2], ::testing::MatchesRegex(stamp + "to 2: .*"));
     EXPECT_THAT(last[3], ::testing::MatchesRegex(stamp + "to 3: .*"));
+}
+
+// Waiting mends none of these, and anyone may plant a link in a shared temporary folder: the open fails
+// at once, and says which file and why.
+TEST_F(SharedLibrary, AKeyFileOfTheCommonMemoryThatCannotBeUsedFailsTheOpenAtOnceAndSaysWhy)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = root_.Path() / "tmp";
+    const fs::path segment = folder / "shmTESSACQ_COMMON_MEMORY";
+    const fs::path mutex = folder / "semTESSACQ_COMMON_MEMORY_MUTEX";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string logged;
+    } cases[] = {
+        {"a link", [&] { fs::create_symlink("/etc/passwd", segment); },
+         "the key file " + segment.string() + " is a link to /etc/passwd"},
+        {"no folder", [&] { fs::remove_all(folder); },
+         "the key file " + mutex.string() + " cannot be made in its folder (No such file or directory)"},
+        {"a folder closed to the user",
+         [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+         "the key file " + mutex.string() + " cannot be made in its folder (Permission denied)"},
+    };
+    for (const auto& [what, make, logged] : cases) {
+        make();
+        ::testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        TqStatus opened = TQ_OK;
+        {
+            const WithoutPermissionOverride asAUser;
+            opened = TqOpenDriver(nullptr);
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, TQ_SERVICE_ERROR) << what;
+        EXPECT_LT(took, std::chrono::seconds(2)) << what;
+        EXPECT_THAT(errors, HasSubstr("libTessacq: the common memory cannot be used: " + logged +
+                                      ": Tessacq service error (-25)\n"))
+            << what;
+
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove(segment);
+    }
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK) << "once it is mended";
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
 TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)
