@@ -16,6 +16,7 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -31,6 +32,24 @@ constexpr int kNotFound = 127;
 constexpr int kKilledBySignal = 128;
 /// How long a program that is asked to end may take before it is killed.
 constexpr std::chrono::seconds kEndGrace{5};
+
+/// `text` with every byte outside printable ASCII, and the backslash, written as \xNN, as the driver shows
+/// outside text: what the caller passed may hold bytes that a terminal would act on.
+std::string Escaped(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            escaped += c;
+        } else {
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            escaped += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        }
+    }
+    return escaped;
+}
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
 sigset_t AwaitedSignals()
@@ -127,8 +146,8 @@ int Run(const Options& options)
     SetEnvironment(options, root, server.RootUrl());
     pid_t program = -1;
     if (const int error = Start(options.command, program); error != 0) {
-        std::cerr << "tessacq-sim: cannot run '" << options.command[0] << "': " << std::strerror(error)
-                  << '\n';
+        std::cerr << "tessacq-sim: cannot run '" << Escaped(options.command[0])
+                  << "': " << std::strerror(error) << '\n';
         return error == ENOENT ? kNotFound : kCannotRun;
     }
     return AwaitExitStatus(program, signals);
@@ -139,7 +158,7 @@ std::optional<Options> ParsedOrComplained(std::span<char*> arguments)
 try {
     return ParseOptions(arguments);
 } catch (const std::exception& error) {
-    std::cerr << "tessacq-sim: " << error.what() << " (see tessacq-sim --help)\n";
+    std::cerr << "tessacq-sim: " << Escaped(error.what()) << " (see tessacq-sim --help)\n";
     return std::nullopt;
 }
 
@@ -158,7 +177,7 @@ int main(int argc, char** argv)
         return Run(*options);
     } catch (const std::exception& error) {
         // The machine could not be set up, which no option would mend.
-        std::cerr << "tessacq-sim: " << error.what() << '\n';
+        std::cerr << "tessacq-sim: " << Escaped(error.what()) << '\n';
         return kLauncherFailed;
     }
 }

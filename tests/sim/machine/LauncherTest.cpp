@@ -43,12 +43,19 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
         {{}, "no program"},
         {{"--root"}, "--root needs a value"},
         {{"--fast", "true"}, "unknown option '--fast'"},
+        // What a terminal would act on is shown as the driver shows it.
+        {{"--boards", "no\x1B]2;x\a\nsuch", "true"}, "unknown board 'no\\x1B]2;x\\x07\\x0Asuch'"},
+        {{"--fa\x9B"
+          "2Jst",
+          "true"},
+         "unknown option '--fa\\x9B2Jst'"},
     };
     for (const auto& [arguments, complaint] : cases) {
         const auto result = Testing::RunProgram(Launcher(arguments));
         EXPECT_EQ(result.status, 2);
         EXPECT_THAT(result.errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1);
+        EXPECT_EQ(result.errors.find_first_of("\x1B\a\x9B"), std::string::npos) << result.errors;
     }
 }
 
@@ -64,7 +71,11 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
                                 ": No such file or directory (it is a link to " +
                                 (root / "gone/tessacq.conf").string() + ")\n"},
         {root / "file", "Not a directory"},
+        {root / "dang\x1B[2Jling", "cannot write " + (root / "dang\\x1B[2Jling/etc/tessacq.conf").string() +
+                                       ": No such file or directory (it is a link to "},
     };
+    fs::create_directories(root / "dang\x1B[2Jling/etc");
+    fs::create_symlink(root / "gone/tessacq.conf", root / "dang\x1B[2Jling/etc/tessacq.conf");
     for (const auto& [machine, complaint] : cases) {
         const auto result = Testing::RunProgram(Launcher({"--boards=", "--root", machine, "true"}));
         EXPECT_EQ(result.status, 125) << machine;
@@ -72,6 +83,7 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
         EXPECT_THAT(result.errors, HasSubstr(complaint)) << machine;
         EXPECT_THAT(result.errors, testing::Not(HasSubstr("--help"))) << machine;
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << machine;
+        EXPECT_EQ(result.errors.find('\x1B'), std::string::npos) << result.errors;
     }
 }
 
@@ -85,11 +97,15 @@ TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
         {"/no/such/program", 127, "No such file or directory"},
         {folder / "plain", 126, "Permission denied"},
         {folder.Path(), 126, "Permission denied"},
+        {"no\x1B[2Jsuch", 127, "No such file or directory"},
     };
     for (const auto& [program, status, reason] : cases) {
         const auto result = Testing::RunProgram(Launcher({"--boards=", program, "--help"}));
         EXPECT_EQ(result.status, status) << program;
-        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + program + "': " + reason + '\n');
+        std::string shown = program;
+        if (const size_t escape = shown.find('\x1B'); escape != std::string::npos)
+            shown.replace(escape, 1, "\\x1B");
+        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + shown + "': " + reason + '\n');
     }
 }
 
