@@ -87,6 +87,31 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
     }
 }
 
+// A line end in a path would end its value in the configuration file, and what follows would be read as
+// a key of its own.
+TEST(Launcher, RefusesARootThatItsConfigurationFileCannotHold)
+{
+    const Testing::TemporaryDirectory folder;
+    const fs::path given = folder / "inj\nCAMERAS=/elsewhere";
+    const fs::path temporary = folder / "tmp\rCAMERAS=x";
+    fs::create_directory(temporary);
+    std::vector<std::string> fromTemporary = Launcher({"--boards=", "true"});
+    fromTemporary.insert(fromTemporary.begin(), {"env", "TMPDIR=" + temporary.string()});
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {Launcher({"--boards=", "--root", given, "true"}),
+         "the root " + (folder / "inj\\x0ACAMERAS=/elsewhere").string() + " holds a line end"},
+        {fromTemporary, "the root " + (folder / "tmp\\x0DCAMERAS=x/tessacq-sim-").string()},
+    };
+    for (const auto& [command, complaint] : cases) {
+        const auto result = Testing::RunProgram(command);
+        EXPECT_EQ(result.status, 125) << complaint;
+        EXPECT_THAT(result.errors, HasSubstr(complaint));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+    }
+    EXPECT_FALSE(fs::exists(given)) << "nothing is made in a refused root";
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 // As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
 TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
 {
