@@ -41,6 +41,11 @@ int WriteNewFile(const fs::path& path, const std::string& text)
 
 } // namespace
 
+fs::path LogPath(const fs::path& root)
+{
+    return fs::absolute(root) / "opt/tessacq/bin/Tessacq.log";
+}
+
 void PrepareRoot(const fs::path& root)
 {
     // Checked before anything is made, so that a refused root leaves nothing behind.

@@ -10,4 +10,7 @@ namespace Sim {
 /// line end, which a line of the configuration file cannot.
 void PrepareRoot(const std::filesystem::path& root);
 
+/// The log that the driver writes when a program names none, as the configuration file of `root` says.
+std::filesystem::path LogPath(const std::filesystem::path& root);
+
 } // namespace Sim

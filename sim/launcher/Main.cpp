@@ -14,9 +14,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -50,6 +52,37 @@ std::string Escaped(std::string_view text)
     }
     return escaped;
 }
+
+/// The driver's log in a root that goes at the end of the run: what it holds would go unread with it, and
+/// a program that fails often says why only there. So whatever was logged there since this object was
+/// made is shown on standard error when it goes, before the root does.
+class LogShower {
+public:
+    explicit LogShower(fs::path log) : log_(std::move(log))
+    {
+        std::error_code ignored;
+        const uintmax_t sizeBytes = fs::file_size(log_, ignored);
+        startBytes_ = sizeBytes == static_cast<uintmax_t>(-1) ? 0 : sizeBytes;
+    }
+    ~LogShower()
+    {
+        std::ifstream file(log_, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(startBytes_));
+        bool isFirst = true;
+        for (std::string line; std::getline(file, line);) {
+            if (std::exchange(isFirst, false))
+                std::cerr << "tessacq-sim: the driver logged this in the machine's log, which goes with its "
+                             "root:\n";
+            std::cerr << "  " << Escaped(line) << '\n';
+        }
+    }
+    LogShower(const LogShower&) = delete;
+    LogShower& operator=(const LogShower&) = delete;
+
+private:
+    fs::path log_;
+    uintmax_t startBytes_ = 0;
+};
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
 sigset_t AwaitedSignals()
@@ -142,6 +175,10 @@ int Run(const Options& options)
     const fs::path root =
         options.root ? fs::weakly_canonical(fs::absolute(*options.root)) : temporaryRoot.emplace().Path();
     Sim::PrepareRoot(root);
+    // Declared after the root, so that it goes first.
+    std::optional<LogShower> logShower;
+    if (temporaryRoot)
+        logShower.emplace(Sim::LogPath(root));
     const Sim::WebServer server(Sim::DataDirectory() / "www");
     SetEnvironment(options, root, server.RootUrl());
     pid_t program = -1;

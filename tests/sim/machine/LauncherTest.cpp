@@ -112,6 +112,35 @@ TEST(Launcher, RefusesARootThatItsConfigurationFileCannotHold)
     EXPECT_TRUE(fs::is_empty(temporary));
 }
 
+// A root that the launcher made goes at the end, with the log in which the driver says why a program
+// failed. So the launcher shows what the driver logged there. A given root stays, log and all.
+TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
+{
+    const Testing::TemporaryDirectory folder;
+    const std::string model =
+        Testing::ReadFile(Testing::BuildDirectory() / "share/tessacq/hard/PellianQuelt2Board.qpx");
+    Testing::WriteFile(folder / "PellianQuelt2Board.qpx", model.substr(0, 100));
+    const std::string grab = "cd " + folder.Path().string() + " && exec " +
+                             (Testing::BuildDirectory() / "bin/tessacq-grab").string() +
+                             " 0 VID1 PAL.cam 1 x.ppm";
+    const std::string why = "PellianQuelt2Board.qpx cannot be used: it ends within its symbol 0";
+
+    const auto made = Testing::RunProgram(Launcher({"--boards", "quelt2", "sh", "-c", grab}));
+    EXPECT_EQ(made.status, 1);
+    EXPECT_THAT(made.errors, HasSubstr("tessacq-grab: TqOpenDriver: status -4\n"));
+    EXPECT_THAT(made.errors, HasSubstr("tessacq-sim: the driver logged this in the machine's log, which goes "
+                                       "with its root:\n"));
+    EXPECT_THAT(made.errors, HasSubstr(why));
+    EXPECT_THAT(made.errors, HasSubstr("] TqOpenDriver: Internal Error (-4)\n"));
+
+    const fs::path root = folder / "root";
+    const auto given =
+        Testing::RunProgram(Launcher({"--boards", "quelt2", "--root", root, "sh", "-c", grab}));
+    EXPECT_EQ(given.status, 1);
+    EXPECT_THAT(given.errors, testing::Not(HasSubstr(why)));
+    EXPECT_THAT(Testing::ReadFile(root / "opt/tessacq/bin/Tessacq.log"), HasSubstr(why));
+}
+
 // As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
 TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
 {
