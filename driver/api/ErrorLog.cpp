@@ -60,20 +60,24 @@ FileDescriptor OpenLog(const std::string& path, std::string& problem)
 {
     constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     constexpr mode_t kMode = 0666;
+    constexpr char kNotRegular[] = "it is not a regular file";
     FileDescriptor file(open(path.c_str(), O_RDWR | kFlags, kMode));
     if (!file.IsValid() && errno == EACCES)
         file = FileDescriptor(open(path.c_str(), O_WRONLY | kFlags, kMode));
     struct stat status {};
-    const bool isOpen = file.IsValid();
-    const int error = errno;
-    if (isOpen ? fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode)
-               : error != ENXIO || stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
-        if (!isOpen)
-            problem = std::strerror(error);
+    if (!file.IsValid()) {
+        const int error = errno;
+        // A FIFO without a reader refuses a writer that does not wait for one.
+        const bool isNotRegular =
+            error == ENXIO && stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+        problem = isNotRegular ? kNotRegular : std::strerror(error);
         return file;
     }
-    problem = "it is not a regular file";
-    return FileDescriptor();
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = kNotRegular;
+        return FileDescriptor();
+    }
+    return file;
 }
 
 /// Whether the file ends within a line, as a write that a full disk cut leaves it. A file that cannot
