@@ -37,7 +37,8 @@ bool MayPass(int error)
            error == EIDRM || error == EAGAIN;
 }
 
-/// What keeps the key file at `path` from being held, when it is the file; nothing when it can be.
+/// What keeps the key file at `path` from being held, looked for once an attempt to hold it failed, which
+/// says nothing of why; nothing when the file itself can be had.
 std::optional<Unavailability> KeyFileProblem(const std::string& path)
 {
     const std::string named = "the key file " + Escaped(path);
@@ -58,6 +59,7 @@ std::optional<Unavailability> KeyFileProblem(const std::string& path)
     return std::nullopt;
 }
 
+/// The key file of the heap's lock, named as every named mutex's is.
 std::string MutexPath()
 {
     return Portability::RootPath("/tmp/" + std::string(Protocol::kSemaphoreSetPrefix) + kMutexName);
