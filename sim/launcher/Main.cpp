@@ -66,6 +66,10 @@ public:
     }
     ~LogShower()
     {
+        // A FIFO or a device in its place would keep the launcher from its end.
+        std::error_code ignored;
+        if (!fs::is_regular_file(fs::symlink_status(log_, ignored)))
+            return;
         std::ifstream file(log_, std::ios::binary);
         file.seekg(static_cast<std::streamoff>(startBytes_));
         bool isFirst = true;

@@ -133,6 +133,11 @@ TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
     EXPECT_THAT(made.errors, HasSubstr(why));
     EXPECT_THAT(made.errors, HasSubstr("] TqOpenDriver: Internal Error (-4)\n"));
 
+    // Nor does a log in the root that is no file keep the launcher from its end.
+    Testing::ChildProcess fifo(
+        Launcher({"--boards=", "sh", "-c", "mkfifo \"$TESSACQ_ROOT/opt/tessacq/bin/Tessacq.log\""}));
+    EXPECT_EQ(fifo.WaitFor(), std::optional(0)) << fifo.Errors();
+
     const fs::path root = folder / "root";
     const auto given =
         Testing::RunProgram(Launcher({"--boards", "quelt2", "--root", root, "sh", "-c", grab}));
