@@ -78,12 +78,19 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
         {{}, "no program"},
         {{"--root"}, "--root needs a value"},
         {{"--fast", "true"}, "unknown option '--fast'"},
+        // What a terminal would act on is shown as the driver shows it.
+        {{"--boards", "no\x1B]2;x\a\nsuch", "true"}, "unknown board 'no\\x1B]2;x\\x07\\x0Asuch'"},
+        {{"--fa\x9B"
+          "2Jst",
+          "true"},
+         "unknown option '--fa\\x9B2Jst'"},
     };
     for (const auto& [arguments, complaint] : cases) {
         const auto result = Testing::RunProgram(Launcher(arguments));
         EXPECT_EQ(result.status, 2);
         EXPECT_THAT(result.errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1);
+        EXPECT_EQ(result.errors.find_first_of("\x1B\a\x9B"), std::string::npos) << result.errors;
     }
 }
 
@@ -99,7 +106,11 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
                                 ": No such file or directory (it is a link to " +
                                 (root / "gone/tessacq.conf").string() + ")\n"},
         {root / "file", "Not a directory"},
+        {root / "dang\x1B[2Jling", "cannot write " + (root / "dang\\x1B[2Jling/etc/tessacq.conf").string() +
+                                       ": No such file or directory (it is a link to "},
     };
+    fs::create_directories(root / "dang\x1B[2Jling/etc");
+    fs::create_symlink(root / "gone/tessacq.conf", root / "dang\x1B[2Jling/etc/tessacq.conf");
     for (const auto& [machine, complaint] : cases) {
         const auto result = Testing::RunProgram(Launcher({"--boards=", "--root", machine, "true"}));
         EXPECT_EQ(result.status, 125) << machine;
@@ -107,7 +118,67 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
         EXPECT_THAT(result.errors, HasSubstr(complaint)) << machine;
         EXPECT_THAT(result.errors, testing::Not(HasSubstr("--help"))) << machine;
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << machine;
+        EXPECT_EQ(result.errors.find('\x1B'), std::string::npos) << result.errors;
     }
+}
+
+// A line end in a path would end its value in the configuration file, and what follows would be read as
+// a key of its own.
+TEST(Launcher, RefusesARootThatItsConfigurationFileCannotHold)
+{
+    const Testing::TemporaryDirectory folder;
+    const fs::path given = folder / "inj\nCAMERAS=/elsewhere";
+    const fs::path temporary = folder / "tmp\rCAMERAS=x";
+    fs::create_directory(temporary);
+    std::vector<std::string> fromTemporary = Launcher({"--boards=", "true"});
+    fromTemporary.insert(fromTemporary.begin(), {"env", "TMPDIR=" + temporary.string()});
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {Launcher({"--boards=", "--root", given, "true"}),
+         "the root " + (folder / "inj\\x0ACAMERAS=/elsewhere").string() + " holds a line end"},
+        {fromTemporary, "the root " + (folder / "tmp\\x0DCAMERAS=x/tessacq-sim-").string()},
+    };
+    for (const auto& [command, complaint] : cases) {
+        const auto result = Testing::RunProgram(command);
+        EXPECT_EQ(result.status, 125) << complaint;
+        EXPECT_THAT(result.errors, HasSubstr(complaint));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+    }
+    EXPECT_FALSE(fs::exists(given)) << "nothing is made in a refused root";
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A root that the launcher made goes at the end, with the log in which the driver says why a program
+// failed. So the launcher shows what the driver logged there. A given root stays, log and all.
+TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
+{
+    const Testing::TemporaryDirectory folder;
+    const std::string model =
+        Testing::ReadFile(Testing::BuildDirectory() / "share/tessacq/hard/PellianQuelt2Board.qpx");
+    Testing::WriteFile(folder / "PellianQuelt2Board.qpx", model.substr(0, 100));
+    const std::string grab = "cd " + folder.Path().string() + " && exec " +
+                             (Testing::BuildDirectory() / "bin/tessacq-grab").string() +
+                             " 0 VID1 PAL.cam 1 x.ppm";
+    const std::string why = "PellianQuelt2Board.qpx cannot be used: it ends within its symbol 0";
+
+    const auto made = Testing::RunProgram(Launcher({"--boards", "quelt2", "sh", "-c", grab}));
+    EXPECT_EQ(made.status, 1);
+    EXPECT_THAT(made.errors, HasSubstr("tessacq-grab: TqOpenDriver: status -4\n"));
+    EXPECT_THAT(made.errors, HasSubstr("tessacq-sim: the driver logged this in the machine's log, which goes "
+                                       "with its root:\n"));
+    EXPECT_THAT(made.errors, HasSubstr(why));
+    EXPECT_THAT(made.errors, HasSubstr("] TqOpenDriver: Internal Error (-4)\n"));
+
+    // Nor does a log in the root that is no file keep the launcher from its end.
+    Testing::ChildProcess fifo(
+        Launcher({"--boards=", "sh", "-c", "mkfifo \"$TESSACQ_ROOT/opt/tessacq/bin/Tessacq.log\""}));
+    EXPECT_EQ(fifo.WaitFor(), std::optional(0)) << fifo.Errors();
+
+    const fs::path root = folder / "root";
+    const auto given =
+        Testing::RunProgram(Launcher({"--boards", "quelt2", "--root", root, "sh", "-c", grab}));
+    EXPECT_EQ(given.status, 1);
+    EXPECT_THAT(given.errors, testing::Not(HasSubstr(why)));
+    EXPECT_THAT(Testing::ReadFile(root / "opt/tessacq/bin/Tessacq.log"), HasSubstr(why));
 }
 
 // As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
@@ -120,11 +191,15 @@ TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
         {"/no/such/program", 127, "No such file or directory"},
         {folder / "plain", 126, "Permission denied"},
         {folder.Path(), 126, "Permission denied"},
+        {"no\x1B[2Jsuch", 127, "No such file or directory"},
     };
     for (const auto& [program, status, reason] : cases) {
         const auto result = Testing::RunProgram(Launcher({"--boards=", program, "--help"}));
         EXPECT_EQ(result.status, status) << program;
-        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + program + "': " + reason + '\n');
+        std::string shown = program;
+        if (const size_t escape = shown.find('\x1B'); escape != std::string::npos)
+            shown.replace(escape, 1, "\\x1B");
+        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + shown + "': " + reason + '\n');
     }
 }
 
