@@ -1,5 +1,6 @@
 // tessacq-sim: runs a program, unchanged, on a simulated machine.
 #include "protocol/DeviceHost.h"
+#include "protocol/EscapedText.h"
 #include "sim/Installation.h"
 #include "sim/MachineRoot.h"
 #include "sim/launcher/Options.h"
@@ -35,23 +36,7 @@ constexpr int kKilledBySignal = 128;
 /// How long a program that is asked to end may take before it is killed.
 constexpr std::chrono::seconds kEndGrace{5};
 
-/// `text` with every byte outside printable ASCII, and the backslash, written as \xNN, as the driver shows
-/// outside text: what the caller passed may hold bytes that a terminal would act on.
-std::string Escaped(std::string_view text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            escaped += c;
-        } else {
-            constexpr char kDigits[] = "0123456789ABCDEF";
-            escaped += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-        }
-    }
-    return escaped;
-}
+using Protocol::Escaped;
 
 /// The driver's log in a root that goes at the end of the run: what it holds would go unread with it, and
 /// a program that fails often says why only there. So whatever was logged there since this object was
