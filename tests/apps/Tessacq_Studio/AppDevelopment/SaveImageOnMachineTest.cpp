@@ -4,21 +4,17 @@
 #include "Acquisition/DisplayManager.h"
 #include "Acquisition/SourceCreationInfo.h"
 #include "Acquisition/SourceManager.h"
-#include "Acquisition/SystemConfig.h"
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "AppDevelopment/WindowFactory.h"
-#include "Environment/Configuration.h"
-#include "Environment/UserSettingsFile.h"
 #include "Imavio.h"
-#include "Tools/GlobalOptions.h"
 #include "WidgetsBase/ChooserDialog.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
-#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
+#include "support/studio/ShellTest.h"
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
@@ -37,45 +33,14 @@ namespace {
 using testing::HasSubstr;
 
 /// The studio over the real driver, on a Corrin whose camera gives 12-bit samples in two bytes each.
-class SaveImageOnMachineTest : public Testing::GuiTest {
+class SaveImageOnMachineTest : public Testing::ShellTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (const int error = Testing::StartAgainWithDriverSearchPath())
-            FAIL() << "cannot start again: " << std::strerror(error);
-    }
-
-    SaveImageOnMachineTest()
-    {
-        // The first start's question is a test of its own.
-        Environment::Configuration::SetValue("", "CamFileUpdateDate", "NoneInstalled",
-                                             Environment::Configuration::User);
-        Acquisition::SystemConfig::GetInstance()->MakeConfig();
-    }
-    ~SaveImageOnMachineTest() override
-    {
-        Environment::UserSettingsFile::DeleteInstance();
-        Acquisition::SystemConfig::DeleteInstance();
-        Tools::GlobalOptions::Exiting = false;
-    }
-    /// The windows, their documents and their sources go before the driver.
-    void TearDown() override
-    {
-        if (MainFrame* frame = AppInitializer::GetMainFrame()) {
-            frame->Close(true);
-            EXPECT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
-        }
-        AppInitializer::DeleteDocManager();
-        Environment::UserSettingsFile::GetInstance()->Close();
-        GuiTest::TearDown();
-    }
+    SaveImageOnMachineTest() : ShellTest({"corrin"}) {}
 
     /// The shell as at start-up, with the deep camera's source open; answers its document.
     AnalysisDoc* OpenDeepSource()
     {
-        AppInitializer::InitDocManager();
-        AppInitializer::InitMainFrame();
-        Environment::UserSettingsFile::GetInstance()->LoadUserSettings();
+        StartShell();
         Acquisition::CameraSourceCreationInfo info;
         info.driverIndex_ = 0;
         info.connector_ = "X";
@@ -83,18 +48,17 @@ protected:
         info.colorFormat_ = "Y16";
         WindowFactory::CreateWindows(info, true);
         Pump();
-        wxList& documents = AppInitializer::GetDocumentsList();
-        return documents.empty() ? nullptr : dynamic_cast<AnalysisDoc*>(documents.GetLast()->GetData());
+        return Documents().empty() ? nullptr : Documents().back();
     }
 
     /// Set Active, and once a picture has come, Set Idle: New, Recent, then the one that is enabled.
     static void TakePicture(AnalysisDoc& document)
     {
-        ChooseFromMenu(AppInitializer::GetMainFrame(), 0, "alt+s", {"Down", "Down", "Return"});
+        ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
         ASSERT_TRUE(PumpUntil([&] { return document.IsActive(); }));
         ASSERT_TRUE(
             PumpUntil([&] { return document.GetSourceManager()->GetDisplayManager()->IsImageAvailable(); }));
-        ChooseFromMenu(AppInitializer::GetMainFrame(), 0, "alt+s", {"Down", "Down", "Return"});
+        ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
         ASSERT_TRUE(PumpUntil([&] { return document.GetSourceManager()->IsImageSavable(); }));
     }
 
@@ -126,15 +90,11 @@ protected:
         });
         if (answered)
             AnswerDialog(wxID_OK);
-        ChooseFromMenu(AppInitializer::GetMainFrame(), 0, "alt+s",
-                       {"Down", "Down", "Down", "Down", "Down", "Right", "Return"});
+        ChooseFromMenu(0, "alt+s", {"Down", "Down", "Down", "Down", "Down", "Right", "Return"});
         // The dialog goes once its chooser is done, and the main frame, its parent, must not go first.
         EXPECT_TRUE(PumpUntil([] { return !WidgetsBase::ChoosersAreGoing(); }));
         return offer;
     }
-
-    Testing::SimulatedSystem machine_{{"corrin"}};
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
 
 constexpr int kTiffFilter = 2;

@@ -1,6 +1,5 @@
 // Two sources of the studio on one connector of a board with one grabber, driven as a user drives them.
 #include "Acquisition/CameraSource.h"
-#include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/BoardSelectionPage.h"
 #include "Acquisition/Widgets/CameraConfigurationPage.h"
 #include "Acquisition/Widgets/CameraSelectionPage.h"
@@ -10,85 +9,28 @@
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/CommandIds.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
-#include "Environment/Configuration.h"
-#include "Environment/UserSettingsFile.h"
-#include "Tools/GlobalOptions.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
-#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
+#include "support/studio/ShellTest.h"
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
-#include <cstring>
-
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
 
-using Acquisition::SystemConfig;
 using Acquisition::Widgets::ChannelCreationWZ;
-using Environment::Configuration;
-using Environment::UserSettingsFile;
 using testing::HasSubstr;
 
 constexpr int kRateField = 1;
 
-class SharedConnectorTest : public Testing::GuiTest {
+class SharedConnectorTest : public Testing::ShellTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (const int error = Testing::StartAgainWithDriverSearchPath())
-            FAIL() << "cannot start again: " << std::strerror(error);
-    }
-
-    SharedConnectorTest()
-    {
-        Configuration::SetValue("", "CamFileUpdateDate", "NoneInstalled", Configuration::User);
-        SystemConfig::GetInstance()->MakeConfig();
-    }
-    ~SharedConnectorTest() override
-    {
-        UserSettingsFile::DeleteInstance();
-        SystemConfig::DeleteInstance();
-        Tools::GlobalOptions::Exiting = false;
-    }
-    void TearDown() override
-    {
-        if (MainFrame* frame = AppInitializer::GetMainFrame()) {
-            frame->Close(true);
-            EXPECT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
-        }
-        AppInitializer::DeleteDocManager();
-        UserSettingsFile::GetInstance()->Close();
-        GuiTest::TearDown();
-    }
-
-    void StartShell()
-    {
-        AppInitializer::InitDocManager();
-        AppInitializer::InitMainFrame();
-        UserSettingsFile::GetInstance()->LoadUserSettings();
-        Focus(AppInitializer::GetMainFrame());
-    }
-
-    static void Focus(wxTopLevelWindow* window)
-    {
-        window->Raise();
-        EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
-            << window->GetTitle() << " never took the focus";
-    }
-
-    static std::vector<AnalysisDoc*> Documents()
-    {
-        std::vector<AnalysisDoc*> documents;
-        for (wxObject* each : AppInitializer::GetDocumentsList())
-            documents.push_back(dynamic_cast<AnalysisDoc*>(each));
-        return documents;
-    }
+    SharedConnectorTest() : ShellTest({"wenn"}) {}
 
     /// Opens the Source menu of the main frame, and chooses the item `id` with the arrow keys, as the
     /// items that are enabled once the menu is open lead to it.
@@ -176,9 +118,6 @@ protected:
                 dark += shown.GetRed(x, y) < 40 && shown.GetGreen(x, y) < 40 && shown.GetBlue(x, y) < 40;
         return dark > 1000;
     }
-
-    Testing::SimulatedSystem machine_{{"wenn"}};
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
 
 TEST_F(SharedConnectorTest, ASecondSourceOnAHeldConnectorSaysSoAndLeavesTheFirstLive)
