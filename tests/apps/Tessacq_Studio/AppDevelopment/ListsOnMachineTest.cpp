@@ -160,5 +160,83 @@ TEST_F(ListsOnMachineTest, AKindOfCameraThatNoBoardTakesIsSaidSo)
     EXPECT_EQ(note, "No installed board takes this kind of camera.");
 }
 
+// ---- The I/O dialog ----
+
+/// A panel along the bottom of the screen, whose room the window manager keeps free of windows: the work
+/// area is that much lower.
+class BottomPanel {
+public:
+    explicit BottomPanel(int heightPx)
+    {
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DOCK);
+        gtk_window_set_default_size(GTK_WINDOW(window_), screen.width, heightPx);
+        gtk_window_move(GTK_WINDOW(window_), 0, screen.height - heightPx);
+        gtk_widget_realize(window_);
+        const std::array<long, 12> strut{0, 0, 0, heightPx, 0, 0, 0, 0, 0, 0, 0, screen.width - 1};
+        gdk_property_change(gtk_widget_get_window(window_), gdk_atom_intern("_NET_WM_STRUT_PARTIAL", FALSE),
+                            gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(strut.data()), static_cast<int>(strut.size()));
+        gtk_widget_show(window_);
+    }
+    ~BottomPanel() { gtk_widget_destroy(window_); }
+    BottomPanel(const BottomPanel&) = delete;
+    BottomPanel& operator=(const BottomPanel&) = delete;
+
+private:
+    GtkWidget* window_;
+};
+
+class WardelIOTest : public ListsOnMachineTest {
+protected:
+    WardelIOTest() : ListsOnMachineTest({"wardel"}) {}
+};
+
+TEST_F(WardelIOTest, TheDialogFitsAShortScreenAndTheUserResizesIt)
+{
+    constexpr int kWorkAreaHeightPx = 800;
+    const int screenHeight = wxDisplay(0u).GetGeometry().height;
+    const BottomPanel panel(screenHeight - kWorkAreaHeightPx);
+    ASSERT_TRUE(PumpUntil([] { return wxDisplay(0u).GetClientArea().height == kWorkAreaHeightPx; }));
+
+    StartShell();
+    ChooseFromMenu(2, "alt+t", {"Down", "Return"});
+    ASSERT_TRUE(PumpUntil([] { return InputOuputControlDLG::IsDisplayed(); }));
+    InputOuputControlDLG* dialog = InputOuputControlDLG::GetInstance(nullptr);
+    Focus(dialog);
+    // The window manager's frame included.
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(dialog->GetScreenRect()))
+        << dialog->GetScreenRect().y << "+" << dialog->GetScreenRect().height;
+    // All of it shows: the window has the room that its controls need.
+    EXPECT_GE(dialog->GetClientSize().y, dialog->GetSizer()->GetMinSize().y);
+    Screenshot(dialog, "io-dialog-short-screen");
+
+    // The user makes it wider.
+    const wxSize before = dialog->GetSize();
+    SendInput({"getactivewindow", "windowsize", std::to_string(before.x + 100), std::to_string(before.y)});
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetSize().x > before.x; }))
+        << dialog->GetSize().x << "x" << dialog->GetSize().y;
+    EXPECT_FALSE(ShownText(dialog, "This board has no I/O lines."));
+}
+
+class EbonIOTest : public ListsOnMachineTest {
+protected:
+    EbonIOTest() : ListsOnMachineTest({"ebon"}) {}
+};
+
+TEST_F(EbonIOTest, ABoardWithoutLinesIsSaidSo)
+{
+    StartShell();
+    ChooseFromMenu(2, "alt+t", {"Down", "Return"});
+    ASSERT_TRUE(PumpUntil([] { return InputOuputControlDLG::IsDisplayed(); }));
+    InputOuputControlDLG* dialog = InputOuputControlDLG::GetInstance(nullptr);
+    Focus(dialog);
+    EXPECT_TRUE(dialog->GetInputPanel()->GetConnectorLists().empty());
+    EXPECT_TRUE(dialog->GetOutputPanel()->GetConnectorLists().empty());
+    EXPECT_TRUE(ShownText(dialog, "This board has no I/O lines."));
+    Screenshot(dialog, "io-dialog-without-lines");
+}
+
 } // namespace
 } // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets

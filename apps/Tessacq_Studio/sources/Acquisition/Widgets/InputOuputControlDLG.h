@@ -61,14 +61,20 @@ private:
     void InitControls();
     void InitConnectorLists();
     void Reset();
+    /// Said when the chosen board has no I/O line on either side.
+    void ShowNoLinesNote();
+    /// Keeps the dialog within the work area of its screen; the trees scroll for what no longer fits.
+    void FitToScreen();
 
     void OnBoardSelected(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnRefreshUI(wxUpdateUIEvent& event);
+    void OnShow(wxShowEvent& event);
 
     wxComboBox* boardChoice_ = nullptr;
     wxButton* refreshButton_ = nullptr;
     wxCheckBox* automaticCheckBox_ = nullptr;
+    wxStaticText* noLinesNote_ = nullptr;
     wxStaticText* inputCaption_ = nullptr;
     InputOutputPanel* inputPanel_ = nullptr;
     wxStaticText* outputCaption_ = nullptr;
