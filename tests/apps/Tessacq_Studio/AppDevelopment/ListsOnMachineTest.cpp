@@ -160,6 +160,53 @@ TEST_F(ListsOnMachineTest, AKindOfCameraThatNoBoardTakesIsSaidSo)
     EXPECT_EQ(note, "No installed board takes this kind of camera.");
 }
 
+// ---- A renamed board ----
+
+class RenamedBoardTest : public ListsOnMachineTest {};
+
+TEST_F(RenamedBoardTest, EveryListShowsTheNewName)
+{
+    StartShell();
+    // Tools, Input/Output Control, then Tools, Board Information.
+    ChooseFromMenu(2, "alt+t", {"Down", "Return"});
+    ASSERT_TRUE(PumpUntil([] { return InputOuputControlDLG::IsDisplayed(); }));
+    auto* boardChoice =
+        Find<wxComboBox>(InputOuputControlDLG::GetInstance(nullptr), InputOuputControlDLG::kBoardChoiceId);
+    ASSERT_THAT(boardChoice->GetString(0).utf8_string(), StartsWith("QUELT2  -  "));
+    ChooseFromMenu(2, "alt+t", {"Return"});
+    ASSERT_TRUE(PumpUntil([] { return BoardSetupDialog::IsDisplayed(); }));
+
+    BoardSetupDialog* boards = BoardSetupDialog::GetInstance(nullptr);
+    Focus(boards);
+    WidgetsBase::wcuListView* list = boards->GetBoardList();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row));
+    ClickAt(list, row.GetPosition() + wxPoint(row.width / 4, row.height / 2));
+    ASSERT_TRUE(PumpUntil([&] { return list->GetFirstSelected() == 0; }));
+    SendInput({"key", "F2"});
+    ASSERT_TRUE(PumpUntil([&] { return list->GetEditControl() != nullptr; }));
+    SendInput({"key", "ctrl+a"});
+    SendInput({"type", "CAM2"});
+    SendInput({"key", "Return"});
+    ASSERT_TRUE(PumpUntil([&] {
+        return SystemConfig::GetInstance()->boardHandlers_.at(0).Get<std::string>(TQ_BoardName) == "CAM2";
+    }));
+
+    EXPECT_EQ(list->GetItemText(0), "CAM2");
+    EXPECT_THAT(boardChoice->GetString(0).utf8_string(), StartsWith("CAM2  -  "));
+    wxString inWizard;
+    InWizard([&](ChannelCreationWZ& wizard) {
+        // A standard camera, whose next page leads to the boards.
+        SendInput({"key", "Down", "Down", "alt+n"});
+        if (!TurnsTo(wizard, wizard.m_stdCameraSelectionPage))
+            return;
+        SendInput({"key", "alt+n"});
+        if (TurnsTo(wizard, wizard.m_boardSelectionPage))
+            inWizard = wizard.m_boardSelectionPage->GetBoardList()->GetItemText(0);
+    });
+    EXPECT_EQ(inWizard, "CAM2");
+}
+
 // ---- The I/O dialog ----
 
 /// A panel along the bottom of the screen, whose room the window manager keeps free of windows: the work

@@ -170,6 +170,19 @@ void InputOuputControlDLG::OnShow(wxShowEvent& event)
         FitToScreen();
 }
 
+void InputOuputControlDLG::ShowBoardNames()
+{
+    InputOuputControlDLG* dialog = Existing();
+    if (!dialog)
+        return;
+    const SystemConfig* config = SystemConfig::GetInstance();
+    for (unsigned entry = 0; entry < dialog->boardChoice_->GetCount() && entry < config->boardConfigs_.size();
+         ++entry) {
+        const Tessacq_BoardConfig& board = config->boardConfigs_[entry];
+        dialog->boardChoice_->SetString(entry, Tools::ToWx(board.boardName_ + "  -  " + board.boardType_));
+    }
+}
+
 void InputOuputControlDLG::Reset()
 {
     // The panels borrow the models: they let go of them first.

@@ -49,6 +49,10 @@ public:
     void Update(Tools::Broadcaster* source) override;
     void OnTimer() override;
 
+    /// Shows the boards under the names that the system configuration has now, as after a rename.
+    /// Does nothing before the dialog is made.
+    static void ShowBoardNames();
+
     InputOutputPanel* GetInputPanel() const { return inputPanel_; }
     InputOutputPanel* GetOutputPanel() const { return outputPanel_; }
 
