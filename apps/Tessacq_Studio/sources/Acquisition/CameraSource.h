@@ -49,6 +49,9 @@ public:
 
     /// "<camera file> on <board> (<connector>)".
     std::string CreateSourceName(bool withConnector) const;
+    /// After a change of the channel's connector, a name that ends with the old one in brackets ends
+    /// with the new one. True when the name changed. A name without that ending stays as it is.
+    bool FollowConnector();
     /// Also lets go of the current surface when the colour format has changed or a read fails.
     SurfaceInfo RetrieveSurfaceInfo();
     /// The local time of the current image, fit for a file name or as on a clock.
@@ -74,6 +77,8 @@ public:
     ObjectHandler currentSurface_;
     std::string boardIdentifier_;
     std::string name_;
+    /// The connector that the name ends with, in brackets.
+    std::string namedConnector_;
 
 protected:
     // The three handlers run on the callback thread, inside the critical section.

@@ -1,13 +1,21 @@
 // What the studio's lists and dialogs offer on the real driver over simulated boards, and what they say
 // when they have nothing to offer, driven through the X server as a user drives them.
+#include "Acquisition/CameraSource.h"
+#include "Acquisition/SourceManager.h"
 #include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/BoardSelectionPage.h"
 #include "Acquisition/Widgets/BoardSetupDialog.h"
 #include "Acquisition/Widgets/CameraSelectionPage.h"
 #include "Acquisition/Widgets/ChannelCreationWZ.h"
+#include "Acquisition/Widgets/ControlPanelDialog.h"
 #include "Acquisition/Widgets/InputOuputControlDLG.h"
 #include "Acquisition/Widgets/InputOutputPanel.h"
+#include "Acquisition/Widgets/MultiGridControlsPanel.h"
+#include "Acquisition/Widgets/SourceControlPanel.h"
 #include "Acquisition/Widgets/StdCameraSelectionPage.h"
+#include "Acquisition/Widgets/TqControlInterface.h"
+#include "AppDevelopment/Widgets/AnalysisDoc.h"
+#include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "Environment/Configuration.h"
@@ -26,6 +34,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/treectrl.h>
 
 #include <tessacq_params.h>
 
@@ -38,6 +47,7 @@ namespace {
 using Acquisition::SystemConfig;
 using Acquisition::Widgets::BoardSetupDialog;
 using Acquisition::Widgets::ChannelCreationWZ;
+using Acquisition::Widgets::ControlPanelDialog;
 using Acquisition::Widgets::InputOuputControlDLG;
 using Environment::Configuration;
 using Environment::UserSettingsFile;
@@ -131,6 +141,64 @@ protected:
         }
     }
 
+    static std::vector<AnalysisDoc*> Documents()
+    {
+        std::vector<AnalysisDoc*> documents;
+        for (wxObject* each : AppInitializer::GetDocumentsList())
+            documents.push_back(dynamic_cast<AnalysisDoc*>(each));
+        return documents;
+    }
+
+    /// Source, New..., a standard camera in its first format on the first board, and Finish. Answers the
+    /// new source's document.
+    AnalysisDoc* NewVideoSource()
+    {
+        InWizard([](ChannelCreationWZ& wizard) {
+            SendInput({"key", "Down", "Down", "alt+n"});
+            if (!TurnsTo(wizard, wizard.m_stdCameraSelectionPage))
+                return;
+            SendInput({"key", "alt+n"});
+            if (!TurnsTo(wizard, wizard.m_boardSelectionPage))
+                return;
+            SendInput({"key", "alt+f"});
+            (void)PumpUntil([&] { return !wizard.IsShown(); });
+        });
+        EXPECT_TRUE(PumpUntil([] { return !Documents().empty(); }));
+        Pump();
+        return Documents().empty() ? nullptr : Documents().back();
+    }
+
+    /// View, Properties Dialog, and its Source page at the category of that name.
+    static Acquisition::Widgets::MultiGridControlsPanel* OpenCategory(const wxString& name)
+    {
+        ChooseFromMenu(1, "alt+v", {"Return"});
+        if (!PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }))
+            return nullptr;
+        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
+        Focus(dialog);
+        Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+        wxTreeCtrl* tree = page->GetTree();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            wxRect row;
+            if (tree->GetItemText(item) != name || !tree->GetBoundingRect(item, row, true))
+                continue;
+            ClickAt(tree, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+            if (PumpUntil([&] { return page->GetGridPanel() != nullptr; }))
+                return page->GetGridPanel();
+        }
+        return nullptr;
+    }
+
+    static wxWindow* ControlOf(const Acquisition::Widgets::MultiGridControlsPanel& grid, const wxString& name)
+    {
+        for (Acquisition::Widgets::TqControlInterface* control : grid.m_controls)
+            if (control->m_paramName == name)
+                return dynamic_cast<wxWindow*>(control);
+        return nullptr;
+    }
+
     Testing::SimulatedSystem machine_;
     Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
@@ -205,6 +273,41 @@ TEST_F(RenamedBoardTest, EveryListShowsTheNewName)
             inWizard = wizard.m_boardSelectionPage->GetBoardList()->GetItemText(0);
     });
     EXPECT_EQ(inWizard, "CAM2");
+}
+
+// ---- A source's name ----
+
+TEST_F(ListsOnMachineTest, TheNameFollowsTheConnector)
+{
+    StartShell();
+    AnalysisDoc* document = NewVideoSource();
+    ASSERT_NE(document, nullptr);
+    Acquisition::CameraSource* source = document->GetSource();
+    const std::string before = source->name_;
+    ASSERT_THAT(before, testing::EndsWith(" (VID1)"));
+
+    Acquisition::Widgets::MultiGridControlsPanel* grid = OpenCategory("Board Linkage");
+    ASSERT_NE(grid, nullptr);
+    wxWindow* connector = ControlOf(*grid, "Connector");
+    ASSERT_NE(connector, nullptr);
+    // The next connector of the list.
+    ClickAt(connector, {connector->GetClientSize().x / 2, connector->GetClientSize().y / 2});
+    Pump();
+    SendInput({"key", "Down", "Return"});
+    ASSERT_TRUE(PumpUntil([&] { return source->channel_.Get<std::string>(TQ_Connector) != "VID1"; }));
+    const std::string now = source->channel_.Get<std::string>(TQ_Connector);
+    const std::string expected = before.substr(0, before.size() - std::strlen("(VID1)")) + "(" + now + ")";
+    Pump();
+
+    EXPECT_EQ(source->name_, expected);
+    EXPECT_EQ(document->GetTitle(), expected);
+    EXPECT_EQ(document->GetAnalysisWindow()->GetTitle(), expected);
+    EXPECT_EQ(ControlPanelDialog::GetInstance(nullptr)->GetTitle(), "Properties - [" + expected + "]");
+    wxString saved;
+    bool isGroup = false, available = false, opened = false;
+    ASSERT_TRUE(UserSettingsFile::GetInstance()->GetSourceInfo(0, saved, isGroup, available, opened));
+    EXPECT_EQ(saved, expected);
+    Screenshot(ControlPanelDialog::GetInstance(nullptr), "properties-after-connector");
 }
 
 // ---- The I/O dialog ----

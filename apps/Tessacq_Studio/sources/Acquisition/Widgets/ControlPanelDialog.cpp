@@ -67,7 +67,7 @@ void ControlPanelDialog::Update(SourceManager* manager)
     sourceManager_ = manager;
     Reset();
     if (sourceManager_) {
-        SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
+        ShowSourceName();
         UpdateAnalysisItems();
         CreateMainPanel();
     }
@@ -79,6 +79,12 @@ void ControlPanelDialog::Reset()
     categoryList_->DeleteAllItems();
     SetTitle(kTitle);
     RemoveMainPanel();
+}
+
+void ControlPanelDialog::ShowSourceName()
+{
+    if (sourceManager_)
+        SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
 }
 
 void ControlPanelDialog::UpdateAnalysisItems()
