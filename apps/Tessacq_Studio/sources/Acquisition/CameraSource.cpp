@@ -94,6 +94,7 @@ void CameraSource::ResetValues()
     activityPending_ = false;
     ForgetCurrentSurface();
     currentColorFormat_.clear();
+    currentSize_ = {};
 }
 
 bool CameraSource::InitBoardTopology(CameraSourceCreationInfo& info)

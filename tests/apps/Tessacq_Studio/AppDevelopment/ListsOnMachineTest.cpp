@@ -14,13 +14,17 @@
 #include "Acquisition/Widgets/SourceControlPanel.h"
 #include "Acquisition/Widgets/StdCameraSelectionPage.h"
 #include "Acquisition/Widgets/TqControlInterface.h"
+#include "AppDevelopment/Widgets/AnalysisCanvas.h"
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
+#include "AppDevelopment/Widgets/Pictures.h"
+#include "AppDevelopment/WindowFactory.h"
 #include "Environment/Configuration.h"
 #include "Environment/UserSettingsFile.h"
 #include "Tools/GlobalOptions.h"
+#include "WidgetsBase/SliderAndSpinPanel.h"
 #include "WidgetsBase/wcuListView.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
@@ -34,6 +38,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/treectrl.h>
 
 #include <tessacq_params.h>
@@ -191,6 +196,32 @@ protected:
         return nullptr;
     }
 
+    /// The Source page's category that holds the control of parameter `name`; empty when none does.
+    static wxWindow* FindControl(const wxString& name)
+    {
+        ChooseFromMenu(1, "alt+v", {"Return"});
+        if (!PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }))
+            return nullptr;
+        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
+        Focus(dialog);
+        Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+        wxTreeCtrl* tree = page->GetTree();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
+             item = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+            wxRect row;
+            if (!tree->GetBoundingRect(item, row, true))
+                continue;
+            ClickAt(tree, row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+            if (!PumpUntil([&] { return tree->GetSelection() == item && page->GetGridPanel(); }))
+                continue;
+            Pump();
+            if (wxWindow* control = ControlOf(*page->GetGridPanel(), name))
+                return control;
+        }
+        return nullptr;
+    }
+
     static wxWindow* ControlOf(const Acquisition::Widgets::MultiGridControlsPanel& grid, const wxString& name)
     {
         for (Acquisition::Widgets::TqControlInterface* control : grid.m_controls)
@@ -308,6 +339,93 @@ TEST_F(ListsOnMachineTest, TheNameFollowsTheConnector)
     ASSERT_TRUE(UserSettingsFile::GetInstance()->GetSourceInfo(0, saved, isGroup, available, opened));
     EXPECT_EQ(saved, expected);
     Screenshot(ControlPanelDialog::GetInstance(nullptr), "properties-after-connector");
+}
+
+// ---- An idle source ----
+
+class EbonSourceTest : public ListsOnMachineTest {
+protected:
+    EbonSourceTest() : ListsOnMachineTest({"ebon"}) {}
+
+    static bool Same(const wxImage& one, const wxImage& other)
+    {
+        return one.GetSize() == other.GetSize() &&
+               std::memcmp(one.GetData(), other.GetData(),
+                           static_cast<size_t>(one.GetWidth()) * one.GetHeight() * 3) == 0;
+    }
+
+    /// Moves the pointer over the canvas to `point`, and answers the pixel read-out once it has changed, or
+    /// once it has had a moment to.
+    static std::string ReadOutAt(AnalysisDoc& document, const wxPoint& point)
+    {
+        auto* canvas = Find<AnalysisCanvas>(document.GetAnalysisWindow());
+        wxStatusBar* bar = document.GetAnalysisWindow()->GetStatusBar();
+        const wxString before = bar->GetStatusText(kPixelField);
+        const wxPoint screen = canvas->ClientToScreen(point);
+        SendInput({"mousemove", std::to_string(screen.x), std::to_string(screen.y)});
+        EXPECT_TRUE(PumpUntil([&] { return wxGetMousePosition() == screen; }));
+        const wxLongLong settled = wxGetUTCTimeMillis() + kReadOutSettleMs;
+        EXPECT_TRUE(PumpUntil(
+            [&] { return bar->GetStatusText(kPixelField) != before || wxGetUTCTimeMillis() > settled; }));
+        return bar->GetStatusText(kPixelField).ToStdString();
+    }
+
+    static constexpr int kPixelField = 4;
+    static constexpr int kReadOutSettleMs = 500;
+};
+
+TEST_F(EbonSourceTest, ANewSizeLeavesNoStalePicture)
+{
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.driverIndex_ = 0;
+    info.connector_ = "X";
+    info.camFile_ = "FreeRun640.cam";
+    WindowFactory::CreateWindows(info, true);
+    ASSERT_TRUE(PumpUntil([] { return !Documents().empty(); }));
+    AnalysisDoc* document = Documents().back();
+    Acquisition::CameraSource* source = document->GetSource();
+    auto* canvas = Find<AnalysisCanvas>(document->GetAnalysisWindow());
+    // In the right half of a 640-wide frame, above where the properties dialog comes.
+    const wxRect rightHalf(330, 20, 160, 200);
+    const auto shown = [&] { return Capture(canvas).GetSubImage(rightHalf); };
+    const wxImage background = DrawBackgroundPicture().ConvertToImage().GetSubImage(rightHalf);
+    const auto setActiveOrIdle = [] {
+        // The first enabled item after Recent.
+        ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
+    };
+
+    setActiveOrIdle();
+    ASSERT_TRUE(PumpUntil([&] { return document->IsActive(); })) << source->GetErrorText();
+    ASSERT_TRUE(PumpUntil([&] { return !Same(shown(), background); }));
+    setActiveOrIdle();
+    ASSERT_TRUE(PumpUntil([&] { return !document->IsActive(); }));
+    EXPECT_THAT(ReadOutAt(*document, {400, 100}), StartsWith("Pos=(400, 100) "));
+
+    auto* panel = dynamic_cast<WidgetsBase::SliderAndSpinPanel*>(FindControl("ImageSizeX"));
+    ASSERT_NE(panel, nullptr);
+    wxWindow* width = panel->GetSpinCtrl();
+    ClickAt(width, {width->GetClientSize().x / 2, width->GetClientSize().y / 2});
+    ASSERT_TRUE(PumpUntil([&] { return width->HasFocus(); }));
+    SendInput({"key", "ctrl+a"});
+    SendInput({"type", "320"});
+    SendInput({"key", "Return"});
+    ASSERT_TRUE(PumpUntil([&] { return source->GetWidth() == 320; }));
+
+    // The frame of the old size has gone, and nothing is read out of it.
+    EXPECT_TRUE(PumpUntil([&] { return Same(shown(), background); }));
+    Screenshot(document->GetAnalysisWindow(), "idle-source-after-size");
+    EXPECT_EQ(ReadOutAt(*document, {400, 100}), "");
+    EXPECT_EQ(ReadOutAt(*document, {100, 100}), "");
+
+    // The next frame has the new size, and the read-out follows the pointer over it and off it.
+    Focus(AppInitializer::GetMainFrame());
+    setActiveOrIdle();
+    ASSERT_TRUE(PumpUntil([&] { return document->IsActive(); })) << source->GetErrorText();
+    ASSERT_TRUE(PumpUntil([&] { return source->currentSurface_.IsObjectAvailable(); }));
+    EXPECT_THAT(ReadOutAt(*document, {300, 100}), StartsWith("Pos=(300, 100) "));
+    EXPECT_EQ(ReadOutAt(*document, {400, 100}), "");
+    Screenshot(document->GetAnalysisWindow(), "active-source-after-size");
 }
 
 // ---- The I/O dialog ----
