@@ -428,6 +428,37 @@ TEST_F(EbonSourceTest, ANewSizeLeavesNoStalePicture)
     Screenshot(document->GetAnalysisWindow(), "active-source-after-size");
 }
 
+TEST_F(EbonSourceTest, AfterTileThePixelReadOutIsWhole)
+{
+    StartShell();
+    // Five windows: Tile puts three in a row.
+    for (const char* connector : {"Y", "Y", "X", "X", "X"}) {
+        Acquisition::CameraSourceCreationInfo info;
+        info.driverIndex_ = 0;
+        info.connector_ = connector;
+        info.camFile_ = "FreeRun640.cam";
+        WindowFactory::CreateWindows(info, true);
+    }
+    ASSERT_TRUE(PumpUntil([] { return Documents().size() == 5; }));
+    AnalysisDoc* document = Documents().back();
+    ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
+    ASSERT_TRUE(PumpUntil([&] { return document->GetSource()->currentSurface_.IsObjectAvailable(); }))
+        << document->GetSource()->GetErrorText();
+    AnalysisWindow* window = document->GetAnalysisWindow();
+    const int before = window->GetSize().x;
+    ChooseFromMenu(3, "alt+w", {"Return"});
+    ASSERT_TRUE(PumpUntil([&] { return window->GetSize().x < before; }));
+
+    const std::string text = ReadOutAt(*document, {217, 263});
+    ASSERT_THAT(text, StartsWith("Pos=(217, 263) Y="));
+    wxStatusBar* bar = window->GetStatusBar();
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(kPixelField, field));
+    EXPECT_GE(field.width, bar->GetTextExtent(text).x)
+        << text << " in a window " << window->GetSize().x << " wide";
+    Screenshot(bar, "status-bar-after-tile");
+}
+
 // ---- The I/O dialog ----
 
 /// A panel along the bottom of the screen, whose room the window manager keeps free of windows: the work
