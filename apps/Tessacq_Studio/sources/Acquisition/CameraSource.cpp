@@ -94,6 +94,7 @@ void CameraSource::ResetValues()
     activityPending_ = false;
     ForgetCurrentSurface();
     currentColorFormat_.clear();
+    currentSize_ = {};
 }
 
 bool CameraSource::InitBoardTopology(CameraSourceCreationInfo& info)
@@ -128,7 +129,21 @@ bool CameraSource::CreateCluster()
 bool CameraSource::InitIdentity(const CameraSourceCreationInfo& info)
 {
     name_ = info.name_.empty() ? CreateSourceName(true) : info.name_;
+    namedConnector_ = ValueOr(std::string(), [this] { return channel_.Get<std::string>(TQ_Connector); });
     return RunCreationStep([this] { channel_.GetParam(TQ_BoardIdentifier, boardIdentifier_); });
+}
+
+bool CameraSource::FollowConnector()
+{
+    const std::string connector =
+        ValueOr(namedConnector_, [this] { return channel_.Get<std::string>(TQ_Connector); });
+    if (connector == namedConnector_)
+        return false;
+    const std::string ending = " (" + std::exchange(namedConnector_, connector) + ")";
+    if (!name_.ends_with(ending))
+        return false;
+    name_.replace(name_.size() - ending.size(), ending.size(), " (" + connector + ")");
+    return true;
 }
 
 std::string CameraSource::CreateSourceName(bool withConnector) const

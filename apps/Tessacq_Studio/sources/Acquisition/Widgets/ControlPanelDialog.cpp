@@ -67,7 +67,7 @@ void ControlPanelDialog::Update(SourceManager* manager)
     Reset();
     sourceManager_ = manager;
     if (sourceManager_) {
-        SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
+        ShowSourceName();
         UpdateAnalysisItems();
         CreateMainPanel();
     }
@@ -80,6 +80,12 @@ void ControlPanelDialog::Reset()
     SetTitle(kTitle);
     RemoveMainPanel();
     sourceManager_ = nullptr;
+}
+
+void ControlPanelDialog::ShowSourceName()
+{
+    if (sourceManager_)
+        SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
 }
 
 void ControlPanelDialog::UpdateAnalysisItems()

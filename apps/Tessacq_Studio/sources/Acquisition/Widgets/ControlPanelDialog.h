@@ -44,6 +44,8 @@ public:
     void Reset();
 
     SourceManager* GetSourceManager() const { return sourceManager_; }
+    /// Names the source in the title again, as after a change of its name.
+    void ShowSourceName();
     wxListView* GetPageList() const { return categoryList_; }
     SourceControlPanel* GetSourcePage() const { return sourcePage_; }
     SHCPanel* GetShadingPage() const { return shadingPage_; }

@@ -210,6 +210,16 @@ bool AnalysisDoc::Initialize()
     return true;
 }
 
+void AnalysisDoc::FollowSourceName()
+{
+    if (!sourceManager_ || sourceManager_->GetName() == name_)
+        return;
+    name_ = sourceManager_->GetName();
+    SetTitle(Tools::ToWx(name_));
+    SetFilename(Tools::ToWx(name_), true);
+    SharedDialogs::ShowSourceName(sourceManager_.get());
+}
+
 CameraSource* AnalysisDoc::GetSource() const
 {
     return sourceManager_ ? sourceManager_->GetSource() : nullptr;

@@ -155,6 +155,8 @@ void AnalysisView::Update(Tools::Broadcaster*, Tools::UpdateType::Type type)
 {
     if (!window_)
         return;
+    if (document_)
+        document_->FollowSourceName();
     const bool active = document_ && document_->IsActive();
     switch (type) {
     case Tools::UpdateType::FullUpdate: UpdateDisplayArea(static_cast<DisplayType::Type>(0)); break;
