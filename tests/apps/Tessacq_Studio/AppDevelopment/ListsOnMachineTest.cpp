@@ -21,16 +21,14 @@
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "AppDevelopment/Widgets/Pictures.h"
 #include "AppDevelopment/WindowFactory.h"
-#include "Environment/Configuration.h"
 #include "Environment/UserSettingsFile.h"
-#include "Tools/GlobalOptions.h"
 #include "WidgetsBase/SliderAndSpinPanel.h"
 #include "WidgetsBase/wcuListView.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
-#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
+#include "support/studio/ShellTest.h"
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
@@ -54,68 +52,13 @@ using Acquisition::Widgets::BoardSetupDialog;
 using Acquisition::Widgets::ChannelCreationWZ;
 using Acquisition::Widgets::ControlPanelDialog;
 using Acquisition::Widgets::InputOuputControlDLG;
-using Environment::Configuration;
 using Environment::UserSettingsFile;
 using testing::StartsWith;
 
 /// The main frame over the real driver on the simulated boards that a test names.
-class ListsOnMachineTest : public Testing::GuiTest {
+class ListsOnMachineTest : public Testing::ShellTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (const int error = Testing::StartAgainWithDriverSearchPath())
-            FAIL() << "cannot start again: " << std::strerror(error);
-    }
-
-    explicit ListsOnMachineTest(const std::vector<std::string>& boards = {"quelt2"}) : machine_(boards)
-    {
-        Configuration::SetValue("", "CamFileUpdateDate", "NoneInstalled", Configuration::User);
-        SystemConfig::GetInstance()->MakeConfig();
-    }
-    ~ListsOnMachineTest() override
-    {
-        UserSettingsFile::DeleteInstance();
-        SystemConfig::DeleteInstance();
-        Tools::GlobalOptions::Exiting = false;
-    }
-    void TearDown() override
-    {
-        if (MainFrame* frame = AppInitializer::GetMainFrame()) {
-            frame->Close(true);
-            EXPECT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
-        }
-        AppInitializer::DeleteDocManager();
-        UserSettingsFile::GetInstance()->Close();
-        GuiTest::TearDown();
-    }
-
-    void StartShell()
-    {
-        AppInitializer::InitDocManager();
-        AppInitializer::InitMainFrame();
-        UserSettingsFile::GetInstance()->LoadUserSettings();
-        Focus(AppInitializer::GetMainFrame());
-    }
-
-    static void Focus(wxTopLevelWindow* window)
-    {
-        window->Raise();
-        EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
-            << window->GetTitle() << " never took the focus";
-    }
-
-    /// Opens the main frame's menu at `index` by its mnemonic, and types `keys` into it once it is there.
-    static void ChooseFromMenu(size_t index, const std::string& mnemonic, std::vector<std::string> keys)
-    {
-        MainFrame* frame = AppInitializer::GetMainFrame();
-        Focus(frame);
-        GtkWidget* menu = frame->GetMenuBar()->GetMenu(index)->m_menu;
-        SendInput({"key", mnemonic});
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
-        keys.insert(keys.begin(), "key");
-        SendInput(keys);
-        ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
-    }
+    explicit ListsOnMachineTest(const std::vector<std::string>& boards = {"quelt2"}) : ShellTest(boards) {}
 
     /// Source, New..., then `operate` inside the wizard, which is cancelled after it if still open.
     void InWizard(const std::function<void(ChannelCreationWZ&)>& operate)
@@ -144,14 +87,6 @@ protected:
         } catch (const std::exception&) {
             return nullptr;
         }
-    }
-
-    static std::vector<AnalysisDoc*> Documents()
-    {
-        std::vector<AnalysisDoc*> documents;
-        for (wxObject* each : AppInitializer::GetDocumentsList())
-            documents.push_back(dynamic_cast<AnalysisDoc*>(each));
-        return documents;
     }
 
     /// Source, New..., a standard camera in its first format on the first board, and Finish. Answers the
@@ -229,9 +164,6 @@ protected:
                 return dynamic_cast<wxWindow*>(control);
         return nullptr;
     }
-
-    Testing::SimulatedSystem machine_;
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
 
 // ---- The wizard ----
@@ -322,9 +254,7 @@ TEST_F(ListsOnMachineTest, TheNameFollowsTheConnector)
     wxWindow* connector = ControlOf(*grid, "Connector");
     ASSERT_NE(connector, nullptr);
     // The next connector of the list.
-    ClickAt(connector, {connector->GetClientSize().x / 2, connector->GetClientSize().y / 2});
-    Pump();
-    SendInput({"key", "Down", "Return"});
+    ChooseInList(connector, {"Down", "Return"});
     ASSERT_TRUE(PumpUntil([&] { return source->channel_.Get<std::string>(TQ_Connector) != "VID1"; }));
     const std::string now = source->channel_.Get<std::string>(TQ_Connector);
     const std::string expected = before.substr(0, before.size() - std::strlen("(VID1)")) + "(" + now + ")";
