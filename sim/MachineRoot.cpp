@@ -21,6 +21,13 @@ std::string WriteProblem(const fs::path& path, int error)
     return std::strerror(error) + (target.empty() ? "" : " (it is a link to " + target.string() + ")");
 }
 
+/// Whether a value of the configuration file can hold `path`. A line end would end the value there and
+/// start a key of its own; some readers take a carriage return alone for one.
+bool IsWritableAsAValue(const std::string& path)
+{
+    return path.find_first_of("\n\r") == std::string::npos;
+}
+
 /// Writes `text` as the whole file at `path`. Answers 0, or the errno of the step that failed.
 int WriteNewFile(const fs::path& path, const std::string& text)
 {
@@ -34,8 +41,17 @@ int WriteNewFile(const fs::path& path, const std::string& text)
 
 } // namespace
 
+fs::path LogPath(const fs::path& root)
+{
+    return fs::absolute(root) / "opt/tessacq/bin/Tessacq.log";
+}
+
 void PrepareRoot(const fs::path& root)
 {
+    // Checked before anything is made, so that a refused root leaves nothing behind.
+    if (!IsWritableAsAValue(fs::absolute(root).string()))
+        throw std::invalid_argument("the root " + fs::absolute(root).string() +
+                                    " holds a line end, which its configuration file cannot hold");
     const fs::path installDirectory = fs::absolute(root) / "opt/tessacq";
     const fs::path cameras = installDirectory / "cameras";
     for (const fs::path& folder : {root / "etc", root / "tmp", installDirectory / "bin"})

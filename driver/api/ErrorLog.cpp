@@ -2,7 +2,10 @@
 
 #include "api/Status.h"
 #include "api/Text.h"
+#include "api/os/FileDescriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace Driver {
@@ -27,6 +31,7 @@ struct Log {
     size_t droppedCount = 0;      ///< lines that fell out of `kept`
     size_t shownCount = 0;        ///< the oldest lines of `kept` that standard error has had
     bool refusalTold = false;     ///< standard error knows that the named log cannot be written
+    std::string cutPath;          ///< the file whose latest write was cut, for a log that cannot be read
 };
 
 Log& TheLog()
@@ -48,22 +53,78 @@ std::string Stamped(const std::string& text)
     return LocalTime() + " [" + std::to_string(getpid()) + "] " + text + "\n";
 }
 
-/// Appends `lines` to the file at `path`. Answers 0, or the errno of the open or of the write that
-/// failed; a file that refuses a write may have taken the lines before it. Call with the log's mutex held.
-int Append(const std::string& path, const std::vector<std::string>& lines)
+/// The log at `path`, opened to append, and readable where it may be. A FIFO or a device could block
+/// the caller or take the lines elsewhere, so what is no regular file is refused, without waiting for a
+/// reader. Sets `problem` when it cannot be had.
+FileDescriptor OpenLog(const std::string& path, std::string& problem)
 {
-    std::FILE* file = std::fopen(path.c_str(), "ae");
-    if (!file)
-        return errno;
-    int error = 0;
-    for (const std::string& line : lines) {
-        if (error == 0 && std::fputs(line.c_str(), file) == EOF)
-            error = errno;
+    constexpr int kFlags = O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    constexpr mode_t kMode = 0666;
+    constexpr char kNotRegular[] = "it is not a regular file";
+    FileDescriptor file(open(path.c_str(), O_RDWR | kFlags, kMode));
+    if (!file.IsValid() && errno == EACCES)
+        file = FileDescriptor(open(path.c_str(), O_WRONLY | kFlags, kMode));
+    struct stat status {};
+    if (!file.IsValid()) {
+        const int error = errno;
+        // A FIFO without a reader refuses a writer that does not wait for one.
+        const bool isNotRegular =
+            error == ENXIO && stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+        problem = isNotRegular ? kNotRegular : std::strerror(error);
+        return file;
     }
-    // A full disk shows only once the buffer is written.
-    if (std::fclose(file) != 0 && error == 0)
-        error = errno;
-    return error;
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = kNotRegular;
+        return FileDescriptor();
+    }
+    return file;
+}
+
+/// Whether the file ends within a line, as a write that a full disk cut leaves it. A file that cannot
+/// be read is taken to end as this process's last write to it left it.
+bool EndsWithinALine(const FileDescriptor& file, bool wasCut)
+{
+    struct stat status {};
+    char last = '\n';
+    if (fstat(file.Get(), &status) != 0 || status.st_size == 0)
+        return false;
+    if (pread(file.Get(), &last, 1, status.st_size - 1) != 1)
+        return wasCut;
+    return last != '\n';
+}
+
+/// Writes all of `text`. Answers 0, or the errno of the write that failed.
+int WriteAll(const FileDescriptor& file, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = write(file.Get(), text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : ENOSPC;
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return 0;
+}
+
+/// Appends `lines` to the file at `path`, each on a line of its own. Answers "", or why the file cannot
+/// take them; a file that refuses a write may have taken a part of them. Call with the log's mutex held.
+std::string Append(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string& cutPath = TheLog().cutPath;
+    std::string problem;
+    const FileDescriptor file = OpenLog(path, problem);
+    if (!file.IsValid())
+        return problem;
+    std::string text = EndsWithinALine(file, cutPath == path) ? "\n" : "";
+    for (const std::string& line : lines)
+        text += line;
+    if (const int error = WriteAll(file, text); error != 0) {
+        cutPath = path;
+        return std::strerror(error);
+    }
+    cutPath.clear();
+    return {};
 }
 
 /// The kept lines from `first` on, after one that counts those dropped when they come first. Call with
@@ -117,8 +178,8 @@ void WriteToNamedLog(std::optional<std::string> line)
     std::vector<std::string> lines = KeptLines();
     if (line)
         lines.push_back(*line);
-    const int error = Append(log.path, lines);
-    if (error == 0) {
+    const std::string problem = Append(log.path, lines);
+    if (problem.empty()) {
         ForgetKeptLines();
         log.refusalTold = false;
         return;
@@ -129,7 +190,7 @@ void WriteToNamedLog(std::optional<std::string> line)
         std::fprintf(
             stderr,
             "libTessacq: the log %s cannot be written (%s), so its lines come here until it takes them\n",
-            Escaped(log.path).c_str(), std::strerror(error));
+            Escaped(log.path).c_str(), problem.c_str());
     log.refusalTold = true;
     ShowKeptLines();
 }
@@ -162,7 +223,7 @@ void WriteKeptLines(const std::optional<std::string>& path)
     const std::lock_guard lock(TheLog().mutex);
     if (!TheLog().path.empty() || TheLog().kept.empty())
         return;
-    if (path && Append(*path, KeptLines()) == 0)
+    if (path && Append(*path, KeptLines()).empty())
         ForgetKeptLines();
     else
         ShowKeptLines();

@@ -23,6 +23,7 @@ const char* StatusText(TqStatus status)
     case TQ_BAD_HW_CONFIG: return "Invalid hardware configuration";
     case TQ_FATAL_ERROR: return "Fatal error";
     case TQ_FILE_NOT_FOUND: return "File not found";
+    case TQ_OVERFLOW: return "Buffer too small";
     case TQ_PARAMETER_INCONSISTENCY: return "Parameter inconsistency";
     case TQ_CLUSTER_BUSY: return "Cluster busy";
     case TQ_SERVICE_ERROR: return "Tessacq service error";

@@ -1,6 +1,7 @@
 #include "api/Text.h"
 
 #include "api/os/FileDescriptor.h"
+#include "protocol/EscapedText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,18 +129,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* p
 
 std::string Escaped(std::string_view text)
 {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            escaped += c;
-        } else {
-            constexpr char kDigits[] = "0123456789ABCDEF";
-            escaped += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-        }
-    }
-    return escaped;
+    return Protocol::Escaped(text);
 }
 
 std::string Quoted(std::string_view text)

@@ -1,6 +1,10 @@
 #include "channels/Board.h"
 
+#include "api/ErrorLog.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace Driver {
 
@@ -15,6 +19,25 @@ void SanitizeText(std::span<char> field)
 {
     field.back() = '\0';
     std::fill(std::ranges::find_if(field, [](char c) { return c < ' ' || c > '~'; }), field.end(), '\0');
+}
+
+std::string Hexadecimal(uint64_t number)
+{
+    char text[24];
+    return std::string(text,
+                       std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(number)));
+}
+
+/// Why the kernel would not lock a plane, from the code that its refusal left in errno.
+const char* LockRefusal(int error)
+{
+    switch (error) {
+    case ENOMEM:
+    case ENOBUFS: return "the kernel is short of memory";
+    default:
+        return "the kernel refused them: memory that this process has not mapped, or may only read, "
+               "cannot take what the board writes";
+    }
 }
 
 } // namespace
@@ -158,14 +181,22 @@ std::optional<uint32_t> CBoard::TakeSurfaceSlot()
     return static_cast<uint32_t>(free - slots.begin());
 }
 
-/// On failure the registration counts the planes that were locked.
-TqStatus CBoard::LockPlanes(SurfaceRegistration& registration, uint32_t planeCount)
+/// On failure the registration counts the planes that were locked, and the log says which was not.
+TqStatus CBoard::LockPlanes(SurfaceRegistration& registration, uint32_t planeCount, TqHandle surface)
 {
     for (uint32_t& p = registration.planeCount; p < planeCount; ++p) {
         const SurfacePlane& plane = registration.planes[p];
         const Protocol::LockBufferRequest request{reinterpret_cast<uintptr_t>(plane.address),
                                                   plane.sizeBytes};
-        TQ_TRY(Exchange(IOCTL_TQ_LOCK_USER_BUFFER, request, registration.buffers[p]));
+        const TqStatus status = Exchange(IOCTL_TQ_LOCK_USER_BUFFER, request, registration.buffers[p]);
+        if (status != TQ_OK) {
+            const int error = errno;
+            LogError("the board " + deviceName_ + " cannot lock the " + std::to_string(plane.sizeBytes) +
+                         " bytes of plane " + std::to_string(p) + " of surface " + Hexadecimal(surface) +
+                         " at " + Hexadecimal(request.address) + " for its DMA: " + LockRefusal(error),
+                     status);
+            return status;
+        }
     }
     return TQ_OK;
 }
@@ -187,7 +218,7 @@ TqStatus CBoard::RegisterSurface(CSurface& surface, uint32_t planeCount)
     SurfaceRegistration registration{this, *slot, 0, surface.GetPlanes(), {}};
     const auto state =
         static_cast<uint32_t>(surface.IsReserved() ? BufferState::Reserved : BufferState::Free);
-    TqStatus status = LockPlanes(registration, planeCount);
+    TqStatus status = LockPlanes(registration, planeCount, surface.GetHandle());
     if (status == TQ_OK)
         status =
             Send(IOCTL_TQ_BUFFER_STATE, BufferStateRequest{BufferOperation::Initialise, *slot, 0, state});

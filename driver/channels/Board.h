@@ -148,7 +148,7 @@ protected:
 private:
     TqStatus CreateStateLock();
     std::optional<uint32_t> TakeSurfaceSlot();
-    TqStatus LockPlanes(SurfaceRegistration& registration, uint32_t planeCount);
+    TqStatus LockPlanes(SurfaceRegistration& registration, uint32_t planeCount, TqHandle surface);
     void ReleaseRegistration(const SurfaceRegistration& registration);
 
     int descriptor_ = kNoDevice;

@@ -127,6 +127,8 @@ private:
 
     TqStatus ClaimConnector();
     TqStatus AcquireConnectorInTime();
+    /// The connector's name, or its number when it has none.
+    std::string ConnectorText();
     TqStatus SetUpClaimedConnector();
     TqStatus TryRelease();
     bool WaitForOtherChannel(uint32_t timeoutMs);

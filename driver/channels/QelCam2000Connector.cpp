@@ -2,6 +2,8 @@
 // its connector until another asks for it, and is ORPHAN from then on.
 #include "channels/QelCam2000Channel.h"
 
+#include "api/ErrorLog.h"
+
 namespace Driver {
 
 using namespace Protocol;
@@ -102,11 +104,22 @@ TqStatus CQelCam2000Channel::AcquireConnectorInTime()
 
         if (answer != kConnectorBusy)
             return answer == kConnectorImpossible ? TQ_BAD_HW_CONFIG : TQ_INTERNAL_ERROR;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline) {
+            LogError("the grabber of the connector " + ConnectorText() + " stays held by another channel",
+                     TQ_TIMEOUT);
             return TQ_TIMEOUT;
+        }
         WaitForOtherChannel(kClaimRetryMs);
     }
     return TQ_INVALID_HANDLE;
+}
+
+std::string CQelCam2000Channel::ConnectorText()
+{
+    std::string text = std::to_string(connector_);
+    Read(TqParamId{TQ_Connector},
+         [&](const CParameter& value, uint32_t element) { return value.GetStr(text, element); });
+    return text;
 }
 
 TqStatus CQelCam2000Channel::SetUpClaimedConnector()

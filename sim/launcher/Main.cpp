@@ -1,5 +1,6 @@
 // tessacq-sim: runs a program, unchanged, on a simulated machine.
 #include "protocol/DeviceHost.h"
+#include "protocol/EscapedText.h"
 #include "sim/Installation.h"
 #include "sim/MachineRoot.h"
 #include "sim/launcher/Options.h"
@@ -14,8 +15,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -31,6 +35,43 @@ constexpr int kNotFound = 127;
 constexpr int kKilledBySignal = 128;
 /// How long a program that is asked to end may take before it is killed.
 constexpr std::chrono::seconds kEndGrace{5};
+
+using Protocol::Escaped;
+
+/// The driver's log in a root that goes at the end of the run: what it holds would go unread with it, and
+/// a program that fails often says why only there. So whatever was logged there since this object was
+/// made is shown on standard error when it goes, before the root does.
+class LogShower {
+public:
+    explicit LogShower(fs::path log) : log_(std::move(log))
+    {
+        std::error_code ignored;
+        const uintmax_t sizeBytes = fs::file_size(log_, ignored);
+        startBytes_ = sizeBytes == static_cast<uintmax_t>(-1) ? 0 : sizeBytes;
+    }
+    ~LogShower()
+    {
+        // A FIFO or a device in its place would keep the launcher from its end.
+        std::error_code ignored;
+        if (!fs::is_regular_file(fs::symlink_status(log_, ignored)))
+            return;
+        std::ifstream file(log_, std::ios::binary);
+        file.seekg(static_cast<std::streamoff>(startBytes_));
+        bool isFirst = true;
+        for (std::string line; std::getline(file, line);) {
+            if (std::exchange(isFirst, false))
+                std::cerr << "tessacq-sim: the driver logged this in the machine's log, which goes with its "
+                             "root:\n";
+            std::cerr << "  " << Escaped(line) << '\n';
+        }
+    }
+    LogShower(const LogShower&) = delete;
+    LogShower& operator=(const LogShower&) = delete;
+
+private:
+    fs::path log_;
+    uintmax_t startBytes_ = 0;
+};
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
 sigset_t AwaitedSignals()
@@ -123,12 +164,16 @@ int Run(const Options& options)
     const fs::path root =
         options.root ? fs::weakly_canonical(fs::absolute(*options.root)) : temporaryRoot.emplace().Path();
     Sim::PrepareRoot(root);
+    // Declared after the root, so that it goes first.
+    std::optional<LogShower> logShower;
+    if (temporaryRoot)
+        logShower.emplace(Sim::LogPath(root));
     const Sim::WebServer server(Sim::DataDirectory() / "www");
     SetEnvironment(options, root, server.RootUrl());
     pid_t program = -1;
     if (const int error = Start(options.command, program); error != 0) {
-        std::cerr << "tessacq-sim: cannot run '" << options.command[0] << "': " << std::strerror(error)
-                  << '\n';
+        std::cerr << "tessacq-sim: cannot run '" << Escaped(options.command[0])
+                  << "': " << std::strerror(error) << '\n';
         return error == ENOENT ? kNotFound : kCannotRun;
     }
     return AwaitExitStatus(program, signals);
@@ -139,7 +184,7 @@ std::optional<Options> ParsedOrComplained(std::span<char*> arguments)
 try {
     return ParseOptions(arguments);
 } catch (const std::exception& error) {
-    std::cerr << "tessacq-sim: " << error.what() << " (see tessacq-sim --help)\n";
+    std::cerr << "tessacq-sim: " << Escaped(error.what()) << " (see tessacq-sim --help)\n";
     return std::nullopt;
 }
 
@@ -158,7 +203,7 @@ int main(int argc, char** argv)
         return Run(*options);
     } catch (const std::exception& error) {
         // The machine could not be set up, which no option would mend.
-        std::cerr << "tessacq-sim: " << error.what() << '\n';
+        std::cerr << "tessacq-sim: " << Escaped(error.what()) << '\n';
         return kLauncherFailed;
     }
 }

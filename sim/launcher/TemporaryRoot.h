@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/MarkedFolder.h"
+
 #include <filesystem>
 
 namespace Launcher {
@@ -9,10 +11,11 @@ namespace Launcher {
 /// While a process still uses one of them, the root stays, key files and all: the process keeps its
 /// machine, and the objects can still be found. A later run takes such a root away once nothing uses
 /// them any more, as it takes the root of a launcher that was killed: making its own root, it first
-/// removes those that this user's earlier runs left and that no living launcher holds.
+/// removes those that this user's earlier runs in the same System V namespace left and let go.
 ///
-/// While the object lives, its process holds a lock on the folder, and the folder carries the sticky bit
-/// to say so. Throws when the folder cannot be made or held.
+/// The folder's lock passes to the program that the launcher runs, and to what that program starts: the
+/// root stays while any of them lives, even once the launcher is killed. Throws when the folder cannot be
+/// made or held.
 class TemporaryRoot {
 public:
     TemporaryRoot();
@@ -20,11 +23,10 @@ public:
     TemporaryRoot(const TemporaryRoot&) = delete;
     TemporaryRoot& operator=(const TemporaryRoot&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path path_;
-    int lock_ = -1;
+    Protocol::MarkedFolder folder_;
 };
 
 } // namespace Launcher

@@ -1,10 +1,9 @@
 // The OS layer: memory that boards reach by DMA.
 #include "sim/os/Services.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,11 +37,33 @@ void* AllocatePages(uint32_t sizeBytes, int fill)
     return std::memset(pages, fill, sizeBytes);
 }
 
-bool IsMappedInProcess(const uint8_t* address, uint32_t sizeBytes)
+/// Whether the process may write every byte of the range, as a kernel asks before it pins pages for a
+/// device to write into: a page that is not mapped, or that may only be read, is refused.
+bool IsWritableInProcess(const uint8_t* address, uint32_t sizeBytes)
 {
-    const uintptr_t intoPage = reinterpret_cast<uintptr_t>(address) % sysconf(_SC_PAGESIZE);
-    const uintptr_t firstPage = reinterpret_cast<uintptr_t>(address) - intoPage;
-    return address && msync(reinterpret_cast<void*>(firstPage), intoPage + sizeBytes, MS_ASYNC) == 0;
+    if (!address)
+        return false;
+    auto position = reinterpret_cast<uintptr_t>(address);
+    const uintptr_t end = position + sizeBytes;
+    FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return false;
+    // The mappings come in the order of their addresses.
+    char* line = nullptr;
+    size_t capacity = 0;
+    while (position < end && getline(&line, &capacity, maps) > 0) {
+        uintptr_t low = 0, high = 0;
+        char permissions[5] = "";
+        if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %4s", &low, &high, permissions) != 3 ||
+            high <= position)
+            continue;
+        if (low > position || permissions[1] != 'w')
+            break;
+        position = high;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return position >= end;
 }
 
 } // namespace
@@ -99,7 +120,7 @@ void OsFreeMemoryDescription(OsMemoryDescription* description)
 
 bool OsGetUserPages(OsMemoryDescription* description)
 {
-    if (!IsMappedInProcess(description->address, description->sizeBytes))
+    if (!IsWritableInProcess(description->address, description->sizeBytes))
         return false;
     description->isPinned = true;
     TheLedger().Add(description, "pinned range");

@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 /// What happens once the next exclusive lock is taken, as another process could do at that moment.
 std::function<void()> afterExclusiveLock;
+/// What happens once the next lstat has answered, as another process could do at that moment.
+std::function<void()> afterLinkStatus;
 
 } // namespace
 
@@ -27,6 +29,15 @@ extern "C" int flock(int descriptor, int operation)
     const int result = next(descriptor, operation);
     if (result == 0 && (operation & LOCK_EX) && afterExclusiveLock)
         std::exchange(afterExclusiveLock, nullptr)();
+    return result;
+}
+
+extern "C" int lstat(const char* path, struct stat* status)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*, struct stat*)>(dlsym(RTLD_NEXT, "lstat"));
+    const int result = next(path, status);
+    if (result == 0 && afterLinkStatus)
+        std::exchange(afterLinkStatus, nullptr)();
     return result;
 }
 
@@ -69,6 +80,32 @@ TEST(RemoveIfAbandoned, LeavesAFileThatTookTheNameOfTheLockedOne)
     EXPECT_FALSE(fs::exists(keyFile));
     EXPECT_THAT(Testing::Surviving({{moved, replacement}, {}}).semaphoreSets, testing::ElementsAre(moved));
     semctl(moved, 0, IPC_RMID);
+}
+
+// The name goes to another file once the clean-up has seen that it names the locked one. The clean-up
+// still acts on the file that it locked: the newcomer's set, which another process may be making under the
+// newcomer's lock, stays with its file.
+TEST(RemoveIfAbandoned, KeysTheObjectByTheLockedFileWhateverTakesItsNameAfterTheCheck)
+{
+    const Testing::TemporaryDirectory folder;
+    const fs::path keyFile = folder / "tmp/semRenamed";
+    const int locked = MakeSet(keyFile, keyFile);
+    const int newcomer = MakeSet(folder / "new/semRenamed", keyFile);
+    ASSERT_GE(locked, 0);
+    ASSERT_GE(newcomer, 0);
+    afterExclusiveLock = [&] {
+        afterLinkStatus = [&] {
+            fs::rename(keyFile, folder / "aside");
+            fs::rename(folder / "new/semRenamed", keyFile);
+        };
+    };
+
+    EXPECT_FALSE(Protocol::RemoveIfAbandoned(keyFile.c_str()));
+    EXPECT_EQ(afterLinkStatus, nullptr);
+    EXPECT_TRUE(fs::exists(keyFile));
+    EXPECT_THAT(Testing::Surviving({{locked, newcomer}, {}}).semaphoreSets, testing::ElementsAre(newcomer));
+    semctl(newcomer, 0, IPC_RMID);
+    semctl(locked, 0, IPC_RMID);
 }
 
 } // namespace

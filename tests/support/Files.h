@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/MarkedFolder.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,7 +15,8 @@ namespace Testing {
 ///
 /// A test that is killed leaves it too. RemoveAbandonedTemporaryDirectories finds both: while the object
 /// lives, its process (and any that it forked without running another program) holds a lock on the
-/// folder, and the folder carries the sticky bit to say so.
+/// folder, and the folder carries the sticky bit to say so. Its name carries the System V namespace of the
+/// process that made it, whose runs alone may take it away.
 class TemporaryDirectory {
 public:
     TemporaryDirectory();
@@ -21,18 +24,17 @@ public:
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return Path() / name; }
 
 private:
-    std::filesystem::path path_;
-    int lock_ = -1;
+    Protocol::MarkedFolder folder_;
 };
 
 /// Removes the folders of TemporaryDirectory in `parent` that this user's tests left when they were killed,
 /// as an interrupted run leaves them, and the semaphores and shared memory of their roots. A folder whose
-/// objects a process still uses stays, so that they can still be found; so does one whose test lives, and
-/// one that carries no mark. Answers the folders removed.
+/// objects a process still uses stays, so that they can still be found; so does one whose test lives, one
+/// that carries no mark, and one made in another System V namespace. Answers the folders removed.
 std::vector<std::filesystem::path> RemoveAbandonedTemporaryDirectories(const std::filesystem::path& parent);
 
 /// Throws when the file cannot be read.

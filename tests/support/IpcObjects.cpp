@@ -97,6 +97,14 @@ void EnterPrivateIpcNamespace()
     WriteProcessFile("gid_map", group + ' ' + group + " 1");
 }
 
+std::optional<std::string> TryToEnterPrivateIpcNamespace()
+try {
+    EnterPrivateIpcNamespace();
+    return std::nullopt;
+} catch (const std::system_error& refusal) {
+    return std::string("needs a System V namespace of its own, which the kernel refused: ") + refusal.what();
+}
+
 IpcObjects AllIpcObjects()
 {
     return {IdsListedIn("sem"), IdsListedIn("shm")};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Testing {
@@ -22,6 +24,9 @@ IpcObjects Surviving(const IpcObjects& objects);
 /// needs nothing more; another user also takes a user namespace in which their ids stay the same, which the
 /// kernel allows only while the process has one thread. Throws when the kernel refuses.
 void EnterPrivateIpcNamespace();
+/// As EnterPrivateIpcNamespace, but answers why the kernel refused, as in a chroot or most containers, for
+/// the test to skip with; nothing once the process is in its namespace.
+std::optional<std::string> TryToEnterPrivateIpcNamespace();
 /// Every object of the calling process's namespace, whoever made it.
 IpcObjects AllIpcObjects();
 

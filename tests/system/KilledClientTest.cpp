@@ -7,6 +7,7 @@
 #include "support/Wait.h"
 
 #include "protocol/IpcKey.h"
+#include "protocol/MarkedFolder.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -247,7 +248,9 @@ TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
     if (const passwd* nobody = getpwnam("nobody"); geteuid() == 0 && nobody)
         otherUsers.push_back(killedTest(false, nobody->pw_uid));
     const TemporaryDirectory living;
-    std::filesystem::create_directory(temporary / "tessacq-test-unmarked");
+    // Named as a folder of this namespace.
+    const std::string unmarked = "tessacq-test-" + Protocol::IpcNamespaceTag() + "-unmarked";
+    std::filesystem::create_directory(temporary / unmarked);
     const auto entries = [&] {
         return std::distance(std::filesystem::directory_iterator(temporary.Path()), {});
     };
@@ -258,7 +261,7 @@ TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
     EXPECT_THAT(Surviving({{abandoned, stillOpen}, {}}).semaphoreSets, ElementsAre(stillOpen));
     EXPECT_EQ(Surviving({otherUsers, {}}).semaphoreSets, otherUsers);
     EXPECT_TRUE(std::filesystem::exists(living.Path()));
-    EXPECT_TRUE(std::filesystem::exists(temporary / "tessacq-test-unmarked"));
+    EXPECT_TRUE(std::filesystem::exists(temporary / unmarked));
     EXPECT_EQ(entries(), 3 + std::ssize(otherUsers));
     semctl(stillOpen, 0, IPC_RMID);
     for (const int set : otherUsers)

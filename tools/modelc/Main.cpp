@@ -1,5 +1,6 @@
 // tessacq-modelc: compiles the source of a parameter model into a .qpx file.
 #include "modelc/Compiler.h"
+#include "modelc/MakeRule.h"
 #include "modelc/OutputFiles.h"
 #include "modelc/Tokens.h"
 
@@ -24,22 +25,6 @@ int Usage()
 {
     std::cerr << kUsage;
     return kUsageError;
-}
-
-std::string EscapeForMake(const std::string& path)
-{
-    std::string escaped;
-    for (const char c : path)
-        escaped += c == ' ' ? std::string("\\ ") : std::string(1, c);
-    return escaped;
-}
-
-std::string MakeRule(const std::string& target, const std::vector<std::filesystem::path>& sources)
-{
-    std::string rule = EscapeForMake(target) + ":";
-    for (const std::filesystem::path& source : sources)
-        rule += " " + EscapeForMake(source);
-    return rule + "\n";
 }
 
 } // namespace
@@ -69,7 +54,8 @@ int main(int argc, char** argv)
         const std::string output = argv[optind + 1];
         std::vector<ModelCompiler::OutputFile> outputs = {{output, model.bytes}};
         if (!dependencyFile.empty())
-            outputs.push_back({dependencyFile, MakeRule(output, model.sources)});
+            outputs.push_back(
+                {dependencyFile, ModelCompiler::MakeRule(dependencyFile, output, model.sources)});
         ModelCompiler::WriteWholeOrNone(outputs, model.sources);
     } catch (const std::exception& error) {
         std::cerr << ModelCompiler::Printable(error.what()) << '\n';

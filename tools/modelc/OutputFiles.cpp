@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -119,20 +120,44 @@ void WriteAll(int descriptor, std::string_view content, const std::string& outpu
     }
 }
 
+/// The hidden name of a temporary beside `file`, to be completed by mkostemp. A name that leaves no room for
+/// the temporary's marks is cut short, which the random part keeps apart from others.
+std::string TemporaryPath(const std::filesystem::path& file)
+{
+    constexpr std::string_view kPrefix = ".";
+    constexpr std::string_view kSuffix = ".XXXXXX";
+    const std::filesystem::path folder = file.parent_path();
+    const long nameMax = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const size_t room =
+        (nameMax > 0 ? static_cast<size_t>(nameMax) : NAME_MAX) - kPrefix.size() - kSuffix.size();
+    const std::string name = file.filename().string();
+    return (folder / (std::string(kPrefix) + name.substr(0, room) + std::string(kSuffix))).string();
+}
+
+/// Whether a temporary that could not be made for `error` may give way to writing the file in place: the
+/// folder refuses new files, but the file itself may be writable.
+bool IsRefusedByFolder(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+/// What a temporary throws when its folder refuses it.
+struct RefusedByFolder {};
+
 /// A temporary file beside the file that it is to replace, removed unless it took that file's place. It
 /// stays where it was made, since the handler of the ending signals holds its name.
 class Temporary {
 public:
-    /// Throws, naming `output`, when it cannot be made.
+    /// Throws, naming `output`, when it cannot be made; RefusedByFolder when the folder refuses it.
     Temporary(const std::filesystem::path& file, mode_t mode, const std::string& output)
-        : output_(output),
-          file_(file),
-          path_((file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string())
+        : output_(output), file_(file), path_(TemporaryPath(file))
     {
         if (liveTemporaryCount == kMaxTemporaries)
             throw std::logic_error("more outputs than temporaries");
         const EndingSignalsHeld held;
         descriptor_ = mkostemp(path_.data(), O_CLOEXEC);
+        if (descriptor_ < 0 && IsRefusedByFolder(errno))
+            throw RefusedByFolder{};
         if (descriptor_ < 0)
             Fail(output_, errno);
         liveTemporaries[liveTemporaryCount++] = path_.c_str();
@@ -162,9 +187,9 @@ public:
             Fail(output_, errno);
     }
 
+    /// Call with the ending signals held.
     void Place()
     {
-        const EndingSignalsHeld held;
         if (rename(path_.c_str(), file_.c_str()) != 0)
             Fail(output_, errno);
         placed_ = true;
@@ -195,7 +220,7 @@ struct Destination {
     const OutputFile* output;
     std::filesystem::path file; ///< the file to replace: the output itself, or what its links lead to
     mode_t mode;                ///< of the file that takes its place
-    bool inPlace = false;       ///< it is no regular file, and is written where it is
+    bool inPlace = false;       ///< it is no regular file, or no temporary can be made beside it
 };
 
 mode_t NewFileMode()
@@ -246,9 +271,13 @@ Destination Resolve(const OutputFile& output, const std::vector<std::filesystem:
     return destination;
 }
 
+/// Writes the output where it is: a regular file is first emptied, a device or a pipe is written as it is.
 void WriteInPlace(const OutputFile& output)
 {
-    const int descriptor = open(output.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat status {};
+    const bool isRegular = stat(output.path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    const int descriptor = open(output.path.c_str(),
+                                O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (isRegular ? O_TRUNC : 0), 0666);
     if (descriptor < 0)
         Fail(output.path, errno);
     try {
@@ -273,18 +302,24 @@ void WriteWholeOrNone(const std::vector<OutputFile>& outputs,
 
     const SignalHandling handling;
     std::vector<std::unique_ptr<Temporary>> temporaries;
-    for (const Destination& destination : destinations) {
+    for (Destination& destination : destinations) {
         if (destination.inPlace)
             continue;
-        temporaries.push_back(
-            std::make_unique<Temporary>(destination.file, destination.mode, destination.output->path));
+        try {
+            temporaries.push_back(
+                std::make_unique<Temporary>(destination.file, destination.mode, destination.output->path));
+        } catch (const RefusedByFolder&) {
+            destination.inPlace = true;
+            continue;
+        }
         temporaries.back()->Write(destination.output->content);
     }
     for (const Destination& destination : destinations)
         if (destination.inPlace)
             WriteInPlace(*destination.output);
-    // The first output moves last: were a move to fail, it would keep its old time, and make would build it
-    // again.
+    // A signal that comes while they move waits for the last, so that it finds all of them new. The first
+    // output moves last: were a move to fail, it would keep its old time, and make would build it again.
+    const EndingSignalsHeld held;
     for (auto temporary = temporaries.rbegin(); temporary != temporaries.rend(); ++temporary)
         (*temporary)->Place();
 }

@@ -1,20 +1,69 @@
 #include "api/os/CommonMemory.h"
 
+#include "api/ErrorLog.h"
+#include "api/Text.h"
 #include "api/os/KeyFile.h"
 #include "api/os/Mutex.h"
 #include "api/os/SysEvent.h"
 #include "portability/RootPath.h"
+#include "protocol/IpcObjects.h"
 
+#include <fcntl.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 
 namespace Driver {
 namespace {
 
 constexpr char kKeyFilePath[] = "/tmp/shmTESSACQ_COMMON_MEMORY";
 constexpr char kMutexName[] = "TESSACQ_COMMON_MEMORY_MUTEX";
+
+/// Why the common memory cannot be had, and whether that may pass: a segment removed between two steps,
+/// or a limit of the system that another process may free. A file that cannot be made or opened stays so.
+struct Unavailability {
+    std::string why;
+    bool mayPass = true;
+};
+
+bool MayPass(int error)
+{
+    return error == EINTR || error == ENOMEM || error == ENOSPC || error == EMFILE || error == ENFILE ||
+           error == EIDRM || error == EAGAIN;
+}
+
+/// What keeps the key file at `path` from being held, looked for once an attempt to hold it failed, which
+/// says nothing of why; nothing when the file itself can be had.
+std::optional<Unavailability> KeyFileProblem(const std::string& path)
+{
+    const std::string named = "the key file " + Escaped(path);
+    const FileDescriptor file(open(path.c_str(), Protocol::kKeyFileFlags));
+    if (file.IsValid())
+        return std::nullopt;
+    const int error = errno;
+    if (error == ELOOP) {
+        std::error_code ignored;
+        return Unavailability{
+            named + " is a link to " + Escaped(std::filesystem::read_symlink(path, ignored).string()), false};
+    }
+    if (error != ENOENT)
+        return Unavailability{named + " cannot be opened (" + std::strerror(error) + ")", MayPass(error)};
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return Unavailability{named + " cannot be made in its folder (" + std::strerror(errno) + ")", false};
+    return std::nullopt;
+}
+
+/// The key file of the heap's lock, named as every named mutex's is.
+std::string MutexPath()
+{
+    return Portability::RootPath("/tmp/" + std::string(Protocol::kSemaphoreSetPrefix) + kMutexName);
+}
 
 /// Blocks lie one after another; the size of each leads to the next.
 struct BlockHeader {
@@ -42,6 +91,10 @@ public:
         const std::lock_guard lock(mutex);
         if (mutex.IsValid())
             Attach();
+        else
+            problem_ = KeyFileProblem(MutexPath())
+                           .value_or(Unavailability{"the set of its lock " + Escaped(MutexPath()) +
+                                                    " can neither be opened nor made"});
         // What processes that died left behind is of no use once nobody else is attached.
         if (base_ && IsOnlyUser())
             *BlockAt(kHeapStart) = {kHeapBytes, 0, 0, 0, {}};
@@ -59,6 +112,8 @@ public:
     }
 
     bool IsAttached() const { return base_ != nullptr; }
+    /// Why it is not attached.
+    const Unavailability& Problem() const { return problem_; }
 
     void* Allocate(size_t payloadBytes, uint64_t id, bool& created)
     {
@@ -93,11 +148,30 @@ private:
     void Attach()
     {
         const KeyFile file(path_);
-        if (const key_t key = file.Key(); key != -1)
-            id_ = shmget(key, kSegmentBytes, IPC_CREAT | kIpcMode);
+        const key_t key = file.Key();
+        if (key == -1) {
+            problem_ = KeyFileProblem(path_).value_or(
+                Unavailability{"the key file " + Escaped(path_) + " can neither be opened nor made"});
+            return;
+        }
+        id_ = shmget(key, kSegmentBytes, IPC_CREAT | kIpcMode);
+        if (id_ < 0) {
+            const int error = errno;
+            problem_ = {"the segment of the key file " + Escaped(path_) + " cannot be had (" +
+                            (error == EINVAL ? "it exists with another size" : std::strerror(error)) + ")",
+                        MayPass(error)};
+            return;
+        }
         void* address = shmat(id_, nullptr, 0);
-        if (reinterpret_cast<intptr_t>(address) != -1)
-            base_ = static_cast<char*>(address);
+        if (reinterpret_cast<intptr_t>(address) == -1) {
+            const int error = errno;
+            // A segment that its last user removed since shmget is made again on the next try.
+            problem_ = {"the segment of the key file " + Escaped(path_) + " cannot be attached (" +
+                            std::strerror(error) + ")",
+                        MayPass(error) || error == EINVAL};
+            return;
+        }
+        base_ = static_cast<char*>(address);
     }
 
     bool IsOnlyUser() const
@@ -151,6 +225,7 @@ private:
     std::string path_;
     int id_ = -1;
     char* base_ = nullptr;
+    Unavailability problem_;
 };
 
 /// Keeps the segment attached for as long as this process holds a block.
@@ -181,6 +256,22 @@ private:
 };
 
 constinit Attachment attachment;
+
+/// Takes and gives back a block of `id`. Answers why that cannot be done, or no reason when it can.
+Unavailability Probe(uint64_t id)
+{
+    Segment* segment = attachment.Retain();
+    Unavailability problem = segment->Problem();
+    bool created = false;
+    if (void* payload = segment->IsAttached() ? segment->Allocate(1, id, created) : nullptr) {
+        segment->Free(payload);
+        problem = {};
+    } else if (segment->IsAttached()) {
+        problem = {"it has no room for a block"};
+    }
+    attachment.Release();
+    return problem;
+}
 
 } // namespace
 
@@ -222,10 +313,17 @@ void WaitForCommonMemory()
     constexpr uint64_t kProbeId = ~uint64_t{0};
     constexpr int kRetries = 100;
     constexpr uint32_t kRetryDelayMs = 100;
-    for (int retries = 0; !CommonMemoryPtr<void>(CommonMemoryAlloc(1, kProbeId, nullptr, nullptr));
-         ++retries) {
-        if (retries == kRetries)
+    for (int retries = 0;; ++retries) {
+        Unavailability problem = Probe(kProbeId);
+        if (problem.why.empty())
+            return;
+        if (!problem.mayPass || retries == kRetries) {
+            if (problem.mayPass)
+                problem.why +=
+                    ", and waiting " + std::to_string(kRetries * kRetryDelayMs / 1000) + " s did not mend it";
+            LogError("the common memory cannot be used: " + problem.why, TQ_SERVICE_ERROR);
             throw TqStatus{TQ_SERVICE_ERROR};
+        }
         SysSleep(kRetryDelayMs);
     }
 }

@@ -29,7 +29,9 @@ public:
     CommonMemoryGuard& operator=(const CommonMemoryGuard&) = delete;
 };
 
-/// Blocks for up to ten seconds until the common memory can be used; else throws TQ_SERVICE_ERROR.
+/// Returns once the common memory can be used. Waits, for up to ten seconds, only while what keeps it
+/// from use may pass; otherwise, or when that lasts, logs which key file and why and throws
+/// TQ_SERVICE_ERROR.
 void WaitForCommonMemory();
 
 struct CommonMemoryDeleter {

@@ -29,21 +29,21 @@ FileDescriptor OpenOrCreate(const std::string& path)
     }
 }
 
-bool WasRemoved(const FileDescriptor& file)
+bool IsNamedBy(const FileDescriptor& file, const std::string& path)
 {
-    struct stat status {};
-    return fstat(file.Get(), &status) == 0 && status.st_nlink == 0;
+    return Protocol::IsNamedBy(file.Get(), path.c_str());
 }
 
 } // namespace
 
 KeyFile::KeyFile(std::string path) : path_(std::move(path))
 {
+    // Every user of the path must lock the one file that it names, or two could make one object at once.
     do {
         file_ = OpenOrCreate(path_);
         while (file_.IsValid() && flock(file_.Get(), LOCK_EX) != 0 && errno == EINTR) {
         }
-    } while (file_.IsValid() && WasRemoved(file_));
+    } while (file_.IsValid() && !IsNamedBy(file_, path_));
 }
 
 KeyFile::~KeyFile()
@@ -55,12 +55,13 @@ KeyFile::~KeyFile()
 
 key_t KeyFile::Key() const
 {
-    return file_.IsValid() ? Protocol::IpcKeyOf(path_.c_str()) : -1;
+    return file_.IsValid() ? Protocol::IpcKeyOf(file_.Get(), path_.c_str()) : -1;
 }
 
 void KeyFile::Remove() const
 {
-    unlink(path_.c_str());
+    if (file_.IsValid() && IsNamedBy(file_, path_))
+        unlink(path_.c_str());
 }
 
 } // namespace Driver

@@ -43,19 +43,51 @@ constexpr std::optional<IpcKind> IpcKindOf(std::string_view fileName)
 /// and never block on a pipe.
 inline constexpr int kKeyFileFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
-/// The key of the object of a key file; -1 when the file is not there.
+/// The key of the object of the key file that `keyFile` has open, under the path `keyFilePath`: what ftok
+/// gives for that path, taken from the open file, so that it stays the key of the file that its user
+/// holds whatever the path names meanwhile. -1 when the file cannot be read, errno telling why.
+inline key_t IpcKeyOf(int keyFile, const char* keyFilePath)
+{
+    struct stat status {};
+    if (fstat(keyFile, &status) != 0)
+        return -1;
+    // As ftok packs it: the low bits of the inode and the device, under the project byte.
+    const unsigned key = (static_cast<unsigned>(status.st_ino) & 0xffffu) |
+                         (static_cast<unsigned>(status.st_dev) & 0xffu) << 16 |
+                         (static_cast<unsigned>(IpcProjectByte(keyFilePath)) & 0xffu) << 24;
+    return static_cast<key_t>(key);
+}
+
+/// The key of the object of whatever file `keyFilePath` names now; -1 when none is there. Only for a look
+/// that locks nothing, as a test takes: whoever makes, uses or removes the object keys it by its open file.
 inline key_t IpcKeyOf(const char* keyFilePath)
 {
     return ftok(keyFilePath, IpcProjectByte(keyFilePath));
 }
 
-/// The id of the existing object of a key file; -1 when there is none, errno telling why.
-inline int IpcObjectOf(const char* keyFilePath, IpcKind kind)
+/// Whether the file that `keyFile` has open is still linked under `keyFilePath`: another process may have
+/// removed it, or put another file in its place, since it was opened. Whoever holds a key file checks it
+/// once locked, and again before it removes the name.
+inline bool IsNamedBy(int keyFile, const char* keyFilePath)
 {
-    const key_t key = IpcKeyOf(keyFilePath);
+    struct stat held {};
+    struct stat named {};
+    return fstat(keyFile, &held) == 0 && held.st_nlink != 0 && lstat(keyFilePath, &named) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+/// The id of the existing object of `key`; -1 when there is none, errno telling why.
+inline int IpcObjectOf(key_t key, IpcKind kind)
+{
     if (key == -1)
         return -1;
     return kind == IpcKind::SemaphoreSet ? semget(key, 0, 0) : shmget(key, 0, 0);
+}
+
+/// The id of the existing object of whatever key file `keyFilePath` names now, as IpcKeyOf(path) looks.
+inline int IpcObjectOf(const char* keyFilePath, IpcKind kind)
+{
+    return IpcObjectOf(IpcKeyOf(keyFilePath), kind);
 }
 
 namespace Detail {
@@ -96,20 +128,14 @@ public:
     HeldKeyFile& operator=(const HeldKeyFile&) = delete;
 
     bool IsHeld() const { return descriptor_ >= 0; }
+    /// The key of the held file; -1 when none is held.
+    key_t Key() const { return IsHeld() ? IpcKeyOf(descriptor_, path_) : -1; }
 
     /// Removes the file's name, unless the name has gone to another file meanwhile.
     bool Unlink() const { return IsHeld() && IsNamedByPath() && unlink(path_) == 0; }
 
 private:
-    /// Whether the held file is still linked, under its path: another process may have removed it, or
-    /// put another file in its place, while this opened and locked it.
-    bool IsNamedByPath() const
-    {
-        struct stat held {};
-        struct stat named {};
-        return fstat(descriptor_, &held) == 0 && held.st_nlink != 0 && lstat(path_, &named) == 0 &&
-               named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-    }
+    bool IsNamedByPath() const { return IsNamedBy(descriptor_, path_); }
 
     void Release()
     {
@@ -140,7 +166,7 @@ inline bool RemoveIfAbandoned(const char* path)
     const Detail::HeldKeyFile file(path);
     if (!kind || !file.IsHeld())
         return false;
-    const int id = IpcObjectOf(path, *kind);
+    const int id = IpcObjectOf(file.Key(), *kind);
     if (id < 0) {
         const bool hasNone = errno == ENOENT;
         return hasNone && file.Unlink();

@@ -91,10 +91,16 @@ std::vector<uint8_t> EepromContents(const Wire::BoardRecord& record, uint32_t se
     return bytes;
 }
 
+/// Whether the table takes the format's samples by their top ten bits, rather than by the byte each is.
+bool HasTwoByteSamples(SampleFormat format)
+{
+    return format.pixels == PixelFormat::Y16 || format.pixels == PixelFormat::PlanarRgb16;
+}
+
 /// Passes the picture's samples in `bytes` through a table of `LutOf`.
 void ApplyLut(std::span<const uint16_t> lut, SampleFormat format, std::span<uint8_t> bytes)
 {
-    if (format.pixels != PixelFormat::Y16 && format.pixels != PixelFormat::PlanarRgb16) {
+    if (!HasTwoByteSamples(format)) {
         std::ranges::transform(bytes, bytes.begin(),
                                [lut](uint8_t byte) { return static_cast<uint8_t>(lut[byte]); });
         return;
@@ -426,11 +432,12 @@ void V3Board::WriteTransferControl(uint32_t engine, uint32_t value)
 
 // ---- Pixels ----
 
-std::optional<std::vector<uint16_t>> V3Board::LutOf(uint32_t engine, const UnitSettings& unit) const
+std::optional<std::vector<uint16_t>> V3Board::LutOf(uint32_t engine, const UnitSettings& unit,
+                                                    SampleFormat format) const
 {
     if (record_.lutBankCount == 0 || !writtenBanks_.contains(unit.lutBank))
         return std::nullopt;
-    const bool isDeep = unit.pixelBytes == 2;
+    const bool isDeep = HasTwoByteSamples(format);
     std::vector<uint16_t> lut(isDeep ? kLutEntries : 256);
     bool isIdentity = true;
     for (uint32_t value = 0; value < lut.size(); ++value) {
@@ -465,7 +472,7 @@ void V3Board::Deliver(Channel& channel)
 
     // Lines are moved in units of eight bytes; what lies beyond the picture is zero.
     std::vector<uint8_t> row((RowBytes(format.pixels, unit.width) + 15) / 8 * 8);
-    const std::optional<std::vector<uint16_t>> lut = LutOf(engine, unit);
+    const std::optional<std::vector<uint16_t>> lut = LutOf(engine, unit, format);
     const uint32_t pictureBytes = RowBytes(format.pixels, unit.width);
     for (uint32_t line = 0; line < lines; ++line) {
         for (uint32_t plane = 0; plane < planes; ++plane) {

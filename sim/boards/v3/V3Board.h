@@ -83,7 +83,8 @@ private:
     /// What the selected bank makes of each sample: of each 8-bit one by its value, of each two-byte one by
     /// its top ten bits, which the result takes the place of. Nothing for the identity, which is what a bank
     /// never written does. Under ThreadSanitizer reading the bank for each sample was most of a frame's cost.
-    std::optional<std::vector<uint16_t>> LutOf(uint32_t engine, const UnitSettings& unit) const;
+    std::optional<std::vector<uint16_t>> LutOf(uint32_t engine, const UnitSettings& unit,
+                                               SampleFormat format) const;
 
     const Protocol::V3::BoardRecord& record_;
     PciFunction& function_;

@@ -9,7 +9,9 @@
 #include <sys/shm.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace Testing {
 namespace {
@@ -141,6 +143,22 @@ TEST_F(Processes, CommonMemoryKeysBlocksByIdAndReusesTheirSpace)
     both.reset();
     small.reset();
     EXPECT_LT(shmget(key, 0, 0), 0);
+}
+
+// A heap that another user fills may have room again soon: the wait for common memory waits for it.
+TEST_F(Processes, TheWaitForCommonMemoryWaitsForRoomThatAnotherUserGivesBack)
+{
+    // The whole heap: 2 MiB without a leading granule and a block's header.
+    constexpr size_t kWholeHeap = (2 << 20) - 32 - 28;
+    CommonMemoryPtr<char> all(static_cast<char*>(CommonMemoryAlloc(kWholeHeap, 5, nullptr, nullptr)));
+    ASSERT_TRUE(all);
+    ASSERT_FALSE(CommonMemoryPtr<char>(static_cast<char*>(CommonMemoryAlloc(1, 6, nullptr, nullptr))));
+    std::thread giver([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        all.reset();
+    });
+    EXPECT_NO_THROW(WaitForCommonMemory());
+    giver.join();
 }
 
 TEST_F(Processes, ALivingHolderKeepsItsConnectorAndSharesItsValues)

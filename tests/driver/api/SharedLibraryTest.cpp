@@ -4,15 +4,26 @@
 #include "support/ChildProcess.h"
 #include "support/PermissionOverride.h"
 #include "support/PrivateRoot.h"
+#include "support/Wait.h"
 #include "support/driver/RecordingHost.h"
 #include "tessacq_params.h"
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 namespace Testing {
 namespace {
@@ -47,6 +58,37 @@ TEST_F(SharedLibrary, OpensWithoutBoardsCountsOpensAndLeavesNothingBehind)
     EXPECT_EQ(TqCloseDriver(), TQ_OK);
     EXPECT_EQ(TqGetParamInt(surface, TQ_sctxt, &value_), TQ_BAD_PARAMETER);
     EXPECT_TRUE(std::filesystem::is_empty(root_.Path() / "tmp"));
+}
+
+/// The statuses that the public header declares, read from it, so that one added later counts too.
+std::map<std::string, int32_t> DeclaredStatuses()
+{
+    std::ifstream header(SourceDirectory() / "driver/include/tessacq.h");
+    std::stringstream text;
+    text << header.rdbuf();
+    const std::string all = text.str();
+    const size_t begin = all.find("typedef int32_t TqStatus;");
+    const std::string block = all.substr(begin, all.find("};", begin) - begin);
+    const std::regex status(R"((TQ_[A-Z_]+) = (-?[0-9]+))");
+    std::map<std::string, int32_t> statuses;
+    for (std::sregex_iterator it(block.begin(), block.end(), status), end; it != end; ++it)
+        statuses[(*it)[1]] = std::stoi((*it)[2]);
+    return statuses;
+}
+
+TEST_F(SharedLibrary, EveryDeclaredStatusHasATextOfItsOwn)
+{
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    const auto statuses = DeclaredStatuses();
+    ASSERT_GT(statuses.size(), 20u);
+    std::map<std::string, std::string> owners;
+    for (const auto& [name, status] : statuses) {
+        ASSERT_EQ(TqGetParamStr(TQ_CONFIGURATION, TQ_ErrorDesc - status, text_, sizeof text_), TQ_OK) << name;
+        EXPECT_STRNE(text_, "Unknown error") << name;
+        const auto [owner, isNew] = owners.emplace(text_, name);
+        EXPECT_TRUE(isNew) << name << " says what " << owner->second << " says";
+    }
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
 TEST_F(SharedLibrary, OpensAgainThroughTheDeviceHostThatIsNamedThen)
@@ -130,7 +172,7 @@ TEST_F(SharedLibrary, KeepsWhatALogThatCannotBeWrittenRefusesForTheFirstThatTake
 }
 
 // A log that takes no line, or loses them while it is written, would leave a program without a word of
-// why it fails. /dev/full opens, and refuses what is written to it.
+// why it fails. A device is no log, even one that opens.
 TEST_F(SharedLibrary, ALogThatCannotBeWrittenSaysSoOnceAndItsLinesGoToStandardErrorAndStayKept)
 {
     namespace fs = std::filesystem;
@@ -138,7 +180,7 @@ TEST_F(SharedLibrary, ALogThatCannotBeWrittenSaysSoOnceAndItsLinesGoToStandardEr
     const std::tuple<fs::path, std::string, std::string> cases[] = {
         {"/nonexistent-dir/x.log", "/nonexistent-dir/x.log", "No such file or directory"},
         {root_.Path() / "folder.log", (root_.Path() / "folder.log").string(), "Is a directory"},
-        {"/dev/full", "/dev/full", "No space left on device"},
+        {"/dev/full", "/dev/full", "it is not a regular file"},
         {root_.Path() / "no\x1B[2J\a/x.log", (root_.Path() / "no\\x1B[2J\\x07/x.log").string(),
          "No such file or directory"},
     };
@@ -178,6 +220,152 @@ TEST_F(SharedLibrary, ALogThatCannotBeWrittenSaysSoOnceAndItsLinesGoToStandardEr
         EXPECT_NE(written.find(refusal(3)), std::string::npos) << shown;
         fs::remove(log);
     }
+}
+
+/// Runs `call` on a thread of its own. When it has not returned in time, a reader holds `fifo` open until
+/// it does, which lets a writer that waits for one go on, so that the test fails instead of hanging.
+bool ReturnsInTime(const std::filesystem::path& fifo, const std::function<void()>& call)
+{
+    std::atomic<bool> hasReturned = false;
+    std::thread caller([&] {
+        call();
+        hasReturned = true;
+    });
+    const bool inTime = WaitUntil([&] { return hasReturned.load(); }, std::chrono::seconds(10));
+    const int reader = inTime ? -1 : open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    caller.join();
+    if (reader >= 0)
+        close(reader);
+    return inTime;
+}
+
+// A FIFO opened to write waits for a reader, and a device may block or keep nothing: neither is a log.
+TEST_F(SharedLibrary, AFifoAsTheLogIsRefusedWithoutWaitingForAReader)
+{
+    namespace fs = std::filesystem;
+    const fs::path installation = root_.Path() / "opt/tessacq";
+    fs::create_directories(installation / "bin");
+    const fs::path named = root_.Path() / "named.log";
+    const fs::path installed = installation / "bin/Tessacq.log";
+    ASSERT_EQ(mkfifo(named.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(installed.c_str(), 0600), 0);
+    root_.WriteConfiguration("[PARAMETERS]\nINSTALLDIR=" + installation.string() + "\n");
+
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    ::testing::internal::CaptureStderr();
+    TqHandle channel = 0;
+    TqStatus created = TQ_OK;
+    const bool createdInTime = ReturnsInTime(named, [&] {
+        // Naming it writes what the open logged.
+        EXPECT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, named.c_str()), TQ_OK);
+        created = TqCreateNm("NOSUCH_VID1", &channel);
+    });
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(createdInTime) << "TqCreateNm waited for a reader of its log";
+    EXPECT_EQ(created, TQ_INSTANCE_NOT_FOUND);
+    EXPECT_THAT(errors,
+                HasSubstr("the log " + named.string() + " cannot be written (it is not a regular file)"));
+    EXPECT_THAT(errors, HasSubstr("TqCreateNm 'NOSUCH_VID1': Object instance not found (-10)\n"));
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+
+    // The installation's log, which takes what a failed open logged.
+    RecordingHost filter{{"/dev/unitqfilter0"}};
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_COUNT, {1});
+    filter.Answer(IOCTL_TQ_FILTER_GET_BOARD_TYPES, {6});
+    ::testing::internal::CaptureStderr();
+    TqStatus opened = TQ_OK;
+    const bool openedInTime = ReturnsInTime(installed, [&] { opened = TqOpenDriver(nullptr); });
+    errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(openedInTime) << "TqOpenDriver waited for a reader of its log";
+    EXPECT_EQ(opened, TQ_NO_MORE_RESOURCES);
+    EXPECT_THAT(errors, HasSubstr("TqOpenDriver: No More Resources (-5)\n"));
+}
+
+// A write that a full file system cuts leaves a part of a line. The next line, once there is room,
+// starts on a line of its own rather than running on from that part. A limit on the size of a file
+// cuts the write at a chosen byte.
+TEST_F(SharedLibrary, ALineAfterOneThatAFullDiskCutStartsOnALineOfItsOwn)
+{
+    const std::filesystem::path log = root_.Path() / "Tessacq.log";
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 1), TQ_NOT_SUPPORTED);
+    const auto fullAt = static_cast<rlim_t>(std::filesystem::file_size(log) + 30);
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit saved = limit;
+    const auto savedAction = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = fullAt;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 2), TQ_NOT_SUPPORTED);
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, savedAction);
+    EXPECT_THAT(errors, HasSubstr("cannot be written (File too large)"));
+    ASSERT_EQ(std::filesystem::file_size(log), fullAt) << "the limit cut the line";
+
+    EXPECT_EQ(TqSetParamNmInt(TQ_CONFIGURATION, "BoardCount", 3), TQ_NOT_SUPPORTED);
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
+    std::istringstream lines(ReadFile(log));
+    std::vector<std::string> written;
+    for (std::string line; std::getline(lines, line);)
+        written.push_back(line);
+    ASSERT_GE(written.size(), 4u);
+    const auto last = written.end() - 4;
+    EXPECT_THAT(last[0], HasSubstr("to 1: Operation not supported (-7)"));
+    EXPECT_THAT(last[1], Not(HasSubstr("(-7)"))) << "the part of the line that was cut";
+    // The cut line is kept, and comes again whole.
+    const std::string stamp = "[-0-9]+ [:0-9]+ \\[[0-9]+\\] set BoardCount of 0x20000000 ";
+    EXPECT_THAT(last[2], ::testing::MatchesRegex(stamp + "to 2: .*"));
+    EXPECT_THAT(last[3], ::testing::MatchesRegex(stamp + "to 3: .*"));
+}
+
+// Waiting mends none of these, and anyone may plant a link in a shared temporary folder: the open fails
+// at once, and says which file and why.
+TEST_F(SharedLibrary, AKeyFileOfTheCommonMemoryThatCannotBeUsedFailsTheOpenAtOnceAndSaysWhy)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = root_.Path() / "tmp";
+    const fs::path segment = folder / "shmTESSACQ_COMMON_MEMORY";
+    const fs::path mutex = folder / "semTESSACQ_COMMON_MEMORY_MUTEX";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string logged;
+    } cases[] = {
+        {"a link", [&] { fs::create_symlink("/etc/passwd", segment); },
+         "the key file " + segment.string() + " is a link to /etc/passwd"},
+        {"no folder", [&] { fs::remove_all(folder); },
+         "the key file " + mutex.string() + " cannot be made in its folder (No such file or directory)"},
+        {"a folder closed to the user",
+         [&] { fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec); },
+         "the key file " + mutex.string() + " cannot be made in its folder (Permission denied)"},
+    };
+    for (const auto& [what, make, logged] : cases) {
+        make();
+        ::testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        TqStatus opened = TQ_OK;
+        {
+            const WithoutPermissionOverride asAUser;
+            opened = TqOpenDriver(nullptr);
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opened, TQ_SERVICE_ERROR) << what;
+        EXPECT_LT(took, std::chrono::seconds(2)) << what;
+        EXPECT_THAT(errors, HasSubstr("libTessacq: the common memory cannot be used: " + logged +
+                                      ": Tessacq service error (-25)\n"))
+            << what;
+
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove(segment);
+    }
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK) << "once it is mended";
+    EXPECT_EQ(TqCloseDriver(), TQ_OK);
 }
 
 TEST_F(SharedLibrary, BuildsPathsFromTheConfigurationFile)

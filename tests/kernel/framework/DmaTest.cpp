@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include <sys/mman.h>
+
 namespace {
 
 using Protocol::CommandWord;
@@ -154,6 +156,12 @@ TEST(Dma, LeavesNoHalfBuiltBufferBehind)
     EXPECT_EQ(bench.client.Request(IOCTL_TQ_ALLOCATE_KERNEL_BUFFER, uint64_t{1}, Bytes(15)), -22);
     EXPECT_EQ(bench.client.Request(IOCTL_TQ_LOCK_USER_BUFFER, Protocol::LockBufferRequest{16, 100}, Bytes(4)),
               -1);
+    // Pages that the board could not write into.
+    void* readOnly = mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(readOnly, MAP_FAILED);
+    const Protocol::LockBufferRequest readOnlyRange{reinterpret_cast<uintptr_t>(readOnly) + 100, 5000};
+    EXPECT_EQ(bench.client.Request(IOCTL_TQ_LOCK_USER_BUFFER, readOnlyRange, Bytes(4)), -1);
+    munmap(readOnly, 8192);
     EXPECT_THAT(bench.machine.KernelLog(), HasSubstr("CDmaBuffer::Lock: Cannot lock buffer\n"));
     EXPECT_EQ(bench.machine.Resources().Outstanding(), idle);
 }

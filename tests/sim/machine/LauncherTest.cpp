@@ -1,4 +1,5 @@
 #include "protocol/IpcKey.h"
+#include "protocol/MarkedFolder.h"
 #include "sim/boards/BoardTable.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
@@ -13,8 +14,11 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -36,6 +40,37 @@ bool HasEnded(pid_t process)
     return !(status >> id >> name >> state) || state == "Z";
 }
 
+/// Writes a line to the pipe `fifo`, once a reader has opened it.
+bool Tell(const fs::path& fifo)
+{
+    int end = -1;
+    if (!Testing::WaitUntil([&] { return (end = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+        return false;
+    const bool isWritten = write(end, "\n", 1) == 1;
+    close(end);
+    return isWritten;
+}
+
+/// Runs the launcher with `arguments` from a System V namespace of its own. Answers its exit status.
+int LauncherApart(const std::vector<std::string>& arguments)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (Testing::TryToEnterPrivateIpcNamespace())
+            _exit(125);
+        std::vector<std::string> command = Launcher(arguments);
+        std::vector<char*> argv;
+        for (std::string& argument : command)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
 {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
@@ -43,12 +78,19 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
         {{}, "no program"},
         {{"--root"}, "--root needs a value"},
         {{"--fast", "true"}, "unknown option '--fast'"},
+        // What a terminal would act on is shown as the driver shows it.
+        {{"--boards", "no\x1B]2;x\a\nsuch", "true"}, "unknown board 'no\\x1B]2;x\\x07\\x0Asuch'"},
+        {{"--fa\x9B"
+          "2Jst",
+          "true"},
+         "unknown option '--fa\\x9B2Jst'"},
     };
     for (const auto& [arguments, complaint] : cases) {
         const auto result = Testing::RunProgram(Launcher(arguments));
         EXPECT_EQ(result.status, 2);
         EXPECT_THAT(result.errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1);
+        EXPECT_EQ(result.errors.find_first_of("\x1B\a\x9B"), std::string::npos) << result.errors;
     }
 }
 
@@ -64,7 +106,11 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
                                 ": No such file or directory (it is a link to " +
                                 (root / "gone/tessacq.conf").string() + ")\n"},
         {root / "file", "Not a directory"},
+        {root / "dang\x1B[2Jling", "cannot write " + (root / "dang\\x1B[2Jling/etc/tessacq.conf").string() +
+                                       ": No such file or directory (it is a link to "},
     };
+    fs::create_directories(root / "dang\x1B[2Jling/etc");
+    fs::create_symlink(root / "gone/tessacq.conf", root / "dang\x1B[2Jling/etc/tessacq.conf");
     for (const auto& [machine, complaint] : cases) {
         const auto result = Testing::RunProgram(Launcher({"--boards=", "--root", machine, "true"}));
         EXPECT_EQ(result.status, 125) << machine;
@@ -72,7 +118,67 @@ TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
         EXPECT_THAT(result.errors, HasSubstr(complaint)) << machine;
         EXPECT_THAT(result.errors, testing::Not(HasSubstr("--help"))) << machine;
         EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << machine;
+        EXPECT_EQ(result.errors.find('\x1B'), std::string::npos) << result.errors;
     }
+}
+
+// A line end in a path would end its value in the configuration file, and what follows would be read as
+// a key of its own.
+TEST(Launcher, RefusesARootThatItsConfigurationFileCannotHold)
+{
+    const Testing::TemporaryDirectory folder;
+    const fs::path given = folder / "inj\nCAMERAS=/elsewhere";
+    const fs::path temporary = folder / "tmp\rCAMERAS=x";
+    fs::create_directory(temporary);
+    std::vector<std::string> fromTemporary = Launcher({"--boards=", "true"});
+    fromTemporary.insert(fromTemporary.begin(), {"env", "TMPDIR=" + temporary.string()});
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {Launcher({"--boards=", "--root", given, "true"}),
+         "the root " + (folder / "inj\\x0ACAMERAS=/elsewhere").string() + " holds a line end"},
+        {fromTemporary, "the root " + (folder / "tmp\\x0DCAMERAS=x/tessacq-sim-").string()},
+    };
+    for (const auto& [command, complaint] : cases) {
+        const auto result = Testing::RunProgram(command);
+        EXPECT_EQ(result.status, 125) << complaint;
+        EXPECT_THAT(result.errors, HasSubstr(complaint));
+        EXPECT_EQ(std::ranges::count(result.errors, '\n'), 1) << result.errors;
+    }
+    EXPECT_FALSE(fs::exists(given)) << "nothing is made in a refused root";
+    EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A root that the launcher made goes at the end, with the log in which the driver says why a program
+// failed. So the launcher shows what the driver logged there. A given root stays, log and all.
+TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
+{
+    const Testing::TemporaryDirectory folder;
+    const std::string model =
+        Testing::ReadFile(Testing::BuildDirectory() / "share/tessacq/hard/PellianQuelt2Board.qpx");
+    Testing::WriteFile(folder / "PellianQuelt2Board.qpx", model.substr(0, 100));
+    const std::string grab = "cd " + folder.Path().string() + " && exec " +
+                             (Testing::BuildDirectory() / "bin/tessacq-grab").string() +
+                             " 0 VID1 PAL.cam 1 x.ppm";
+    const std::string why = "PellianQuelt2Board.qpx cannot be used: it ends within its symbol 0";
+
+    const auto made = Testing::RunProgram(Launcher({"--boards", "quelt2", "sh", "-c", grab}));
+    EXPECT_EQ(made.status, 1);
+    EXPECT_THAT(made.errors, HasSubstr("tessacq-grab: TqOpenDriver: status -4\n"));
+    EXPECT_THAT(made.errors, HasSubstr("tessacq-sim: the driver logged this in the machine's log, which goes "
+                                       "with its root:\n"));
+    EXPECT_THAT(made.errors, HasSubstr(why));
+    EXPECT_THAT(made.errors, HasSubstr("] TqOpenDriver: Internal Error (-4)\n"));
+
+    // Nor does a log in the root that is no file keep the launcher from its end.
+    Testing::ChildProcess fifo(
+        Launcher({"--boards=", "sh", "-c", "mkfifo \"$TESSACQ_ROOT/opt/tessacq/bin/Tessacq.log\""}));
+    EXPECT_EQ(fifo.WaitFor(), std::optional(0)) << fifo.Errors();
+
+    const fs::path root = folder / "root";
+    const auto given =
+        Testing::RunProgram(Launcher({"--boards", "quelt2", "--root", root, "sh", "-c", grab}));
+    EXPECT_EQ(given.status, 1);
+    EXPECT_THAT(given.errors, testing::Not(HasSubstr(why)));
+    EXPECT_THAT(Testing::ReadFile(root / "opt/tessacq/bin/Tessacq.log"), HasSubstr(why));
 }
 
 // As env and the shells do: 127 for a program that is not there, 126 for one that cannot run.
@@ -85,11 +191,15 @@ TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
         {"/no/such/program", 127, "No such file or directory"},
         {folder / "plain", 126, "Permission denied"},
         {folder.Path(), 126, "Permission denied"},
+        {"no\x1B[2Jsuch", 127, "No such file or directory"},
     };
     for (const auto& [program, status, reason] : cases) {
         const auto result = Testing::RunProgram(Launcher({"--boards=", program, "--help"}));
         EXPECT_EQ(result.status, status) << program;
-        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + program + "': " + reason + '\n');
+        std::string shown = program;
+        if (const size_t escape = shown.find('\x1B'); escape != std::string::npos)
+            shown.replace(escape, 1, "\\x1B");
+        EXPECT_EQ(result.errors, "tessacq-sim: cannot run '" + shown + "': " + reason + '\n');
     }
 }
 
@@ -150,14 +260,15 @@ TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)
 }
 
 // A test's handle on the launcher takes the program along when it goes, even one that does not end when
-// asked, so that no program outlives its test; and the launcher still removes the root that it made.
+// asked, so that no program outlives its test; and the launcher still removes the root that it made, as
+// the program, which it kills in the end, started nothing that would still hold the root.
 TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
 {
     pid_t program = -1;
     fs::path root;
     {
-        Testing::ChildProcess launcher(Launcher(
-            {"--boards=", "sh", "-c", "trap '' TERM; echo $$ $TESSACQ_ROOT; while :; do sleep 1; done"}));
+        Testing::ChildProcess launcher(
+            Launcher({"--boards=", "sh", "-c", "trap '' TERM; echo $$ $TESSACQ_ROOT; exec sleep 100"}));
         ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); }));
         std::istringstream output(launcher.Output());
         output >> program >> root;
@@ -172,7 +283,8 @@ TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
 // next run takes the root away with what it left, and leaves the root of a run that still lives.
 TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
 {
-    ASSERT_NO_THROW(Testing::EnterPrivateIpcNamespace());
+    if (const auto refusal = Testing::TryToEnterPrivateIpcNamespace())
+        GTEST_SKIP() << *refusal;
     // Its roots lie apart from those of runs outside the namespace, which would find no objects of theirs.
     const Testing::TemporaryDirectory temporary;
     const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
@@ -204,10 +316,12 @@ TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
     ASSERT_TRUE(Testing::WaitUntil([&] { return living.Output().ends_with('\n'); }));
     const fs::path livingRoot = living.Output().substr(0, living.Output().size() - 1);
     // Nor does a later run take a folder that it did not mark, or, as root, another user's root.
-    std::vector<fs::path> notItsOwn{temporary / "tessacq-sim-unmarked"};
+    // Each is named as a root of this namespace.
+    const std::string name = "tessacq-sim-" + Protocol::IpcNamespaceTag() + '-';
+    std::vector<fs::path> notItsOwn{temporary / (name + "unmarked")};
     fs::create_directory(notItsOwn.back());
     if (const passwd* nobody = getpwnam("nobody"); geteuid() == 0 && nobody) {
-        notItsOwn.push_back(temporary / "tessacq-sim-of-another-user");
+        notItsOwn.push_back(temporary / (name + "ofAnotherUser"));
         fs::create_directory(notItsOwn.back());
         fs::permissions(notItsOwn.back(), fs::perms::owner_all | fs::perms::sticky_bit);
         ASSERT_EQ(chown(notItsOwn.back().c_str(), nobody->pw_uid, -1), 0);
@@ -220,6 +334,82 @@ TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
     EXPECT_TRUE(fs::is_directory(livingRoot)) << livingRoot;
     for (const fs::path& folder : notItsOwn)
         EXPECT_TRUE(fs::is_directory(folder)) << folder;
+}
+
+// A launcher killed outright cannot clean up, and its program goes on. The root is the program's until
+// its last process ends: a later run leaves it, and takes it away once the program is gone.
+TEST(Launcher, LeavesToTheProgramOfAKilledLauncherItsRoot)
+{
+    const Testing::TemporaryDirectory temporary;
+    const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    const fs::path verdict = temporary / "verdict";
+    const char* script = R"(mkfifo "$TESSACQ_ROOT/go"; echo "$TESSACQ_ROOT"; read go < "$TESSACQ_ROOT/go"
+                            if test -f "$TESSACQ_ROOT/etc/tessacq.conf"; then echo kept; else echo lost; fi > "$0")";
+    Testing::ChildProcess launcher(Launcher({"--boards=", "sh", "-c", script, verdict}));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with('\n'); })) << launcher.Errors();
+    const fs::path root = launcher.Output().substr(0, launcher.Output().size() - 1);
+    launcher.Signal(SIGKILL);
+    ASSERT_EQ(launcher.Wait(), 128 + SIGKILL);
+    // The program is the group's last process; it goes with the test whatever happens.
+    const std::unique_ptr<void, std::function<void(void*)>> program(
+        &launcher, [group = launcher.Id()](void*) { kill(-group, SIGKILL); });
+
+    const auto later = Testing::RunProgram(Launcher({"--boards=", "true"}));
+    EXPECT_EQ(later.status, 0) << later.errors;
+    ASSERT_TRUE(Tell(root / "go"));
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return fs::exists(verdict) && Testing::ReadFile(verdict).ends_with('\n'); }));
+    EXPECT_EQ(Testing::ReadFile(verdict), "kept\n");
+    EXPECT_TRUE(Testing::WaitUntil([&] {
+        return Testing::RunProgram(Launcher({"--boards=", "true"})).status == 0 && !fs::exists(root);
+    })) << root;
+}
+
+// Runs in two System V namespaces may share a temporary folder. One leaves a client using its root's
+// common memory, and so its root, as a process that shares the root without being the program's own
+// would; a run from the other namespace cannot see those objects, and leaves the root alone.
+TEST(Launcher, LeavesTheRootsOfAnotherNamespace)
+{
+    if (const auto refusal = Testing::TryToEnterPrivateIpcNamespace())
+        GTEST_SKIP() << *refusal;
+    const Testing::TemporaryDirectory temporary;
+    const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
+    const std::string client = Testing::BuildDirectory() / "tests/bin/acquiring-client";
+    // The client lets go of the root's lock, if it is handed one, so that only its objects keep the root.
+    // Bash, unlike some shells, closes a descriptor above 9.
+    const char* script = R"sh(mkfifo "$TESSACQ_ROOT/go"
+                            for fd in /proc/$$/fd/*; do
+                                test "$(readlink "$fd")" = "$TESSACQ_ROOT" && lock=${fd##*/}
+                            done
+                            eval "\"\$0\" 0 VID4 PAL.cam open ${lock:+$lock<&-} &"
+                            echo "$! $TESSACQ_ROOT"; read go < "$TESSACQ_ROOT/go")sh";
+    Testing::ChildProcess launcher(Launcher({"--boards", "quelt2", "bash", "-c", script, client}));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with("open\n"); }))
+        << launcher.Errors();
+    std::istringstream output(launcher.Output());
+    pid_t clientId = -1;
+    fs::path root;
+    output >> clientId >> root;
+    const std::unique_ptr<void, std::function<void(void*)>> clientGoes(
+        &launcher, [clientId](void*) { kill(clientId, SIGKILL); });
+    ASSERT_TRUE(Tell(root / "go"));
+    EXPECT_EQ(launcher.Wait(), 0) << launcher.Errors();
+    const Testing::IpcObjects used = Testing::AllIpcObjects();
+    ASSERT_THAT(used.segments, testing::SizeIs(1));
+    const auto keyFiles = [&] { return std::distance(fs::directory_iterator(root / "tmp"), {}); };
+    const auto keyFilesBefore = keyFiles();
+
+    EXPECT_EQ(LauncherApart({"--boards=", "true"}), 0);
+    EXPECT_TRUE(fs::is_regular_file(root / "etc/tessacq.conf")) << root;
+    EXPECT_EQ(keyFiles(), keyFilesBefore);
+    EXPECT_EQ(Testing::Surviving(used).segments, used.segments);
+    EXPECT_EQ(Testing::Surviving(used).semaphoreSets, used.semaphoreSets);
+
+    ASSERT_EQ(kill(clientId, SIGKILL), 0);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return HasEnded(clientId); }));
+    EXPECT_TRUE(Testing::WaitUntil([&] {
+        return Testing::RunProgram(Launcher({"--boards=", "true"})).status == 0 && !fs::exists(root);
+    })) << root;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/imagpng.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -282,6 +283,49 @@ void GuiTest::SendInput(std::vector<std::string> arguments)
     arguments.insert(arguments.begin(), "xdotool");
     const ProgramResult result = RunProgram(arguments);
     EXPECT_EQ(result.status, 0) << result.errors;
+}
+
+size_t GuiTest::OpenPopups()
+{
+    size_t count = 0;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* each = windows; each; each = each->next)
+        count += gtk_window_get_window_type(GTK_WINDOW(each->data)) == GTK_WINDOW_POPUP &&
+                 gtk_widget_get_mapped(GTK_WIDGET(each->data));
+    g_list_free(windows);
+    return count;
+}
+
+void GuiTest::ChooseInList(wxWindow* control, std::vector<std::string> keys)
+{
+    // Keys typed before the list shows go to the control, or nowhere. The button is at the right end, and
+    // a click elsewhere may only put the cursor in the control's text.
+    const size_t before = OpenPopups();
+    const wxSize size = control->GetClientSize();
+    ClickAt(control, {size.x - size.y / 2, size.y / 2});
+    ASSERT_TRUE(PumpUntil([&] { return OpenPopups() > before; })) << "the list did not open";
+    keys.insert(keys.begin(), "key");
+    SendInput(keys);
+    ASSERT_TRUE(PumpUntil([&] { return OpenPopups() <= before; })) << "the list did not close";
+}
+
+void GuiTest::Focus(wxTopLevelWindow* window)
+{
+    window->Raise();
+    EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
+        << window->GetTitle() << " never took the focus";
+}
+
+void GuiTest::ChooseFromMenu(wxFrame* frame, size_t index, const std::string& mnemonic,
+                             std::vector<std::string> keys)
+{
+    Focus(frame);
+    GtkWidget* menu = frame->GetMenuBar()->GetMenu(index)->m_menu;
+    SendInput({"key", mnemonic});
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
+    keys.insert(keys.begin(), "key");
+    SendInput(keys);
+    ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
 }
 
 wxImage GuiTest::Capture(wxWindow* window)

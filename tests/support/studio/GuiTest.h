@@ -82,6 +82,17 @@ protected:
     static void ClickAt(wxWindow* window, const wxPoint& clientPoint);
     /// Runs xdotool, as in {"type", "1.5"} or {"key", "Return"}.
     static void SendInput(std::vector<std::string> arguments);
+    /// The menus and lists that have popped up and show now, each a window of its own.
+    static size_t OpenPopups();
+    /// Opens the list of a choice control with a click on its button, waits until it shows, then types
+    /// `keys` into it and waits until they have closed it.
+    static void ChooseInList(wxWindow* control, std::vector<std::string> keys);
+    /// Has the window manager give `window` the focus, and waits until it has.
+    static void Focus(wxTopLevelWindow* window);
+    /// Opens the menu of `frame`'s menu bar at `index` by its mnemonic, types `keys` into it once it is
+    /// there, and waits until they have closed it.
+    static void ChooseFromMenu(wxFrame* frame, size_t index, const std::string& mnemonic,
+                               std::vector<std::string> keys);
 
     /// What the screen shows now of the window's client area.
     static wxImage Capture(wxWindow* window);

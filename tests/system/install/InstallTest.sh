@@ -265,6 +265,11 @@ entries_outside() {
     (cd "$folder" && find . -path "./$kept/*" -prune -o -print | sort)
 }
 
+# The command that the uninstall logged in LOG to remove the camera files as well.
+removal_command() {
+    sed -n 's/^uninstall: to remove them as well: //p' "$1"
+}
+
 # Uninstalling removes what installing put there, and the folders that it made once they are empty; it
 # keeps the camera files' state, a file that a user put under the prefix, and a folder that was there before.
 check_uninstall() {
@@ -289,6 +294,12 @@ check_uninstall() {
     [[ $(cat "$state/cameras/PAL.cam") == "updated by a user" ]] || fail "uninstalling changed a user's camera file"
     { grep -qF "kept $state" "$log" && grep -qF "rm -rf '$state'" "$log"; } ||
         fail "uninstalling does not say that it kept the camera files and how to remove them"
+    # The command that it gives takes the folders that the install made for them too.
+    bash -c "$(removal_command "$log")" || fail "the command that uninstalling gives to remove the camera files failed"
+    [[ $(entries_outside "$prefix" none) == $(printf '%s\n' . ./share ./share/applications ./share/tessacq \
+        ./share/tessacq/note.txt | sort) ]] ||
+        fail "the command that uninstalling gives left other than a user's file and a folder that was there before:" \
+            "$(entries_outside "$prefix" none | tr '\n' ' ')"
 
     PREFIX=$prefix "$source/scripts/install" --uninstall "$build" >"$log" ||
         { cat "$log"; fail "uninstalling again failed"; }
@@ -303,6 +314,9 @@ check_uninstall() {
     [[ $(entries_outside "$destdir" var/lib/tessacq) == $(printf '%s\n' . ./var ./var/lib ./var/lib/tessacq) ]] ||
         fail "uninstalling from /usr left more than /var/lib/tessacq:" \
             "$(entries_outside "$destdir" var/lib/tessacq | tr '\n' ' ')"
+    bash -c "$(removal_command "$log")" || fail "the command that uninstalling from /usr gives failed"
+    [[ $(entries_outside "$destdir" none) == . ]] ||
+        fail "the command that uninstalling from /usr gives left: $(entries_outside "$destdir" none | tr '\n' ' ')"
     DESTDIR=$destdir PREFIX=/usr "$source/scripts/install" "$build" >"$scratch/install.log" ||
         { cat "$scratch/install.log"; fail "installing under /usr into a DESTDIR again failed"; }
     rm "$destdir/usr/lib/tessacq/installed-folders"

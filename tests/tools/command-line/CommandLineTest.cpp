@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -246,6 +248,81 @@ TEST(CommandLine, TheModelCompilerEndedBySignalLeavesItsOutputsAsTheyWere)
     EXPECT_THAT(Changed(before, Contents(folder.Path())), IsEmpty());
 }
 
+// A termination that comes between the moves of the outputs into their places waits for the last of them.
+TEST(CommandLine, TheModelCompilerEndedBySignalWhileItsOutputsMoveLeavesThemAllNew)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    WriteFile(folder / "Out.qpx", "the model before");
+    WriteFile(folder / "Out.d", "the rule before");
+    const auto before = Contents(folder.Path());
+
+    // The address sanitizer would refuse a library loaded ahead of its own.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const ProgramResult result = RunProgram(
+        {"env", std::string("LD_PRELOAD=") + SIGNAL_AFTER_FIRST_RENAME,
+         "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+             ":verify_asan_link_order=0",
+         Program("tessacq-modelc"), "-d", folder / "Out.d", folder / "Small.qpm", folder / "Out.qpx"});
+    EXPECT_EQ(result.status, 128 + SIGTERM) << result.errors;
+    EXPECT_THAT(Changed(before, Contents(folder.Path())), testing::ElementsAre("Out.d", "Out.qpx"));
+}
+
+// A user's output in a folder that takes no new file from that user is written where it is; the model and
+// its rule are then whole once the run ends. A new output there is refused as before.
+TEST(CommandLine, TheModelCompilerWritesInPlaceWhereTheFolderRefusesANewFile)
+{
+    const TemporaryDirectory folder;
+    WriteFile(folder / "Small.qpm", kSmallModel);
+    ASSERT_EQ(RunProgram({Program("tessacq-modelc"), folder / "Small.qpm", folder / "Expected.qpx"}).status,
+              0);
+    const std::filesystem::path shut = folder / "shut";
+    std::filesystem::create_directory(shut);
+    WriteFile(shut / "Out.qpx", "the model before, longer than the model that takes its place");
+    WriteFile(shut / "Out.d", "the rule before");
+    std::filesystem::permissions(shut, std::filesystem::perms(0555));
+
+    const auto compile = [&](const std::string& output) {
+        // Root keeps no capability that passes over the folder's mode, as a user has none.
+        std::vector<std::string> command;
+        if (geteuid() == 0)
+            command = {"setpriv", "--bounding-set=-all", "--inh-caps=-all"};
+        command.insert(command.end(), {Program("tessacq-modelc"), "-d", shut / "Out.d", folder / "Small.qpm",
+                                       shut / output});
+        return RunProgram(command);
+    };
+    const ProgramResult result = compile("Out.qpx");
+    const ProgramResult refused = compile("New.qpx");
+    std::filesystem::permissions(shut, std::filesystem::perms(0755));
+
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const auto contents = Contents(shut);
+    EXPECT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents.at("Out.qpx"), Contents(folder.Path()).at("Expected.qpx"));
+    EXPECT_EQ(contents.at("Out.d"),
+              (shut / "Out.qpx").string() + ": " + (folder / "Small.qpm").string() + "\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors, (shut / "New.qpx").string() + ": cannot be written: Permission denied\n");
+}
+
+// The hidden temporary beside an output whose name takes all but a few of the bytes that a name may have.
+TEST(CommandLine, TheModelCompilerWritesAnOutputWhoseNameIsAsLongAsANameMayBe)
+{
+    for (const size_t nameBytes : {248u, 255u}) {
+        const TemporaryDirectory folder;
+        WriteFile(folder / "Small.qpm", kSmallModel);
+        const std::string model = std::string(nameBytes - 4, 'M') + ".qpx";
+        const std::string rule = std::string(nameBytes - 2, 'R') + ".d";
+        WriteFile(folder / model, "the model before");
+        const ProgramResult result = RunProgram(
+            {Program("tessacq-modelc"), "-d", folder / rule, folder / "Small.qpm", folder / model});
+        EXPECT_EQ(result.status, 0) << nameBytes << result.errors;
+        const auto contents = Contents(folder.Path());
+        EXPECT_EQ(contents.size(), 3u) << nameBytes;
+        EXPECT_NE(contents.at(model), "the model before") << nameBytes;
+    }
+}
+
 TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
 {
     const TemporaryDirectory folder;
@@ -272,6 +349,90 @@ TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
     EXPECT_EQ(contents.at("Link.qpx"), "link to Target.qpx");
     // Nothing is left beside them.
     EXPECT_EQ(contents.size(), 6u);
+}
+
+/// Whether the first target of the rule is up to date, as make answers by its status: 0 when it is, 1 when
+/// a source is newer or missing, 2 when make cannot read the rule. `recipe` gives every target a recipe,
+/// without which make counts a target as up to date whatever its sources.
+int MakeQuestion(const std::filesystem::path& rule, const std::filesystem::path& recipe)
+{
+    return RunProgram({"make", "-q", "-r", "-f", rule, "-f", recipe}).status;
+}
+
+TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
+{
+    const TemporaryDirectory folder;
+    const std::string rule = folder / "Rule.d";
+    const std::string recipe = folder / "Recipe.mk";
+    WriteFile(recipe, "%:: ; @:\n");
+    const struct {
+        const char* folder;
+        const char* output;
+    } cases[] = {
+        {"a b", "Model.qpx"},   {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
+        {"a$(b)", "Model.qpx"}, {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
+        {"a\\:b", "M b.qpx"},   {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},
+    };
+    for (const auto& [name, output] : cases) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path sub = folder / name;
+        std::filesystem::create_directory(sub);
+        WriteFile(sub / "Model.qpm", "channel model;\ninclude \"Part.qpi\";\n");
+        WriteFile(sub / "Part.qpi", "integer A;\n");
+        const ProgramResult result =
+            RunProgram({Program("tessacq-modelc"), "-d", rule, sub / "Model.qpm", sub / output});
+        ASSERT_EQ(result.status, 0) << result.errors;
+        // Each source, once it is newer than the model, has make build the model again.
+        const auto built = std::filesystem::last_write_time(sub / output);
+        const auto before = built - std::chrono::hours(2);
+        std::filesystem::last_write_time(sub / output, built - std::chrono::hours(1));
+        for (const char* source : {"Model.qpm", "Part.qpi"})
+            std::filesystem::last_write_time(sub / source, before);
+        EXPECT_EQ(MakeQuestion(rule, recipe), 0);
+        for (const char* source : {"Model.qpm", "Part.qpi"}) {
+            std::filesystem::last_write_time(sub / source, built);
+            EXPECT_EQ(MakeQuestion(rule, recipe), 1) << source;
+            std::filesystem::last_write_time(sub / source, before);
+        }
+    }
+}
+
+TEST(CommandLine, TheModelCompilerRefusesAPathThatMakeCannotName)
+{
+    const TemporaryDirectory folder;
+    const std::string rule = folder / "Rule.d";
+    const struct {
+        const char* folder;
+        const char* source;
+        const char* output;
+        const char* what;
+        bool inSource; ///< rather than in the output, which is named first
+    } cases[] = {
+        {"a\nb", "Model.qpm", "Model.qpx", "a newline", false},
+        {"a;b", "Model.qpm", "Model.qpx", "\";\"", false},
+        {"a=b", "Model.qpm", "Model.qpx", "\"=\"", false},
+        {"a", "Model|.qpm", "Model.qpx", "\"|\"", true},
+        {"a", "Model.qpm", "Model%.qpx", "\"%\"", false},
+        {"a", "Model\\", "Model.qpx", "a backslash at its end", true},
+    };
+    for (const auto& [name, source, output, what, inSource] : cases) {
+        const std::filesystem::path sub = folder / name;
+        std::filesystem::create_directories(sub);
+        WriteFile(sub / source, kSmallModel);
+        const auto before = Contents(sub);
+        const ProgramResult result =
+            RunProgram({Program("tessacq-modelc"), "-d", rule, sub / source, sub / output});
+        EXPECT_EQ(result.status, 1) << what;
+        const std::string named = inSource ? sub / source : sub / output;
+        std::string shown;
+        for (const char byte : named)
+            shown += byte == '\n' ? std::string("\\n") : std::string(1, byte);
+        EXPECT_EQ(result.errors, rule + ": cannot be written: make cannot name a file whose path holds " +
+                                     what + ": " + shown + "\n");
+        EXPECT_THAT(Changed(before, Contents(sub)), IsEmpty()) << what;
+        EXPECT_FALSE(std::filesystem::exists(rule)) << what;
+        std::filesystem::remove(sub / source);
+    }
 }
 
 TEST(CommandLine, TheModelCompilerRefusesToWriteOverASource)

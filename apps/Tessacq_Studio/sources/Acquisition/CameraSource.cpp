@@ -97,6 +97,7 @@ void CameraSource::ResetValues()
     activityPending_ = false;
     ForgetCurrentSurface();
     currentColorFormat_.clear();
+    currentSize_ = {};
 }
 
 bool CameraSource::InitBoardTopology(CameraSourceCreationInfo& info)
@@ -131,7 +132,21 @@ bool CameraSource::CreateCluster()
 bool CameraSource::InitIdentity(const CameraSourceCreationInfo& info)
 {
     name_ = info.name_.empty() ? CreateSourceName(true) : info.name_;
+    namedConnector_ = ValueOr(std::string(), [this] { return channel_.Get<std::string>(TQ_Connector); });
     return RunCreationStep([this] { channel_.GetParam(TQ_BoardIdentifier, boardIdentifier_); });
+}
+
+bool CameraSource::FollowConnector()
+{
+    const std::string connector =
+        ValueOr(namedConnector_, [this] { return channel_.Get<std::string>(TQ_Connector); });
+    if (connector == namedConnector_)
+        return false;
+    const std::string ending = " (" + std::exchange(namedConnector_, connector) + ")";
+    if (!name_.ends_with(ending))
+        return false;
+    name_.replace(name_.size() - ending.size(), ending.size(), " (" + connector + ")");
+    return true;
 }
 
 std::string CameraSource::CreateSourceName(bool withConnector) const
@@ -179,7 +194,7 @@ bool CameraSource::Start()
             FreeCurrentSurface();
             ActivateChannel();
         } else {
-            SetErrorText("Error: cannot put source in READY state.");
+            SetErrorText("Error: cannot put source in READY state." + HeldGrabberText());
             status_ = SourceStatus::GrabberUnavailable;
         }
         NotifyObservers();
@@ -190,6 +205,15 @@ bool CameraSource::Start()
         FreeChannel();
     }
     return completed && startable;
+}
+
+/// Names the connector whose grabber another channel holds, or nothing when the channel cannot say.
+std::string CameraSource::HeldGrabberText() const
+{
+    const std::string connector =
+        ValueOr(std::string(), [&] { return channel_.Get<std::string>(TQ_Connector); });
+    return connector.empty() ? std::string()
+                             : " The grabber of connector " + connector + " is held by another channel.";
 }
 
 /// False when the channel cannot get its grabber.

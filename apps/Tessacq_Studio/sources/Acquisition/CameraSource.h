@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Zendrel::Tessacq {
@@ -51,7 +52,11 @@ public:
 
     /// "<camera file> on <board> (<connector>)".
     std::string CreateSourceName(bool withConnector) const;
-    /// Also lets go of the current surface when the colour format has changed or a read fails.
+    /// After a change of the channel's connector, a name that ends with the old one in brackets ends
+    /// with the new one. True when the name changed. A name without that ending stays as it is.
+    bool FollowConnector();
+    /// Also lets go of the current surface when the colour format or the size has changed, so that an idle
+    /// source shows no picture of another size, or when a read fails.
     SurfaceInfo RetrieveSurfaceInfo();
     /// The local time of the current image, fit for a file name or as on a clock.
     std::string GetTimeStamp(bool forFileName) const;
@@ -78,6 +83,8 @@ public:
     ObjectHandler currentSurface_;
     std::string boardIdentifier_;
     std::string name_;
+    /// The connector that the name ends with, in brackets.
+    std::string namedConnector_;
 
 protected:
     // The three handlers run on the callback thread, inside the critical section.
@@ -123,6 +130,7 @@ private:
     bool InitIdentity(const CameraSourceCreationInfo& info);
 
     bool MakeChannelStartable();
+    std::string HeldGrabberText() const;
     void FreeChannel();
     void HandleEndOfActivity(Tessacq::SignalInfo& info);
 
@@ -141,6 +149,8 @@ private:
     /// The last Clean found the source failed, so the next Init starts in that state.
     bool recreated_ = false;
     std::string currentColorFormat_;
+    /// The size of the images as last read, in pixels and lines.
+    std::pair<int, int> currentSize_;
     std::vector<Tessacq_Parameter> primarySettings_;
 };
 

@@ -64,8 +64,10 @@ SurfaceInfo CameraSource::RetrieveSurfaceInfo()
         ReadColorFormat(info);
         ReadGeometry(info);
     });
-    if (!complete)
+    const std::pair size(info.width_, info.height_);
+    if (!complete || size != currentSize_)
         FreeCurrentSurface();
+    currentSize_ = size;
     return info;
 }
 

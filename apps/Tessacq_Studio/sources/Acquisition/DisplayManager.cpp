@@ -253,6 +253,12 @@ bool DisplayManager::SaveCurrentImage(const std::string& fileName, DrawType::Typ
     return ValueOr(false, [&] { return SaveImage(RetrieveImage(drawType), fileName); });
 }
 
+int DisplayManager::GetImageType(DrawType::Type drawType) const
+{
+    const SectionLock lock(lock_);
+    return FindImage(drawType).GetType();
+}
+
 bool DisplayManager::SaveCurrentImages(const std::string& fileName, DisplayType::Type displayType)
 {
     const size_t dot = fileName.rfind('.');

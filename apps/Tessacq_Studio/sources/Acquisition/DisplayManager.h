@@ -46,6 +46,9 @@ public:
     bool IsAvailable(DisplayType::Type displayType) const;
 
     bool IsImageAvailable() const;
+    /// The Z_PIXEL_TYPE of the image that SaveCurrentImage writes for `drawType`. Throws without a format
+    /// or for a draw type that it does not show.
+    int GetImageType(DrawType::Type drawType) const;
     /// The colour image, else the luminance image; null without a format. Valid until Update answers true.
     ZGenericROI* GetFirstImage() const;
 

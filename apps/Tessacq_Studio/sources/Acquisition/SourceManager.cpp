@@ -115,6 +115,8 @@ void SourceManager::Clear()
 
 void SourceManager::Update(Broadcaster*)
 {
+    if (source_->FollowConnector() && sourceNode_)
+        sourceNode_->SetName(source_->name_);
     try {
         const SurfaceInfo info = source_->RetrieveSurfaceInfo();
         if (displayManager_->Update(info)) {

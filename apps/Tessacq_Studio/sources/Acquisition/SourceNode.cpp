@@ -3,6 +3,7 @@
 #include "Acquisition/ParameterChangeOrigin.h"
 #include "Acquisition/SourceDocument.h"
 #include "Tools/Text.h"
+#include "Tools/XMLText.h"
 
 #include <xercesc/dom/DOMException.hpp>
 
@@ -51,6 +52,12 @@ SourceNode::SourceNode(Element* parent, Element* source, SourceDocument* sourceD
 void SourceNode::SetStateToOpened()
 {
     source_->setAttribute(u"state", u"opened");
+}
+
+void SourceNode::SetName(const std::string& name)
+{
+    source_->setAttribute(u"name", Tools::ToXml(name).c_str());
+    sourceDocument_->SetModified();
 }
 
 void SourceNode::RemoveState()

@@ -27,6 +27,8 @@ public:
     Element* GetSourceElement() const { return source_; }
 
     void SetStateToOpened();
+    /// The name under which the source is listed.
+    void SetName(const std::string& name);
     void RemoveState();
 
     using Observer::Update;

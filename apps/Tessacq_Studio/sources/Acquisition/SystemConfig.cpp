@@ -104,6 +104,11 @@ std::string SystemConfig::GetCamFileBoardName(int boardIndex) const
     return boardConfigs_[boardIndex].camFileBoardName_;
 }
 
+void SystemConfig::RefreshBoardName(int driverIndex)
+{
+    boardHandlers_.at(driverIndex).GetParam(TQ_BoardName, boardConfigs_.at(driverIndex).boardName_);
+}
+
 int SystemConfig::GetDriverIndex(const wxString& boardIdentifier) const
 {
     for (const Tessacq_BoardConfig& board : boardConfigs_) {

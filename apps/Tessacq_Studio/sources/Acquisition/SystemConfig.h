@@ -20,7 +20,7 @@ struct CameraStandard {
     enum Type : int { PAL = 119, NTSC = 120 };
 };
 
-/// One installed board, as it was at start-up.
+/// One installed board, as it was at start-up; the name follows a rename.
 struct Tessacq_BoardConfig {
     /// Also derives `isVideoBoard_`.
     void SetBoardType(const std::string& boardType);
@@ -53,6 +53,8 @@ public:
     /// The n-th board of the last UpdateCompatibleBoards, or null past the end.
     const Tessacq_BoardConfig* GetCompatibleBoardConfig(unsigned n) const;
     std::string GetCamFileBoardName(int boardIndex) const;
+    /// Reads the name of the board again, after it was renamed, so that every list shows it.
+    void RefreshBoardName(int driverIndex);
     /// -1 when no board has exactly this identifier.
     int GetDriverIndex(const wxString& boardIdentifier) const;
 

@@ -76,11 +76,11 @@ TqStatus CChannelPellianTalvo::CreateSurfaceTransfer(const TransferDescription& 
                           : board.AddTransfer(description, surfaceIndex, transfer);
 }
 
-TqStatus CChannelPellianTalvo::StoreAnalogSettings(const AnalogValues& values)
+CChannelVideoBridge::AnalogTarget CChannelPellianTalvo::FindAnalogTarget()
 {
     constexpr AnalogParameters kBridge{TQ_BridgeGain, TQ_BridgeGainU, TQ_BridgeGainV, TQ_BridgeOffset};
     constexpr AnalogParameters kPreview{TQ_PreviewGain, TQ_PreviewGainU, TQ_PreviewGainV, TQ_PreviewOffset};
-    return SetOnBoard(IsBridgeMode() ? kBridge : kPreview, Wire::LaneOfGrabber(grabber_), values);
+    return {IsBridgeMode() ? kBridge : kPreview, {Wire::LaneOfGrabber(grabber_)}};
 }
 
 // ---- Starting the encoder ----

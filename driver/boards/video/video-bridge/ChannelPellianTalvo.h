@@ -17,7 +17,7 @@ private:
     TqStatus FillTransferDescriptor(TransferDescription& description) override;
     TqStatus CreateSurfaceTransfer(const TransferDescription& description, int surfaceIndex,
                                    uint32_t& transfer) override;
-    TqStatus StoreAnalogSettings(const AnalogValues& values) override;
+    AnalogTarget FindAnalogTarget() override;
     TqStatus Start() override;
     void EndAcquisition() override;
 

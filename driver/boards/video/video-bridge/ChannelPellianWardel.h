@@ -10,7 +10,7 @@ public:
 
 private:
     bool IsBoardAccepted() const override;
-    TqStatus StoreAnalogSettings(const AnalogValues& values) override;
+    AnalogTarget FindAnalogTarget() override;
 };
 
 } // namespace Driver

@@ -1,6 +1,7 @@
 #include "boards/video/video-bridge/ChannelVideoBridge.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Driver {
 
@@ -31,7 +32,7 @@ TqStatus CChannelVideoBridge::BindParameters()
     TQ_TRY(BindFamilyParameters());
     sequenceLength_ = framesPerSequence_;
 
-    const CParameterBinder analog{[this](CParameter&, uint32_t) { return ApplyAnalogSettings(); }};
+    const CParameterBinder analog{[this](CParameter&, uint32_t) { return OnAnalogSettingSet(); }};
     for (const char* name : {"Gain", "Offset", "ColorGain", "ColorGainTrimU", "ColorGainTrimV"})
         Bind(FindModelParam(name, SymbolType::Integer), analog);
     return TQ_OK;
@@ -203,29 +204,56 @@ void CChannelVideoBridge::EndChannelActivity()
 
 // ---- The analog settings ----
 
-TqStatus CChannelVideoBridge::ApplyAnalogSettings()
+/// Settings that follow the input must not be overtaken between being read and being written back, so
+/// the board's state lock is held from the one to the other. It comes after the channel's lock, so it is
+/// given up before the channel's lock is taken again, which the order of the two guards keeps even when
+/// a step throws.
+TqStatus CChannelVideoBridge::ApplyAnalogSettings(ChannelLockUse use)
 {
     if (!isConnectorClaimed_)
         return TQ_OK;
-    // Settings that follow the input must not be overtaken between being read and being written back.
-    const std::lock_guard lock(Board().StateLock());
+    std::optional<CParameterLock::Released> channelLeft;
+    std::unique_lock state(Board().StateLock());
+    AnalogValues values{};
+    TQ_TRY(ReadAnalogSettings(values));
+    const AnalogTarget target = FindAnalogTarget();
+    if (use == ChannelLockUse::LeftMeanwhile)
+        channelLeft.emplace(GetLock());
+    TQ_TRY(StoreAnalogSettings(target, values));
+    Board().PostGrabberEvent(grabber_);
+    state.unlock();
+    channelLeft.reset();
+    RefreshModelParameters();
+    return TQ_OK;
+}
+
+/// A change that a user makes while the channel runs. The board sends it to the decoder over its local
+/// bus, a few transactions for each of its parameters, and a change made again and again would keep the
+/// channel's lock, and so its frames, waiting for as long as it lasts. So the change leaves that lock
+/// while the board takes it, unless it is a part of a larger change that must stay whole.
+TqStatus CChannelVideoBridge::OnAnalogSettingSet()
+{
+    const bool isOutermost = GetLock().SetDepth() == 1;
+    return ApplyAnalogSettings(isOutermost ? ChannelLockUse::LeftMeanwhile : ChannelLockUse::Kept);
+}
+
+TqStatus CChannelVideoBridge::ReadAnalogSettings(AnalogValues& values)
+{
     int32_t gain = 0, colorGain = 0, trimU = 0, trimV = 0, offset = 0;
     TQ_TRY(ReadModelInteger("Gain", gain));
     TQ_TRY(ReadModelInteger("ColorGain", colorGain));
     TQ_TRY(ReadModelInteger("ColorGainTrimU", trimU));
     TQ_TRY(ReadModelInteger("ColorGainTrimV", trimV));
     TQ_TRY(ReadModelInteger("Offset", offset));
-    TQ_TRY(StoreAnalogSettings({gain, colorGain + trimU, colorGain + trimV, offset}));
-    RefreshModelParameters();
-    Board().PostGrabberEvent(grabber_);
+    values = {gain, colorGain + trimU, colorGain + trimV, offset};
     return TQ_OK;
 }
 
-TqStatus CChannelVideoBridge::SetOnBoard(const AnalogParameters& parameters, uint32_t element,
-                                         const AnalogValues& values)
+TqStatus CChannelVideoBridge::StoreAnalogSettings(const AnalogTarget& target, const AnalogValues& values)
 {
-    for (size_t i = 0; i < parameters.size(); ++i)
-        TQ_TRY(Board().SetParamByIndex(Board().FindParamById(parameters[i]), values[i], element));
+    for (const uint32_t element : target.elements)
+        for (size_t i = 0; i < target.parameters.size(); ++i)
+            TQ_TRY(Board().SetParamByIndex(Board().FindParamById(target.parameters[i]), values[i], element));
     return TQ_OK;
 }
 

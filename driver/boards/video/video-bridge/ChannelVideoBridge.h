@@ -31,9 +31,14 @@ protected:
     TqStatus RequestStop() override { return Board().HaltGrabber(grabber_); }
 
     virtual TqStatus FillTransferDescriptor(TransferDescription& description);
-    /// Hands the values to the board for the grabber that the channel holds.
-    virtual TqStatus StoreAnalogSettings(const AnalogValues& values) = 0;
-    TqStatus SetOnBoard(const AnalogParameters& parameters, uint32_t element, const AnalogValues& values);
+    /// Where the board keeps the analog settings of the grabber that the channel holds: which parameters,
+    /// and which of their elements take the values.
+    struct AnalogTarget {
+        AnalogParameters parameters;
+        std::vector<uint32_t> elements;
+    };
+    /// Call with the channel's lock and the board's state lock held.
+    virtual AnalogTarget FindAnalogTarget() = 0;
     /// Brings the activity to its end after a failure.
     virtual void EndAcquisition();
 
@@ -57,7 +62,12 @@ private:
     int ConfigureConnector(int32_t connector) override;
     TqStatus UpdateCodeSignatures(const CQPXSet& set);
     TqStatus CheckCodeSet(const CQPXSet& set) const;
-    TqStatus ApplyAnalogSettings();
+    /// Whether a change of an analog setting may leave the channel's lock while the board takes it.
+    enum class ChannelLockUse { Kept, LeftMeanwhile };
+    TqStatus ApplyAnalogSettings(ChannelLockUse use = ChannelLockUse::Kept);
+    TqStatus OnAnalogSettingSet();
+    TqStatus ReadAnalogSettings(AnalogValues& values);
+    TqStatus StoreAnalogSettings(const AnalogTarget& target, const AnalogValues& values);
     /// TQ_TIMEOUT, which the base takes for "stay IDLE", when there was a grabber to release.
     TqStatus ReleaseBoardResources(bool mayWait) override;
     void EndChannelActivity() override;

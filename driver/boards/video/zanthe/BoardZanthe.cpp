@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace Driver {
 
 using namespace Protocol;
@@ -56,10 +58,41 @@ int GrabberInTheWay(int32_t next)
 
 } // namespace
 
-/// Which process holds a grabber through the board model, and for which connector. The model knows only
-/// the connector, so without this a holder that died would keep the grabber until the block goes.
+/// Which processes hold a grabber through the board model, and for which connector. The model knows only
+/// the connector: the processes whose channels share it are kept here, so that the grabber goes back to
+/// the model only with the last of them, and a holder that died does not keep it until the block goes.
 struct CBoardZanthe::GrabberHolder {
-    SharedOwner process;
+    static constexpr size_t kMostProcesses = 16;
+
+    bool IsHeld() const
+    {
+        return std::ranges::any_of(processes, [](const SharedOwner& owner) { return owner.IsOwned(); });
+    }
+    bool IsHeldByThisProcess() const
+    {
+        const int32_t self = getpid();
+        return std::ranges::any_of(processes,
+                                   [&](const SharedOwner& owner) { return owner.processId == self; });
+    }
+    /// Takes a free place for this process; null when every place is taken.
+    SharedOwner* TakePlace()
+    {
+        const auto place =
+            std::ranges::find_if(processes, [](SharedOwner& owner) { return owner.Acquire(); });
+        return place != processes.end() ? &*place : nullptr;
+    }
+    void GiveUpPlace()
+    {
+        for (SharedOwner& owner : processes)
+            owner.Release();
+    }
+    void ForgetTheDead()
+    {
+        for (SharedOwner& owner : processes)
+            owner.PurgeIfOwnerDead();
+    }
+
+    std::array<SharedOwner, kMostProcesses> processes;
     int32_t connector;
 };
 
@@ -199,6 +232,13 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
     const std::lock_guard lock(GetLock());
     if (!ReleaseGrabbersOfTheDead())
         return kConnectorFailure;
+    GrabberHolder* holder = HolderOf(connector);
+    // The grabber of this process can serve only one of its channels, whatever the connector: the model
+    // would let a second one on the same connector in, and its start would take the grabber from the first.
+    if (holder && holder->IsHeldByThisProcess()) {
+        const int grabber = ConfigureConnector(connector);
+        return PostSequenceEndEvent(1u << grabber) == TQ_OK ? kConnectorBusy : kConnectorFailure;
+    }
     for (const ConnectorSetting& setting : settings) {
         if (setting.index < 0)
             break;
@@ -206,13 +246,15 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
             return kConnectorFailure;
     }
     // Recorded before the model is asked: this process may die between the two steps.
-    GrabberHolder* holder = HolderOf(connector);
-    const bool isNewHolder = holder && !holder->process.IsOwned() && holder->process.Acquire();
-    if (isNewHolder)
+    const bool wasHeld = holder && holder->IsHeld();
+    SharedOwner* place = holder ? holder->TakePlace() : nullptr;
+    if (holder && !place)
+        return kConnectorBusy;
+    if (holder && !wasHeld)
         holder->connector = connector;
     const int answer = RequestGrabbers(connector, request->acquire, true);
-    if (answer < 0 && isNewHolder)
-        holder->process.Release();
+    if (answer < 0 && place)
+        place->Release();
     return answer;
 }
 
@@ -222,10 +264,19 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
     if (!request)
         return kConnectorFailure;
     const std::lock_guard lock(GetLock());
-    const int answer = RequestGrabbers(connector, request->release, false);
     GrabberHolder* holder = HolderOf(connector);
-    if (answer == 0 && holder && holder->connector == connector)
-        holder->process.Release();
+    const bool isSharer = holder && holder->connector == connector && holder->IsHeldByThisProcess();
+    if (isSharer) {
+        holder->ForgetTheDead();
+        holder->GiveUpPlace();
+        // The others go on acquiring on it: the model keeps it for them.
+        if (holder->IsHeld())
+            return 0;
+    }
+    const int answer = RequestGrabbers(connector, request->release, false);
+    // A release that the model did not take leaves this process holding the grabber.
+    if (answer != 0 && isSharer)
+        holder->TakePlace();
     return answer;
 }
 
@@ -238,11 +289,11 @@ CBoardZanthe::GrabberHolder* CBoardZanthe::HolderOf(int32_t connector)
 bool CBoardZanthe::ReleaseGrabbersOfTheDead()
 {
     for (GrabberHolder& holder : FamilyState().grabberHolders) {
-        if (!holder.process.IsOwned())
+        if (!holder.IsHeld())
             continue;
-        holder.process.PurgeIfOwnerDead();
+        holder.ForgetTheDead();
         const GrabberRequest* request = FindRequest(holder.connector);
-        if (holder.process.IsOwned() || !request)
+        if (holder.IsHeld() || !request)
             continue;
         // The model gives the grabber back only to a release for the connector that holds it.
         if (SetParamByIndex(configGrabberIndex_, request->release) != TQ_OK)

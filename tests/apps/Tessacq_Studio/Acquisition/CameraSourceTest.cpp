@@ -155,7 +155,9 @@ TEST_F(CameraSourceTest, StartNeedsTheGrabber)
     Poke(TQ_ChannelState, TQ_ChannelState_ORPHAN);
     driver_->OnSet(TQ_ChannelState, [this](TqHandle) { Poke(TQ_ChannelState, TQ_ChannelState_ORPHAN); });
     EXPECT_FALSE(source.SetActive());
-    EXPECT_EQ(source.GetErrorText(), "Error: cannot put source in READY state.");
+    EXPECT_EQ(
+        source.GetErrorText(),
+        "Error: cannot put source in READY state. The grabber of connector VID1 is held by another channel.");
     EXPECT_EQ(source.GetStatusText(false), "Grabber resources unavailable");
     EXPECT_EQ(listener.count, 1);
 

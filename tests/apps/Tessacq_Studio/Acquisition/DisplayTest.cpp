@@ -2,6 +2,7 @@
 #include "Bench.h"
 
 #include "Acquisition/DisplayManager.h"
+#include "Acquisition/ImageFileFormats.h"
 #include "Acquisition/SurfaceTranslation.h"
 #include "support/studio/StudioTest.h"
 
@@ -350,6 +351,35 @@ TEST_F(DisplayTest, SaveTellsWhenNothingWasWritten)
     EXPECT_FALSE(display_.SaveCurrentImage(File("x.tif"), DrawType::Color));
     EXPECT_THAT(SavedFiles(), IsEmpty());
     EXPECT_TRUE(display_.SaveCurrentImage(File("x.tif"), DrawType::Luminance));
+}
+
+// What the save dialog offers and refuses must be what the image library writes.
+TEST_F(DisplayTest, EachFileFormatHoldsTheImagesThatTheLibraryWritesInIt)
+{
+    std::set<int> pixelTypes;
+    for (const Format& format : AllFormats()) {
+        SCOPED_TRACE(format.name);
+        Show(format);
+        std::set<DrawType::Type> drawTypes;
+        for (const int displayType : format.displayTypes)
+            for (const DrawType::Type drawType :
+                 DisplayManager::GetDrawTypes(static_cast<DisplayType::Type>(displayType)))
+                drawTypes.insert(drawType);
+        for (const DrawType::Type drawType : drawTypes) {
+            const int pixelType = display_.GetImageType(drawType);
+            pixelTypes.insert(pixelType);
+            for (const ImageFileFormat& file : ImageFileFormats()) {
+                const std::string name = File(std::string("x.") + file.extension);
+                EXPECT_EQ(display_.SaveCurrentImage(name, drawType), file.CanHold(pixelType))
+                    << DrawType::GetText(drawType) << " as " << file.name;
+                std::filesystem::remove(name);
+            }
+        }
+    }
+    EXPECT_EQ(pixelTypes.size(), 6u) << "a pixel type of the studio's images is not tried";
+    EXPECT_EQ(FormatOfFile("/a.b/x.TIF"), &ImageFileFormats()[2]);
+    EXPECT_EQ(FormatOfFile("/a.tif/x"), nullptr);
+    EXPECT_EQ(FormatOfFile("x.png"), nullptr);
 }
 
 TEST_F(DisplayTest, UnknownFormatChangesNothing)

@@ -1,7 +1,6 @@
 // The shell over the real driver on simulated boards, driven through the X server as a user drives it.
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/SourceManager.h"
-#include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/BoardSelectionPage.h"
 #include "Acquisition/Widgets/ChannelCreationWZ.h"
 #include "Acquisition/Widgets/ControlPanelDialog.h"
@@ -13,105 +12,33 @@
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
-#include "Environment/Configuration.h"
-#include "Environment/UserSettingsFile.h"
-#include "Tools/GlobalOptions.h"
 #include "WidgetsBase/wcuListView.h"
 #include "sim/bus/Board.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
-#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
+#include "support/studio/ShellTest.h"
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
 
-#include <wx/statusbr.h>
 #include <cstring>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
 
-using Acquisition::SystemConfig;
 using Acquisition::Widgets::ChannelCreationWZ;
 using Acquisition::Widgets::ControlPanelDialog;
-using Environment::Configuration;
-using Environment::UserSettingsFile;
 
 /// The studio's main frame and documents over the real driver, on a Quelt 2 and a Wardel.
-class ShellOnMachineTest : public Testing::GuiTest {
+class ShellOnMachineTest : public Testing::ShellTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (const int error = Testing::StartAgainWithDriverSearchPath())
-            FAIL() << "cannot start again: " << std::strerror(error);
-    }
-
-    ShellOnMachineTest()
-    {
-        // The first start's question is a test of its own.
-        Configuration::SetValue("", "CamFileUpdateDate", "NoneInstalled", Configuration::User);
-        SystemConfig::GetInstance()->MakeConfig();
-    }
-    ~ShellOnMachineTest() override
-    {
-        UserSettingsFile::DeleteInstance();
-        SystemConfig::DeleteInstance();
-        Tools::GlobalOptions::Exiting = false;
-    }
-    /// The windows, their documents and their sources go before the driver.
-    void TearDown() override
-    {
-        if (MainFrame* frame = AppInitializer::GetMainFrame()) {
-            frame->Close(true);
-            EXPECT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
-        }
-        AppInitializer::DeleteDocManager();
-        UserSettingsFile::GetInstance()->Close();
-        GuiTest::TearDown();
-    }
-
-    /// The document manager, the main frame and the settings, as at start-up; the frame has the focus.
-    void StartShell()
-    {
-        AppInitializer::InitDocManager();
-        AppInitializer::InitMainFrame();
-        UserSettingsFile::GetInstance()->LoadUserSettings();
-        Focus(AppInitializer::GetMainFrame());
-    }
-
-    /// Has the window manager give `window` the focus, and waits until it has.
-    static void Focus(wxTopLevelWindow* window)
-    {
-        window->Raise();
-        EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
-            << window->GetTitle() << " never took the focus";
-    }
-
-    static std::vector<AnalysisDoc*> Documents()
-    {
-        std::vector<AnalysisDoc*> documents;
-        for (wxObject* each : AppInitializer::GetDocumentsList())
-            documents.push_back(dynamic_cast<AnalysisDoc*>(each));
-        return documents;
-    }
-
-    /// Opens the main frame's menu at `index` by its mnemonic, and types `keys` into it once it is there.
-    static void ChooseFromMenu(size_t index, const std::string& mnemonic, std::vector<std::string> keys)
-    {
-        MainFrame* frame = AppInitializer::GetMainFrame();
-        Focus(frame);
-        GtkWidget* menu = frame->GetMenuBar()->GetMenu(index)->m_menu;
-        SendInput({"key", mnemonic});
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
-        keys.insert(keys.begin(), "key");
-        SendInput(keys);
-        ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
-    }
+    ShellOnMachineTest() : ShellTest({"quelt2", "wardel"}) {}
 
     /// Types into the wizard: a standard camera in its first format, on the board at `board` of the list,
     /// and Finish.
@@ -191,9 +118,6 @@ protected:
         ADD_FAILURE() << "no text field for " << name;
         return {};
     }
-
-    Testing::SimulatedSystem machine_{{"quelt2", "wardel"}};
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
 
 TEST_F(ShellOnMachineTest, ThePropertiesDialogTurnsToTheSourceThatTheWizardMade)

@@ -2,6 +2,7 @@
 
 #include "Acquisition/SystemConfig.h"
 #include "Acquisition/Tessacq_ParameterFactory.h"
+#include "Acquisition/Widgets/InputOuputControlDLG.h"
 #include "Acquisition/Widgets/SingleGridControlsPanel.h"
 #include "Tools/Exception.h"
 #include "Tools/Text.h"
@@ -149,7 +150,10 @@ void BoardSetupDialog::OnEndLabelEdit(wxListEvent& event)
     }
     const int driverIndex = DriverIndexOf(event.GetIndex());
     try {
-        SystemConfig::GetInstance()->boardHandlers_.at(driverIndex).SetParam(TQ_NameBoard, name);
+        SystemConfig* config = SystemConfig::GetInstance();
+        config->boardHandlers_.at(driverIndex).SetParam(TQ_NameBoard, name);
+        config->RefreshBoardName(driverIndex);
+        InputOuputControlDLG::ShowBoardNames();
     } catch (const Zendrel::Exception& error) {
         WidgetsBase::ShowMessage(nullptr, Tools::ToWx(error.What()), kMessageStyle);
         event.Veto();

@@ -1,5 +1,6 @@
 #include "Acquisition/Widgets/CameraSelectionPage.h"
 
+#include "Acquisition/SystemConfig.h"
 #include "Acquisition/Widgets/CamFilesUpdateDialog.h"
 #include "Acquisition/Widgets/ChannelCreationWZ.h"
 #include "Environment/Configuration.h"
@@ -14,6 +15,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
@@ -59,6 +61,9 @@ void CameraSelectionPage::CreateControls()
     tree_ = new wxTreeCtrl(cameraBox_, kTreeId, wxDefaultPosition, wxSize(500, 250),
                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
     cameraSizer->Add(tree_, 1, wxEXPAND | wxALL, 5);
+    noCameraNote_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    top->Add(noCameraNote_, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    top->Hide(noCameraNote_);
 
     const wxBitmap& camera = Resources::IconCollection::RetrieveIcon("camera");
     auto* images = new wxImageList(camera.GetWidth(), camera.GetHeight(), true);
@@ -110,7 +115,22 @@ void CameraSelectionPage::UpdateControls()
         tree_->AppendItem(manufacturerItem, camera->GetModel(), kModelImage, -1,
                           new WidgetsBase::wcuTreeDataIndex(static_cast<int>(i)));
     }
+    ExplainEmptyTree();
     m_wizard->EnableForward(false);
+}
+
+void CameraSelectionPage::ExplainEmptyTree()
+{
+    const bool empty = m_wizard->GetCamera(0) == nullptr;
+    if (empty) {
+        SystemConfig* system = SystemConfig::GetInstance();
+        system->UpdateCompatibleBoards(m_wizard->m_sourceType);
+        noCameraNote_->SetLabel(system->GetCompatibleBoardConfig(0)
+                                    ? _("The camera folder holds no camera file for this kind of camera.")
+                                    : _("No installed board takes this kind of camera."));
+    }
+    GetSizer()->Show(noCameraNote_, empty);
+    Layout();
 }
 
 void CameraSelectionPage::OnWzpHelp(wxWizardEvent& event)

@@ -7,6 +7,7 @@
 
 class wxBitmapButton;
 class wxStaticBox;
+class wxStaticText;
 class wxTextCtrl;
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
@@ -31,6 +32,8 @@ public:
 
     wxTreeCtrl* GetTree() const { return tree_; }
     wxTextCtrl* GetFolderText() const { return folderText_; }
+    /// Shown while the tree is empty, and says why.
+    wxStaticText* GetNoCameraNote() const { return noCameraNote_; }
 
     /// The machine's camera folder; empty when it has none.
     wxString m_defaultCameraFolder;
@@ -38,6 +41,7 @@ public:
 private:
     void CreateControls();
     void InitDefaultCameraFolder();
+    void ExplainEmptyTree();
 
     void OnWzpHelp(wxWizardEvent& event);
     void OnTrCamera(wxTreeEvent& event);
@@ -50,6 +54,7 @@ private:
 
     wxStaticBox* cameraBox_ = nullptr;
     wxTreeCtrl* tree_ = nullptr;
+    wxStaticText* noCameraNote_ = nullptr;
     wxStaticBox* folderBox_ = nullptr;
     wxTextCtrl* folderText_ = nullptr;
     wxBitmapButton* browseButton_ = nullptr;

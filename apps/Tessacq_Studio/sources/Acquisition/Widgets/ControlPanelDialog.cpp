@@ -64,10 +64,10 @@ ControlPanelDialog::~ControlPanelDialog() = default;
 void ControlPanelDialog::Update(SourceManager* manager)
 {
     Freeze();
-    sourceManager_ = manager;
     Reset();
+    sourceManager_ = manager;
     if (sourceManager_) {
-        SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
+        ShowSourceName();
         UpdateAnalysisItems();
         CreateMainPanel();
     }
@@ -79,6 +79,13 @@ void ControlPanelDialog::Reset()
     categoryList_->DeleteAllItems();
     SetTitle(kTitle);
     RemoveMainPanel();
+    sourceManager_ = nullptr;
+}
+
+void ControlPanelDialog::ShowSourceName()
+{
+    if (sourceManager_)
+        SetTitle(wxString(kTitle) + " - [" + Tools::ToWx(sourceManager_->GetName()) + "]");
 }
 
 void ControlPanelDialog::UpdateAnalysisItems()

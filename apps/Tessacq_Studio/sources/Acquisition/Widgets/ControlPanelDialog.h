@@ -40,10 +40,12 @@ public:
     using ControlPanelDialogBase::Update;
     /// Shows the pages of `manager`, which must outlive its use here; null leaves the dialog empty.
     void Update(SourceManager* manager);
-    /// No page, no entry, the bare title.
+    /// No page, no entry, the bare title, and no source.
     void Reset();
 
     SourceManager* GetSourceManager() const { return sourceManager_; }
+    /// Names the source in the title again, as after a change of its name.
+    void ShowSourceName();
     wxListView* GetPageList() const { return categoryList_; }
     SourceControlPanel* GetSourcePage() const { return sourcePage_; }
     SHCPanel* GetShadingPage() const { return shadingPage_; }

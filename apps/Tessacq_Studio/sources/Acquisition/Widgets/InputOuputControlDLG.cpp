@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -52,11 +53,13 @@ bool InputOuputControlDLG::Create(wxWindow* parent)
 {
     WidgetsBase::BlockEvents(*this);
     if (!wxDialog::Create(parent, kDialogId, _("Input / Output Control"), wxDefaultPosition, kDialogSize,
-                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX))
+                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER))
         return false;
     CreateControls();
     InitControls();
     WidgetsBase::FitAndCentre(*this);
+    FitToScreen();
+    Bind(wxEVT_SHOW, &InputOuputControlDLG::OnShow, this);
     WidgetsBase::MainTimer::GetInstance()->AddObserver(this, 1);
     return true;
 }
@@ -78,6 +81,8 @@ void InputOuputControlDLG::CreateControls()
     automaticCheckBox_ = new wxCheckBox(this, kAutomaticId, _("Automatic"));
     automaticCheckBox_->SetValue(false);
     boardRow->Add(automaticCheckBox_, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    noLinesNote_ = new wxStaticText(this, wxID_STATIC, _("This board has no I/O lines."));
+    sizer->Add(noLinesNote_, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
 
     const wxFont captionFont(wxFontInfo(kCaptionPointSize).Family(wxFONTFAMILY_SWISS).Bold());
     const auto addSide = [&](const wxString& caption, wxWindowID panelId, wxStaticText*& captionText,
@@ -126,7 +131,56 @@ void InputOuputControlDLG::InitConnectorLists()
     outputInfo_ = std::make_unique<TqIOInfo>(selection, false);
     inputPanel_->InitControls(inputInfo_.get(), this);
     outputPanel_->InitControls(outputInfo_.get(), this);
+    ShowNoLinesNote();
     Layout();
+}
+
+void InputOuputControlDLG::ShowNoLinesNote()
+{
+    const bool hasLines = boardChoice_->GetSelection() == wxNOT_FOUND ||
+                          !inputInfo_->GetConnectors().empty() || !outputInfo_->GetConnectors().empty();
+    GetSizer()->Show(noLinesNote_, !hasLines);
+}
+
+void InputOuputControlDLG::FitToScreen()
+{
+    const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // The trees give up the height that the rest lacks, and scroll.
+    const int roomPx = screen.height - (GetSize().y - GetClientSize().y);
+    const int excessPx = GetSizer()->GetMinSize().y - roomPx;
+    if (excessPx > 0) {
+        const int eachPx = (excessPx + 1) / 2;
+        inputPanel_->ShrinkTree(eachPx);
+        outputPanel_->ShrinkTree(eachPx);
+        GetSizer()->SetSizeHints(this);
+    }
+    const wxRect place = GetScreenRect();
+    const int top = std::max(screen.y, std::min(place.y, screen.GetBottom() - place.height + 1));
+    if (top != place.y)
+        Move(place.x, top);
+}
+
+void InputOuputControlDLG::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // Shown, the dialog has the frame of the window manager and the sizes of its theme.
+    if (event.IsShown())
+        FitToScreen();
+}
+
+void InputOuputControlDLG::ShowBoardNames()
+{
+    InputOuputControlDLG* dialog = Existing();
+    if (!dialog)
+        return;
+    const SystemConfig* config = SystemConfig::GetInstance();
+    for (unsigned entry = 0; entry < dialog->boardChoice_->GetCount() && entry < config->boardConfigs_.size();
+         ++entry) {
+        const Tessacq_BoardConfig& board = config->boardConfigs_[entry];
+        dialog->boardChoice_->SetString(entry, Tools::ToWx(board.boardName_ + "  -  " + board.boardType_));
+    }
 }
 
 void InputOuputControlDLG::Reset()

@@ -49,6 +49,10 @@ public:
     void Update(Tools::Broadcaster* source) override;
     void OnTimer() override;
 
+    /// Shows the boards under the names that the system configuration has now, as after a rename.
+    /// Does nothing before the dialog is made.
+    static void ShowBoardNames();
+
     InputOutputPanel* GetInputPanel() const { return inputPanel_; }
     InputOutputPanel* GetOutputPanel() const { return outputPanel_; }
 
@@ -61,14 +65,20 @@ private:
     void InitControls();
     void InitConnectorLists();
     void Reset();
+    /// Said when the chosen board has no I/O line on either side.
+    void ShowNoLinesNote();
+    /// Keeps the dialog within the work area of its screen; the trees scroll for what no longer fits.
+    void FitToScreen();
 
     void OnBoardSelected(wxCommandEvent& event);
     void OnRefresh(wxCommandEvent& event);
     void OnRefreshUI(wxUpdateUIEvent& event);
+    void OnShow(wxShowEvent& event);
 
     wxComboBox* boardChoice_ = nullptr;
     wxButton* refreshButton_ = nullptr;
     wxCheckBox* automaticCheckBox_ = nullptr;
+    wxStaticText* noLinesNote_ = nullptr;
     wxStaticText* inputCaption_ = nullptr;
     InputOutputPanel* inputPanel_ = nullptr;
     wxStaticText* outputCaption_ = nullptr;

@@ -21,6 +21,8 @@ using WidgetsBase::TreeMultiItem;
 using WidgetsBase::wcuListView;
 
 const wxSize kTreeMinSize{400, 160};
+/// Two rows of a connector list: the least to which a tree shrinks on a short screen.
+constexpr int kTreeLeastHeightPx = 80;
 constexpr int kNarrowControlPx = 100;
 constexpr int kWideControlPx = 170;
 constexpr int kListWidthPx = 330;
@@ -154,6 +156,14 @@ void InputOutputPanel::InitControls(TqIOInfo* info, Tools::Observer* observer)
         GetSizer()->SetSizeHints(this);
     }
     Layout();
+}
+
+void InputOutputPanel::ShrinkTree(int byPx)
+{
+    const wxSize least = tree_->GetMinSize();
+    tree_->SetMinSize(wxSize(least.x, std::max(kTreeLeastHeightPx, least.y - byPx)));
+    SetMinSize(wxDefaultSize);
+    GetSizer()->SetSizeHints(this);
 }
 
 void InputOutputPanel::ReleaseModel()

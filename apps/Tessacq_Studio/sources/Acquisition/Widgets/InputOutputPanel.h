@@ -51,6 +51,10 @@ public:
     /// through the controls.
     void InitControls(TqIOInfo* info, Tools::Observer* observer);
 
+    /// Lowers the least height of the connector tree by `byPx`, to a floor of two list rows, for a
+    /// dialog on a short screen.
+    void ShrinkTree(int byPx);
+
     /// Forgets the model: no list and no bound control is left. Call it before the model goes.
     void ReleaseModel();
 

@@ -2,6 +2,7 @@
 
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/DisplayManager.h"
+#include "Acquisition/ImageFileFormats.h"
 #include "Acquisition/SourceManager.h"
 #include "Acquisition/SourceNode.h"
 #include "Acquisition/Tessacq_Parameter.h"
@@ -38,22 +39,86 @@ using Acquisition::SourceType;
 
 namespace {
 
-constexpr char kSaveWildcard[] = "BMP files (*.bmp)|*.bmp|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif";
-constexpr const char* kFilterExtensions[] = {"bmp", "jpg", "tif"};
-
 template <typename T>
 bool Contains(const std::vector<T>& values, int value)
 {
     return std::find(values.begin(), values.end(), static_cast<T>(value)) != values.end();
 }
 
+/// "BMP files (*.bmp)|*.bmp|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif"
+wxString SaveWildcard()
+{
+    wxString wildcard;
+    for (const Acquisition::ImageFileFormat& format : Acquisition::ImageFileFormats())
+        wildcard += wxString::Format("%s%s files (*.%s)|*.%s", wildcard.empty() ? "" : "|", format.name,
+                                     format.extension, format.extension);
+    return wildcard;
+}
+
 /// The name that the user typed, with the extension of the chosen filter when it has none.
 wxString CompleteFileName(const wxString& path, int filterIndex)
 {
+    const auto formats = Acquisition::ImageFileFormats();
     wxFileName name(path);
-    if (!name.HasExt() && filterIndex >= 0 && filterIndex < static_cast<int>(std::size(kFilterExtensions)))
-        name.SetExt(kFilterExtensions[filterIndex]);
+    if (!name.HasExt() && filterIndex >= 0 && filterIndex < static_cast<int>(formats.size()))
+        name.SetExt(formats[static_cast<size_t>(filterIndex)].extension);
     return name.GetFullPath();
+}
+
+/// The images that a save command writes, as Z_PIXEL_TYPE values; empty when they cannot be told.
+std::vector<int> PixelTypesToSave(const DisplayManager& display, const std::vector<DrawType::Type>& drawTypes)
+{
+    std::vector<int> pixelTypes;
+    try {
+        for (const DrawType::Type drawType : drawTypes)
+            pixelTypes.push_back(display.GetImageType(drawType));
+    } catch (const Zendrel::Exception&) {
+        return {};
+    }
+    return pixelTypes;
+}
+
+bool HoldsAll(const Acquisition::ImageFileFormat& format, const std::vector<int>& pixelTypes)
+{
+    return std::ranges::all_of(pixelTypes, [&](int pixelType) { return format.CanHold(pixelType); });
+}
+
+/// The filter that the save dialog offers first: the first format that holds every image.
+int OfferedFilter(const std::vector<int>& pixelTypes)
+{
+    const auto formats = Acquisition::ImageFileFormats();
+    const auto holding = std::ranges::find_if(
+        formats, [&](const Acquisition::ImageFileFormat& format) { return HoldsAll(format, pixelTypes); });
+    return holding == formats.end() ? 0 : static_cast<int>(holding - formats.begin());
+}
+
+/// Why the file at `path` cannot take the images, and what can; empty when it can.
+wxString RefusalOf(const std::string& path, const std::vector<int>& pixelTypes)
+{
+    const Acquisition::ImageFileFormat* format = Acquisition::FormatOfFile(path);
+    if (!format) {
+        wxString extensions;
+        for (const Acquisition::ImageFileFormat& each : Acquisition::ImageFileFormats())
+            extensions += wxString::Format("%s.%s", extensions.empty() ? "" : ", ", each.extension);
+        return wxString::Format(
+            "The image was not saved: the name \"%s\" ends in none of the extensions "
+            "of the formats that the studio writes (%s).",
+            Tools::ToWx(path), extensions);
+    }
+    const auto refused =
+        std::ranges::find_if(pixelTypes, [&](int pixelType) { return !format->CanHold(pixelType); });
+    if (refused == pixelTypes.end())
+        return {};
+
+    wxString others;
+    for (const Acquisition::ImageFileFormat& each : Acquisition::ImageFileFormats())
+        if (HoldsAll(each, pixelTypes))
+            others += wxString::Format("%s%s (.%s)", others.empty() ? "" : " or ", each.name, each.extension);
+    const wxString reason = wxString::Format("A %s file cannot hold %s pixels, so the image was not saved.",
+                                             format->name, Acquisition::DescribePixelType(*refused));
+    return reason + "\n" +
+           (others.empty() ? wxString("No format that the studio writes can hold them.")
+                           : "Save it as " + others + ", which can.");
 }
 
 } // namespace
@@ -143,6 +208,16 @@ bool AnalysisDoc::Initialize()
             whiteBalance_.emplace_back(&source->channel_, id, true, "");
     view->Initialize(primary, whiteBalance_.empty() ? nullptr : &whiteBalance_, false);
     return true;
+}
+
+void AnalysisDoc::FollowSourceName()
+{
+    if (!sourceManager_ || sourceManager_->GetName() == name_)
+        return;
+    name_ = sourceManager_->GetName();
+    SetTitle(Tools::ToWx(name_));
+    SetFilename(Tools::ToWx(name_), true);
+    SharedDialogs::ShowSourceName(sourceManager_.get());
 }
 
 CameraSource* AnalysisDoc::GetSource() const
@@ -467,30 +542,38 @@ void AnalysisDoc::OnSaveImage(wxCommandEvent& event)
     CameraSource* source = GetSource();
     if (!sourceManager_ || !source || !sourceManager_->IsImageSavable())
         return;
-    const wxString defaultName =
-        Tools::ToWx(source->boardIdentifier_) + " - " + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
+    const auto displayType = static_cast<DisplayType::Type>(CurrentDisplayType());
+    std::vector<DrawType::Type> drawTypes = DisplayManager::GetDrawTypes(displayType);
+    if (event.GetId() != ID_Source_SaveAllImages && drawTypes.size() != 1)
+        drawTypes = {static_cast<DrawType::Type>(event.GetId() - ID_Source_SaveImageBase)};
+    const std::vector<int> pixelTypes = PixelTypesToSave(*sourceManager_->GetDisplayManager(), drawTypes);
+
+    // The proposed name carries the extension of the offered format, which the dialog does not change
+    // when it is told to show another filter than the first.
+    const int offered = OfferedFilter(pixelTypes);
+    const wxString defaultName = Tools::ToWx(source->boardIdentifier_) + " - " +
+                                 wxDateTime::Now().Format("%Y%m%d-%H%M%S") + "." +
+                                 Acquisition::ImageFileFormats()[static_cast<size_t>(offered)].extension;
     const auto dialog = WidgetsBase::MakeChooser<wxFileDialog>(nullptr, "Save Image As", "", defaultName,
-                                                               kSaveWildcard, wxFD_SAVE);
+                                                               SaveWildcard(), wxFD_SAVE);
+    dialog->SetFilterIndex(offered);
     if (dialog->ShowModal() != wxID_OK)
         return;
     const wxString path = CompleteFileName(dialog->GetPath(), dialog->GetFilterIndex());
+    const std::string file = Tools::FromWx(path);
+    if (const wxString refusal = RefusalOf(file, pixelTypes); !refusal.empty()) {
+        WidgetsBase::ShowMessage(nullptr, refusal, wxOK | wxICON_WARNING | wxCENTRE);
+        return;
+    }
     if (wxFileExists(path) &&
         WidgetsBase::ShowMessage(nullptr,
                                  wxString::Format("%s already exists.\nDo you want to replace it?", path),
                                  wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE) != wxID_YES)
         return;
 
-    const auto displayType = static_cast<DisplayType::Type>(CurrentDisplayType());
-    const auto drawTypes = DisplayManager::GetDrawTypes(displayType);
-    const std::string file = Tools::FromWx(path);
-    bool saved = false;
-    if (event.GetId() == ID_Source_SaveAllImages)
-        saved = sourceManager_->SaveCurrentImages(file, displayType);
-    else if (drawTypes.size() == 1)
-        saved = sourceManager_->SaveCurrentImage(file, drawTypes.front());
-    else
-        saved = sourceManager_->SaveCurrentImage(
-            file, static_cast<DrawType::Type>(event.GetId() - ID_Source_SaveImageBase));
+    const bool saved = event.GetId() == ID_Source_SaveAllImages
+                           ? sourceManager_->SaveCurrentImages(file, displayType)
+                           : sourceManager_->SaveCurrentImage(file, drawTypes.front());
     if (!saved)
         WidgetsBase::ShowMessage(nullptr, "The image could not be saved to \"" + path + "\".",
                                  wxOK | wxICON_ERROR | wxCENTRE);

@@ -57,6 +57,9 @@ public:
     Acquisition::SourceManager* GetSourceManager() const { return sourceManager_.get(); }
     /// Starts the source in its window. False without manager or source.
     bool Initialize();
+    /// Takes the source's name again where it changed, as after a change of connector: the window,
+    /// the properties dialog and the list of documents show it.
+    void FollowSourceName();
 
     Acquisition::CameraSource* GetSource() const;
     /// 500 without a source.

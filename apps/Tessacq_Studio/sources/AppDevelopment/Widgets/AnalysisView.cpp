@@ -15,6 +15,7 @@
 #include "AppDevelopment/Widgets/SharedDialogs.h"
 #include "AppDevelopment/Widgets/wcuDocManager.h"
 #include "Resources/ResourceManager.h"
+#include "Tools/GlobalOptions.h"
 #include "Tools/Text.h"
 #include "WidgetsBase/wxDCAdapter.h"
 
@@ -65,9 +66,10 @@ AnalysisView::~AnalysisView()
         window_->Destroy();
         window_ = nullptr;
     }
-    if (wcuDocManager* manager = AppInitializer::GetDocManager();
-        manager && manager->GetCurrentView() == this)
-        manager->SetLastActivatedView(nullptr);
+    // The main frame's commands and the properties dialog go on with another window rather than none.
+    if (wcuDocManager* manager = AppInitializer::GetDocManager())
+        if (wxView* next = manager->ForgetView(this); next && !Tools::GlobalOptions::Exiting)
+            next->Activate(true);
 }
 
 bool AnalysisView::OnCreate(wxDocument* document, long)
@@ -157,6 +159,8 @@ void AnalysisView::Update(Tools::Broadcaster*, Tools::UpdateType::Type type)
 {
     if (!window_)
         return;
+    if (document_)
+        document_->FollowSourceName();
     const bool active = document_ && document_->IsActive();
     switch (type) {
     case Tools::UpdateType::FullUpdate: UpdateDisplayArea(static_cast<DisplayType::Type>(0)); break;

@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <array>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
@@ -29,7 +30,12 @@ using WidgetsBase::FixedSplitterWindow;
 namespace {
 
 /// Rate, status, size and pixel value; the first field stays empty.
-constexpr int kStatusWidths[] = {50, 90, 200, 120, -1};
+constexpr std::array kStatusWidths{50, 90, 200, 120, -1};
+constexpr int kEmptyField = 0, kStatusTextField = 2;
+/// The longest pixel read-out, with digits as wide as any.
+constexpr char kWidestReadOut[] = "Pos=(0000, 0000) RGB=(000,000,000) Y=000";
+/// A field's frame and the gaps beside its text.
+constexpr int kFieldMarginPx = 16;
 constexpr int kSidebarHeight = 800;
 /// Room for the fold bar's vertical scroll bar.
 constexpr int kSidebarScrollRoom = 16;
@@ -60,9 +66,14 @@ AnalysisWindow::AnalysisWindow(AnalysisDoc* document, AnalysisView* view, wxFram
     CreateSidebarWindow();
     SetBackgroundColour(*wxWHITE);
     ClearBackground();
-    CreateStatusBar(static_cast<int>(std::size(kStatusWidths)), wxSTB_DEFAULT_STYLE, 0, "status_line");
-    SetStatusWidths(static_cast<int>(std::size(kStatusWidths)), kStatusWidths);
+    wxStatusBar* bar =
+        CreateStatusBar(static_cast<int>(kStatusWidths.size()), wxSTB_DEFAULT_STYLE, 0, "status_line");
+    SetStatusWidths(static_cast<int>(kStatusWidths.size()), kStatusWidths.data());
     SetStatusBarPane(-1);
+    bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        FitStatusFields(event.GetSize().x);
+        event.Skip();
+    });
 }
 
 AnalysisWindow::~AnalysisWindow()
@@ -368,6 +379,23 @@ void AnalysisWindow::DestroyWindow(Tools::Broadcaster* broadcaster)
 void AnalysisWindow::OnSize(wxSizeEvent&)
 {
     LayoutWindows();
+}
+
+void AnalysisWindow::FitStatusFields(int widthPx)
+{
+    // A narrow window, as after Tile, gives up the empty field and then the status text before the pixel
+    // read-out, which would otherwise be the field left with no room.
+    std::array widths = kStatusWidths;
+    const int readOut = GetStatusBar()->GetTextExtent(kWidestReadOut).x + kFieldMarginPx;
+    int missing = readOut - widthPx;
+    for (const int width : widths)
+        missing += std::max(width, 0);
+    for (const int field : {kEmptyField, kStatusTextField}) {
+        const int given = std::clamp(missing, 0, widths[field]);
+        widths[field] -= given;
+        missing -= given;
+    }
+    SetStatusWidths(static_cast<int>(widths.size()), widths.data());
 }
 
 void AnalysisWindow::OnUpdate(wxCommandEvent&)

@@ -87,6 +87,8 @@ private:
     std::vector<Acquisition::DrawType::Type> CurrentDrawTypes() const;
 
     void OnSize(wxSizeEvent& event);
+    /// Gives each field of the status bar its room for a bar `widthPx` wide.
+    void FitStatusFields(int widthPx);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnUpdate(wxCommandEvent& event);
 

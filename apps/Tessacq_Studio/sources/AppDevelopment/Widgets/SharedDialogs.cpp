@@ -86,6 +86,12 @@ bool IsShowingSource(const Acquisition::SourceManager* manager)
     return manager && dialog && dialog->GetSourceManager() == manager;
 }
 
+void ShowSourceName(const Acquisition::SourceManager* manager)
+{
+    if (IsShowingSource(manager))
+        ExistingProperties()->ShowSourceName();
+}
+
 bool IsCalibrationRunning()
 {
     for (wxWindow* window : wxTopLevelWindows)

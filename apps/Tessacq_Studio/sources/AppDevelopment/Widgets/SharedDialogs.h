@@ -30,6 +30,8 @@ void ResetProperties();
 void HideProperties();
 /// Whether the dialog exists and shows the source of `manager`.
 bool IsShowingSource(const Acquisition::SourceManager* manager);
+/// Names the source of `manager` again in the title of the dialog, when that shows it.
+void ShowSourceName(const Acquisition::SourceManager* manager);
 /// A calibration of shading runs in the dialog, with the source in its hands.
 bool IsCalibrationRunning();
 

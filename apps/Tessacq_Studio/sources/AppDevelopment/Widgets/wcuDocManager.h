@@ -2,6 +2,8 @@
 
 #include <wx/docview.h>
 
+#include <vector>
+
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
 /// The document manager, which sends the main frame's commands to the view that the user activated
@@ -14,6 +16,10 @@ public:
     bool SetLastActivatedView(wxView* view);
     /// The last activated view while its document is open; else the toolkit's choice.
     wxView* GetCurrentView() const override;
+    /// Forgets `view`, which is going. When it was the current view, answers the view of another open
+    /// document that the user activated most recently, or else of the document opened last; null when it
+    /// was not current or no other document is open.
+    wxView* ForgetView(wxView* view);
     void ActivateView(wxView* view, bool activate = true) override;
     void OnFileClose(wxCommandEvent& event);
     /// False when the document refuses to close.
@@ -21,6 +27,8 @@ public:
 
 private:
     wxView* lastActivatedView_ = nullptr;
+    /// Every view activated and not yet gone, the most recent last.
+    std::vector<wxView*> activationOrder_;
 
     wxDECLARE_CLASS(wcuDocManager);
 };

@@ -1,6 +1,7 @@
 // The Zanthe boards and channels, through the C API.
 #include "sim/boards/BoardTable.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
+#include "support/Files.h"
 #include "support/Wait.h"
 #include "support/sim/DeviceClient.h"
 #include "support/system/RecordingChannel.h"
@@ -110,6 +111,43 @@ TEST(ZantheChannels, TakeAGrabberFromAnIdleChannelButNotFromAnActiveOne)
     third.Set("AcqTimeout_ms", 300);
     EXPECT_EQ(third.TrySet("ChannelState", "ACTIVE"), TQ_TIMEOUT);
     EXPECT_EQ(first.Text("ChannelState"), "ACTIVE");
+}
+
+TEST(ZantheChannels, LeaveAnAcquiringChannelAloneWhenAnotherOfTheProcessWantsItsGrabber)
+{
+    const struct {
+        const char* board;
+        const char* first;
+        const char* second;
+    } cases[] = {{"ebon", "X", "X"}, {"ebon", "XBIS", "XBIS"}, {"ebon", "Y", "Y"}, {"wenn", "X", "X"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.board) + " " + c.first + "/" + c.second);
+        OpenSystem system({c.board});
+        const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+        Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+        RecordingChannel first(0, c.first, "FreeRun640.cam");
+        first.Set("SeqLength_Fr", -1);
+        Require(first.Activate(), "ChannelState = ACTIVE");
+        ASSERT_TRUE(first.WaitFor(TQ_SIG_SURFACE_PROCESSING));
+
+        // One grabber serves one channel of a process, whatever the connector of the other.
+        RecordingChannel second(0, c.second, "FreeRun640.cam");
+        second.Set("AcqTimeout_ms", 300);
+        EXPECT_EQ(second.TrySet("ChannelState", "ACTIVE"), TQ_TIMEOUT);
+        EXPECT_EQ(second.Text("ChannelState"), "ORPHAN");
+        EXPECT_THAT(ReadFile(log),
+                    testing::HasSubstr(std::string("the grabber of the connector ") + c.second +
+                                       " stays held by another channel: Timeout (-12)\n"));
+        EXPECT_EQ(first.Text("ChannelState"), "ACTIVE");
+        EXPECT_TRUE(first.WaitFor(TQ_SIG_SURFACE_PROCESSING, first.Count(TQ_SIG_SURFACE_PROCESSING) + 3));
+        EXPECT_EQ(first.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
+
+        // Once the first is idle, it gives way.
+        first.Set("ChannelState", "IDLE");
+        second.Set("SeqLength_Fr", 1);
+        EXPECT_THAT(second.Run(), testing::Contains(TQ_SIG_SURFACE_PROCESSING));
+        EXPECT_EQ(first.Text("ChannelState"), "ORPHAN");
+    }
 }
 
 /// A one-plane surface over memory that the caller keeps.
