@@ -2,7 +2,6 @@
 // X server as a user drives them.
 #include "Acquisition/CameraSource.h"
 #include "Acquisition/SourceCreationInfo.h"
-#include "Acquisition/SystemConfig.h"
 #include "Acquisition/Tessacq_Parameter.h"
 #include "Acquisition/Widgets/ControlPanelDialog.h"
 #include "Acquisition/Widgets/MultiGridControlsPanel.h"
@@ -15,15 +14,10 @@
 #include "AppDevelopment/Widgets/CommandIds.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "AppDevelopment/WindowFactory.h"
-#include "Environment/Configuration.h"
-#include "Environment/UserSettingsFile.h"
-#include "Tools/GlobalOptions.h"
 #include "WidgetsBase/wcuListView.h"
 #include "support/BuildPaths.h"
-#include "support/sim/SimulatedSystem.h"
-#include "support/studio/DriverSearchPath.h"
 #include "support/studio/GuiTest.h"
-#include "support/studio/ScriptedDriver.h"
+#include "support/studio/ShellTest.h"
 #include "tessacq_params.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +26,6 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
-#include <cstring>
 #include <filesystem>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
@@ -40,69 +33,11 @@ namespace {
 
 using Acquisition::CameraSource;
 using Acquisition::CameraSourceCreationInfo;
-using Acquisition::SystemConfig;
-using Environment::Configuration;
-using Environment::UserSettingsFile;
 
 /// The main frame and its documents over the real driver, on the boards that the case names.
-class TriggeredSourceTest : public Testing::GuiTest {
+class TriggeredSourceTest : public Testing::ShellTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (const int error = Testing::StartAgainWithDriverSearchPath())
-            FAIL() << "cannot start again: " << std::strerror(error);
-    }
-
-    explicit TriggeredSourceTest(std::vector<std::string> boards) : machine_(std::move(boards))
-    {
-        Configuration::SetValue("", "CamFileUpdateDate", "NoneInstalled", Configuration::User);
-        SystemConfig::GetInstance()->MakeConfig();
-    }
-    ~TriggeredSourceTest() override
-    {
-        UserSettingsFile::DeleteInstance();
-        SystemConfig::DeleteInstance();
-        Tools::GlobalOptions::Exiting = false;
-    }
-    /// The windows, their documents and their sources go before the driver.
-    void TearDown() override
-    {
-        if (MainFrame* frame = AppInitializer::GetMainFrame()) {
-            frame->Close(true);
-            EXPECT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
-        }
-        AppInitializer::DeleteDocManager();
-        UserSettingsFile::GetInstance()->Close();
-        GuiTest::TearDown();
-    }
-
-    void StartShell()
-    {
-        AppInitializer::InitDocManager();
-        AppInitializer::InitMainFrame();
-        UserSettingsFile::GetInstance()->LoadUserSettings();
-        Focus(AppInitializer::GetMainFrame());
-    }
-
-    static void Focus(wxTopLevelWindow* window)
-    {
-        window->Raise();
-        EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window->GetHandle())); }))
-            << window->GetTitle() << " never took the focus";
-    }
-
-    /// Opens the main frame's menu at `index` by its mnemonic, and types `keys` into it once it is there.
-    static void ChooseFromMenu(size_t index, const std::string& mnemonic, std::vector<std::string> keys)
-    {
-        MainFrame* frame = AppInitializer::GetMainFrame();
-        Focus(frame);
-        GtkWidget* menu = frame->GetMenuBar()->GetMenu(index)->m_menu;
-        SendInput({"key", mnemonic});
-        ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << mnemonic << " opened no menu";
-        keys.insert(keys.begin(), "key");
-        SendInput(keys);
-        ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
-    }
+    explicit TriggeredSourceTest(const std::vector<std::string>& boards) : ShellTest(boards) {}
 
     /// Opens the Source menu with its mnemonic and clicks its item `id`, as a user would.
     static void ChooseSourceItem(int id)
@@ -250,18 +185,6 @@ protected:
         return choices;
     }
 
-    /// The menus and lists that have popped up, each a window of its own.
-    static size_t OpenPopups()
-    {
-        size_t count = 0;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* each = windows; each; each = each->next)
-            count += gtk_window_get_window_type(GTK_WINDOW(each->data)) == GTK_WINDOW_POPUP &&
-                     gtk_widget_get_mapped(GTK_WIDGET(each->data));
-        g_list_free(windows);
-        return count;
-    }
-
     /// Picks `item` in the editor that the list shows now: a click opens its list, and the arrow keys and
     /// Return choose in it, as a user chooses.
     static void Choose(Acquisition::Widgets::ParamsListView& view, const wxString& item)
@@ -284,9 +207,6 @@ protected:
             << combo->GetStringSelection();
         Pump();
     }
-
-    Testing::SimulatedSystem machine_;
-    Testing::DriverLibrary driver_{Testing::BuildDirectory() / "lib" / "libTessacq.so"};
 };
 
 class SoftTriggerTest : public TriggeredSourceTest {
