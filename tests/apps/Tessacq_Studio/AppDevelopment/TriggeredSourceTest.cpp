@@ -25,6 +25,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/treectrl.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 
@@ -140,6 +141,41 @@ protected:
         return page->GetListPanel();
     }
 
+    /// View, Properties Dialog, the normal view, and the category of that name, by clicks.
+    static Acquisition::Widgets::SourceControlPanel* OpenNormalCategory(const wxString& name)
+    {
+        using Acquisition::Widgets::ControlPanelDialog;
+        if (!ControlPanelDialog::IsDisplayed()) {
+            ChooseFromMenu(1, "alt+v", {"Return"});
+            EXPECT_TRUE(PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }));
+        }
+        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
+        Focus(dialog);
+        Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+        if (!page)
+            return nullptr;
+        if (Acquisition::Widgets::SourceControlPanel::IsExpertView()) {
+            auto* normal = Find<wxButton>(dialog, WidgetsBase::ControlPanelDialogBase::kViewSwitchId);
+            ClickAt(normal, wxPoint(normal->GetSize().x / 2, normal->GetSize().y / 2));
+            EXPECT_TRUE(PumpUntil([&] { return !Acquisition::Widgets::SourceControlPanel::IsExpertView(); }))
+                << "the view never switched";
+        }
+        ChooseCategory(*page, name);
+        return page;
+    }
+
+    /// The control of the parameter `name` in the page's grid, or null.
+    static Acquisition::Widgets::TqControlInterface* ControlOf(Acquisition::Widgets::SourceControlPanel& page,
+                                                               const wxString& name)
+    {
+        if (!page.GetGridPanel())
+            return nullptr;
+        for (Acquisition::Widgets::TqControlInterface* control : page.GetGridPanel()->m_controls)
+            if (control->m_paramName == name)
+                return control;
+        return nullptr;
+    }
+
     /// The row of the parameter `name` in the list, or -1.
     static long RowOf(Acquisition::Widgets::ParamsListView& view, const wxString& name)
     {
@@ -185,12 +221,20 @@ protected:
         return choices;
     }
 
-    /// Picks `item` in the editor that the list shows now: a click opens its list, and the arrow keys and
-    /// Return choose in it, as a user chooses.
+    /// Picks `item` in the editor that the list shows now.
     static void Choose(Acquisition::Widgets::ParamsListView& view, const wxString& item)
     {
         auto* combo = dynamic_cast<Acquisition::Widgets::TqComboBox*>(view.GetCurrentEditor());
         ASSERT_NE(combo, nullptr);
+        Choose(combo, item);
+    }
+
+    /// Picks `item` in `combo`: a click opens its list, and the arrow keys and Return choose in it, as a
+    /// user chooses. A grid may build its controls anew for the choice, this one too.
+    static void Choose(Acquisition::Widgets::TqComboBox* chosen, const wxString& item)
+    {
+        ASSERT_NE(chosen, nullptr);
+        const wxWeakRef<Acquisition::Widgets::TqComboBox> combo(chosen);
         const int from = combo->GetSelection();
         const int to = combo->FindString(item, true);
         ASSERT_NE(to, wxNOT_FOUND) << item;
@@ -203,8 +247,8 @@ protected:
         keys.push_back("Return");
         SendInput(keys);
         ASSERT_TRUE(PumpUntil([&] { return OpenPopups() <= before; }));
-        EXPECT_TRUE(PumpUntil([&] { return combo->GetStringSelection() == item; }))
-            << combo->GetStringSelection();
+        EXPECT_TRUE(PumpUntil([&] { return !combo || combo->GetStringSelection() == item; }))
+            << (combo ? combo->GetStringSelection() : wxString());
         Pump();
     }
 };
@@ -295,14 +339,18 @@ TEST_F(TriggerModesTest, ABoardOffersTheModesThatItsLinesServeAndTheirSettingsWh
     EXPECT_THAT(ChoicesOf(*list, "PhaseTrigMode"), ElementsAre("IMMEDIATE", "HARD", "COMBINED", "TIMER"));
     EXPECT_EQ(RowOf(*list, "TrigLine"), -1) << "no mode uses a line yet";
 
-    // HARD, chosen in the editor. The page builds a category's list as it is chosen, so the line's
-    // settings show once the user comes back to it.
+    // HARD, chosen in the editor: the line's settings show at once, and the mode stays chosen.
+    Acquisition::Widgets::SourceControlPanel* page =
+        Acquisition::Widgets::ControlPanelDialog::GetInstance(nullptr)->GetSourcePage();
     Choose(*list, "HARD");
     EXPECT_EQ(quelt->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode), "HARD");
-    OpenExpertCategory("Board Linkage");
-    list = OpenExpertCategory("Trigger Control");
-    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(*list, "TrigLine") >= 0; })) << "TrigLine did not show";
+    ASSERT_EQ(page->GetListPanel(), list);
+    EXPECT_EQ(list->GetList()->GetFirstSelected(), RowOf(*list, "PhaseTrigMode"));
+    ASSERT_NE(list->GetCurrentEditor(), nullptr);
+    EXPECT_EQ(list->GetCurrentEditor()->m_paramName, "PhaseTrigMode");
     ASSERT_GE(RowOf(*list, "TrigLine"), 0);
+    ASSERT_GE(RowOf(*list, "TrigEdge"), 0);
     EXPECT_EQ(list->GetList()->GetItemText(RowOf(*list, "TrigLine"), 1), "1");
     EXPECT_EQ(list->GetList()->GetItemTextColour(RowOf(*list, "TrigEdge")), *wxBLACK);
     // Its editor offers the board's five inputs.
@@ -312,11 +360,56 @@ TEST_F(TriggerModesTest, ABoardOffersTheModesThatItsLinesServeAndTheirSettingsWh
     EXPECT_EQ(line->GetSpinCtrl()->GetValue(), 1);
     Screenshot(list->GetParent(), "quelt3i-trigger-line");
 
-    // Back to IMMEDIATE: the edge is no longer asked for, and is not wrong.
+    // Back to IMMEDIATE: the line's settings are no longer asked for, and go.
     ChoicesOf(*list, "PhaseTrigMode");
     Choose(*list, "IMMEDIATE");
-    EXPECT_EQ(list->GetList()->GetItemTextColour(RowOf(*list, "TrigEdge")), *wxBLACK);
     EXPECT_EQ(quelt->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode), "IMMEDIATE");
+    EXPECT_TRUE(PumpUntil([&] { return RowOf(*list, "TrigLine") < 0 && RowOf(*list, "TrigEdge") < 0; }))
+        << "the line's settings stayed";
+    ASSERT_EQ(page->GetListPanel(), list);
+    EXPECT_EQ(list->GetList()->GetFirstSelected(), RowOf(*list, "PhaseTrigMode"));
+    EXPECT_EQ(list->GetCurrentEditor()->m_paramName, "PhaseTrigMode");
+    Screenshot(list->GetParent(), "quelt3i-trigger-immediate");
+}
+
+TEST_F(TriggerLineTest, TheGridShowsTheTimersPeriodWhileTheModeUsesIt)
+{
+    StartShell();
+    AnalysisDoc* document = OpenSource(0, "PAL.cam", true);
+    ASSERT_NE(document, nullptr);
+    Acquisition::Widgets::SourceControlPanel* page = OpenNormalCategory("Trigger Control");
+    ASSERT_NE(page, nullptr);
+    const auto mode = [&] {
+        return dynamic_cast<Acquisition::Widgets::TqComboBox*>(ControlOf(*page, "PhaseTrigMode"));
+    };
+    ASSERT_NE(mode(), nullptr);
+    EXPECT_EQ(ControlOf(*page, "TimerPeriod_us"), nullptr) << "no timer runs yet";
+
+    Choose(mode(), "TIMER");
+    EXPECT_EQ(document->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode), "TIMER");
+    EXPECT_TRUE(PumpUntil([&] { return ControlOf(*page, "TimerPeriod_us") != nullptr; }))
+        << "the period did not show";
+    Screenshot(page, "quelt3i-grid-timer");
+
+    Choose(mode(), "IMMEDIATE");
+    EXPECT_EQ(document->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode), "IMMEDIATE");
+    EXPECT_TRUE(PumpUntil([&] { return ControlOf(*page, "TimerPeriod_us") == nullptr; }))
+        << "the period stayed";
+
+    // By the keyboard, each step is a change that builds the grid anew: the mode's control keeps the
+    // focus, so that the next key goes on from there.
+    mode()->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == mode(); }));
+    for (const char* next : {"HARD", "COMBINED", "TIMER"}) {
+        SendInput({"key", "Down"});
+        EXPECT_TRUE(PumpUntil([&] {
+            return document->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode) == next &&
+                   wxWindow::FindFocus() == mode();
+        })) << next
+            << ": the mode is " << document->GetSource()->channel_.Get<std::string>(TQ_PhaseTrigMode)
+            << ", the focus on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nothing");
+    }
+    EXPECT_TRUE(PumpUntil([&] { return ControlOf(*page, "TimerPeriod_us") != nullptr; }));
 }
 
 class RefusedCameraFileTest : public TriggeredSourceTest {
