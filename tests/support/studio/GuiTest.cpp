@@ -272,8 +272,15 @@ void GuiTest::Click(wxWindow* control)
 
 void GuiTest::ClickAt(wxWindow* window, const wxPoint& clientPoint)
 {
-    // Some windows ignore the mouse until they have laid themselves out, which they do when idle.
+    // Some windows ignore the mouse until they have laid themselves out, which they do when idle; a window
+    // made a moment ago has its place once the toolkit has mapped it and given it room.
     Pump();
+    EXPECT_TRUE(PumpUntil([&] {
+        GtkAllocation room;
+        gtk_widget_get_allocation(window->GetHandle(), &room);
+        return gtk_widget_get_mapped(window->GetHandle()) && room.width > 1;
+    })) << window->GetName()
+        << " is not on the screen";
     const wxPoint point = window->ClientToScreen(clientPoint);
     SendInput({"mousemove", std::to_string(point.x), std::to_string(point.y), "click", "1"});
 }

@@ -2,6 +2,7 @@
 #include "Acquisition/CameraSource.h"
 
 #include "Acquisition/Attempt.h"
+#include "Acquisition/DriverReasons.h"
 #include "Acquisition/SectionLock.h"
 #include "Acquisition/SourceCreationInfo.h"
 #include "binding/Board.h"
@@ -45,11 +46,13 @@ CameraSource::~CameraSource()
 
 bool CameraSource::RunStep(const std::string& failureText, const std::function<void()>& step)
 {
+    const DriverReasons reasons;
     try {
         step();
         return true;
     } catch (const Zendrel::Exception& error) {
-        SetErrorText(failureText + "\n\n" + error.What());
+        const std::string why = reasons.Read();
+        SetErrorText(failureText + "\n\n" + error.What() + (why.empty() ? "" : "\n\n" + why));
         status_ = SourceStatus::Error;
         return false;
     }
@@ -180,6 +183,7 @@ bool CameraSource::Start()
 {
     status_ = SourceStatus::OK;
     stopRequested_ = false;
+    lastFrameAt_ = std::chrono::steady_clock::time_point();
 
     bool startable = false;
     const bool completed = RunActivationStep([&] {
@@ -313,6 +317,7 @@ void CameraSource::OnCallback(Tessacq::Channel&, Tessacq::SignalInfo& info)
     switch (info.Signal) {
     case TQ_SIG_SURFACE_PROCESSING:
         status_ = SourceStatus::OK;
+        lastFrameAt_ = std::chrono::steady_clock::now();
         OnSignalProcessing(info);
         break;
     case TQ_SIG_ACQUISITION_FAILURE:

@@ -5,6 +5,8 @@
 #include "Acquisition/SurfaceInfo.h"
 #include "Acquisition/Tessacq_Parameter.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,6 +60,8 @@ public:
     SurfaceInfo RetrieveSurfaceInfo();
     /// The local time of the current image, fit for a file name or as on a clock.
     std::string GetTimeStamp(bool forFileName) const;
+    /// The rate at which frames come now: the channel's measure while they come, and 0 before the first
+    /// frame of a run and once they have stopped.
     double GetFrameRate() const;
 
     bool IsSoftTrigEnabled() const;
@@ -138,6 +142,8 @@ private:
     void ReadGeometry(SurfaceInfo& info) const;
 
     std::atomic<bool> inSequence_ = false;
+    /// When the callback thread took the newest frame of this run; the epoch before the first.
+    std::atomic<std::chrono::steady_clock::time_point> lastFrameAt_{};
     /// The channel was set active and has not reported the end of that activity yet.
     std::atomic<bool> activityPending_ = false;
     /// The last Clean found the source failed, so the next Init starts in that state.

@@ -6,6 +6,7 @@
 #include "Acquisition/Tessacq_ParameterFactory.h"
 #include "tessacq_params.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -14,6 +15,10 @@ namespace Zendrel::TessacqStudio::Acquisition {
 namespace {
 
 constexpr int kCfaDecodingOff = 1;
+/// The channel measures its rate over a second.
+constexpr std::chrono::duration<double> kRateWindow = std::chrono::seconds(1);
+/// Frames that are this many of their periods late have stopped.
+constexpr double kStoppedAfterPeriods = 2;
 
 std::string FormatTimeStamp(unsigned long long sinceEpochUs, bool forFileName)
 {
@@ -107,14 +112,23 @@ std::string CameraSource::GetTimeStamp(bool forFileName) const
 
 double CameraSource::GetFrameRate() const
 {
-    return ValueOr(0.0, [this] { return channel_.Get<double>(TQ_FrameRate_Hz); });
+    const double measuredHz = ValueOr(0.0, [this] { return channel_.Get<double>(TQ_FrameRate_Hz); });
+    // The channel keeps its last measure after the frames stop, and into the next run.
+    const auto lastFrameAt = lastFrameAt_.load();
+    if (lastFrameAt == std::chrono::steady_clock::time_point() || measuredHz <= 0)
+        return 0;
+    const std::chrono::duration<double> sinceLastFrame = std::chrono::steady_clock::now() - lastFrameAt;
+    const bool stopped =
+        sinceLastFrame > kRateWindow && sinceLastFrame.count() * measuredHz > kStoppedAfterPeriods;
+    return stopped ? 0 : measuredHz;
 }
 
 bool CameraSource::IsSoftTrigEnabled() const
 {
     if (!IsActive())
         return false;
-    if (!inSequence_)
+    // A channel without NextTrigMode keeps its TrigMode for every frame of a sequence.
+    if (!inSequence_ || !CheckForAvailability(TQ_NextTrigMode))
         return CheckTrigMode();
     return ValueOr(false, [this] {
         const int mode = channel_.Get<int>(TQ_NextTrigMode);

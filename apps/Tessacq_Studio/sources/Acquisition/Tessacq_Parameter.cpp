@@ -161,8 +161,9 @@ void Tessacq_Parameter::UpdateEnumValue()
     valueText_ = GetStringValue();
     FilterEnumValues();
     const auto name = std::ranges::find(enumNames_, valueText_);
-    valueValid_ = name != enumNames_.end();
-    enumIndex_ = valueValid_ ? static_cast<int>(name - enumNames_.begin()) : -1;
+    // A filter that lets no item through hides the parameter: its value is not in use, and not wrong.
+    valueValid_ = name != enumNames_.end() || CheckFilter() == Unavailable;
+    enumIndex_ = name != enumNames_.end() ? static_cast<int>(name - enumNames_.begin()) : -1;
 }
 
 void Tessacq_Parameter::FilterEnumValues()

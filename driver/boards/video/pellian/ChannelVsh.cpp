@@ -1,5 +1,6 @@
 #include "boards/video/pellian/ChannelVsh.h"
 
+#include "api/ErrorLog.h"
 #include "boards/video/pellian/FilterDevice.h"
 
 namespace Driver {
@@ -269,9 +270,13 @@ TqStatus CChannelVsh::FillTriggerLine(const char* prefix, int32_t styleOffset, T
                                               static_cast<uint32_t>(control->Int() + styleOffset),
                                               *boardFilter));
     }
+    const int32_t lineNumber = IntOrZero(FindValue<CParameter>(base + "TrigLine"));
     InterruptSource source;
-    TQ_TRY(Board()->GetInputInterruptSource(
-        static_cast<uint32_t>(IntOrZero(FindValue<CParameter>(base + "TrigLine"))), source));
+    if (const TqStatus status = Board()->GetInputInterruptSource(static_cast<uint32_t>(lineNumber), source);
+        status != TQ_OK) {
+        LogError(base + "TrigLine " + std::to_string(lineNumber) + " is no input line of its board", status);
+        return status;
+    }
     line.address = source.registerAddress;
     line.mask = source.mask;
     line.edge = static_cast<EdgeMode>(IntOrZero(FindValue<CParameter>(base + "TrigEdge")));

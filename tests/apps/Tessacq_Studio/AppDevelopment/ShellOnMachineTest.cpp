@@ -9,9 +9,11 @@
 #include "Acquisition/Widgets/StdCameraSelectionPage.h"
 #include "Acquisition/Widgets/TqControlInterface.h"
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
+#include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "WidgetsBase/wcuListView.h"
+#include "sim/bus/Board.h"
 #include "support/BuildPaths.h"
 #include "support/sim/SimulatedSystem.h"
 #include "support/studio/GuiTest.h"
@@ -21,8 +23,11 @@
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
+
+#include <cstring>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -149,6 +154,39 @@ TEST_F(ShellOnMachineTest, ThePropertiesDialogTurnsToTheSourceThatTheWizardMade)
     EXPECT_NE(second->GetSource()->boardIdentifier_, first->GetSource()->boardIdentifier_);
     Screenshot(dialog, "properties-after-wizard");
     first->SetIdle();
+}
+
+TEST_F(ShellOnMachineTest, TheRateFallsOnceTheFramesOfALiveSourceStop)
+{
+    StartShell();
+    AnalysisDoc* document = NewVideoSource(1);
+    ASSERT_NE(document, nullptr);
+    // Set Active.
+    ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
+    wxStatusBar* bar = document->GetAnalysisWindow()->GetStatusBar();
+    double shownHz = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        return bar->GetStatusText(1).BeforeFirst(' ').ToCDouble(&shownHz) && shownHz > 20;
+    })) << bar->GetStatusText(1);
+
+    // Without a time-out the Wardel's channel waits for the signal, and stays ACTIVE.
+    {
+        const Sim::Board::Access access(machine_.Machine().BoardAt(1));
+        machine_.Machine().BoardAt(1).Faults().noVideo = true;
+    }
+    EXPECT_TRUE(PumpUntil([&] { return bar->GetStatusText(1) == "0.0 acq/s"; })) << bar->GetStatusText(1);
+    EXPECT_TRUE(document->IsActive());
+    Screenshot(bar, "rate-without-frames");
+
+    {
+        const Sim::Board::Access access(machine_.Machine().BoardAt(1));
+        machine_.Machine().BoardAt(1).Faults().noVideo = false;
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        return bar->GetStatusText(1).BeforeFirst(' ').ToCDouble(&shownHz) && shownHz > 20;
+    })) << "the frames came back, and their rate with them: "
+        << bar->GetStatusText(1);
+    document->SetIdle();
 }
 
 } // namespace

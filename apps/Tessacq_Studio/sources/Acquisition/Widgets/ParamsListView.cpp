@@ -97,21 +97,69 @@ void ParamsListView::InitControls()
     list_->ClearAll();
     list_->InsertColumn(0, "Name");
     list_->InsertColumn(1, "Value");
-    if (m_params) {
-        for (size_t i = 0; i < m_params->size(); ++i) {
-            Tessacq_Parameter& parameter = (*m_params)[i];
-            const long row = list_->InsertItem(static_cast<long>(i), Tools::ToWx(parameter.GetName()),
-                                               static_cast<int>(parameter.GetLevel()) - 1);
-            list_->SetItem(row, 1, Tools::ToWx(parameter.GetValueString()));
-            list_->SetItemData(row, parameter.paramId_);
-            AdjustItemColour(parameter, row);
-        }
-    }
+    InsertRows();
     list_->Unbind(wxEVT_LIST_ITEM_SELECTED, &ParamsListView::OnItemSelected, this, list_->GetId());
     list_->Bind(wxEVT_LIST_ITEM_SELECTED, &ParamsListView::OnItemSelected, this, list_->GetId());
     mainSizer_->Layout();
     mainSizer_->Fit(this);
     mainSizer_->SetSizeHints(this);
+}
+
+void ParamsListView::InsertRows()
+{
+    if (!m_params)
+        return;
+    for (size_t i = 0; i < m_params->size(); ++i) {
+        Tessacq_Parameter& parameter = (*m_params)[i];
+        const long row = list_->InsertItem(static_cast<long>(i), Tools::ToWx(parameter.GetName()),
+                                           static_cast<int>(parameter.GetLevel()) - 1);
+        list_->SetItem(row, 1, Tools::ToWx(parameter.GetValueString()));
+        list_->SetItemData(row, parameter.paramId_);
+        AdjustItemColour(parameter, row);
+    }
+}
+
+void ParamsListView::RelistParameters()
+{
+    const auto idAt = [this](long row) {
+        return row >= 0 ? std::optional(list_->GetItemData(row)) : std::nullopt;
+    };
+    const std::optional<wxUIntPtr> selected = idAt(list_->GetFirstSelected());
+    const std::optional<wxUIntPtr> top = idAt(list_->GetTopItem());
+    list_->DeleteAllItems();
+    InsertRows();
+
+    if (const long row = RowOfParameter(selected); row >= 0) {
+        // Chosen again, the row would bind its editor afresh and drop what the user is typing.
+        list_->Unbind(wxEVT_LIST_ITEM_SELECTED, &ParamsListView::OnItemSelected, this, list_->GetId());
+        list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list_->Bind(wxEVT_LIST_ITEM_SELECTED, &ParamsListView::OnItemSelected, this, list_->GetId());
+    } else if (currentEditor_) {
+        currentEditor_->ClearControl();
+        currentEditor_ = nullptr;
+        ShowHideControls(nullptr);
+    }
+    ScrollToTop(RowOfParameter(top));
+    AdjustListView();
+}
+
+long ParamsListView::RowOfParameter(std::optional<wxUIntPtr> id) const
+{
+    if (!id)
+        return -1;
+    for (long row = 0; row < list_->GetItemCount(); ++row)
+        if (list_->GetItemData(row) == *id)
+            return row;
+    return -1;
+}
+
+void ParamsListView::ScrollToTop(long row)
+{
+    wxRect wanted;
+    wxRect first;
+    if (row > 0 && list_->GetItemRect(row, wanted) && list_->GetItemRect(list_->GetTopItem(), first))
+        list_->ScrollList(0, wanted.y - first.y);
 }
 
 void ParamsListView::AdjustItemColour(Tessacq_Parameter& parameter, long row)

@@ -5,6 +5,8 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
+#include <optional>
+
 class wxBoxSizer;
 class wxFont;
 
@@ -34,6 +36,10 @@ public:
     void Initialize(Tools::Observer* observer, std::vector<Tessacq_Parameter>* params);
 
     void InitControls() override;
+    /// Lists the parameters anew once the owner has changed which they are. The selected parameter keeps
+    /// its row and its editor, and the top row stays on top, where they are still listed; an editor whose
+    /// parameter went is put away.
+    void RelistParameters();
     using ParamPanelBase::Update;
     using wxPanel::Update;
     /// Shows every value again, and the editor's too unless it made the change.
@@ -50,6 +56,11 @@ public:
 
 private:
     void CreateControls();
+    void InsertRows();
+    /// The row that shows the parameter `id`, or -1.
+    long RowOfParameter(std::optional<wxUIntPtr> id) const;
+    /// Scrolls the list so that `row` is the first one shown.
+    void ScrollToTop(long row);
     void AdjustItemColour(Tessacq_Parameter& parameter, long row);
     /// The editor of a parameter's type, or none.
     std::pair<wxWindow*, TqControlInterface*> EditorFor(Tessacq_Parameter& parameter);

@@ -5,6 +5,7 @@
 #include "Acquisition/Tessacq_ParameterFactory.h"
 #include "Acquisition/Widgets/MultiGridControlsPanel.h"
 #include "Acquisition/Widgets/ParamsListView.h"
+#include "Acquisition/Widgets/TqControlInterface.h"
 #include "Tools/GlobalOptions.h"
 #include "Tools/Text.h"
 #include "WidgetsBase/MessageDialog.h"
@@ -81,16 +82,21 @@ void SourceControlPanel::HandleCategorySelection(wxTreeEvent& event)
 {
     if (updating_)
         return;
-    Freeze();
-    CleanBroadcaster();
-    RemoveCurrentPanel();
     const auto* data =
         event.GetItem().IsOk()
             ? dynamic_cast<WidgetsBase::wcuTreeDataIndex*>(categoryTree_->GetItemData(event.GetItem()))
             : nullptr;
-    if (data) {
+    ReplaceCategoryPanel(data ? std::optional(data->GetIndex()) : std::nullopt);
+}
+
+void SourceControlPanel::ReplaceCategoryPanel(std::optional<int> categoryId)
+{
+    Freeze();
+    CleanBroadcaster();
+    RemoveCurrentPanel();
+    if (categoryId) {
         try {
-            ShowCategory(data->GetIndex());
+            ShowCategory(*categoryId);
         } catch (const Zendrel::Exception& error) {
             Thaw();
             WidgetsBase::ShowMessage(nullptr, Tools::ToWx(error.What()),
@@ -101,10 +107,16 @@ void SourceControlPanel::HandleCategorySelection(wxTreeEvent& event)
     Thaw();
 }
 
+std::vector<Tessacq_Parameter> SourceControlPanel::RetrieveCategory(int categoryId) const
+{
+    return Tessacq_ParameterFactory().RetrieveParametersByCategory(
+        &source_->channel_, static_cast<unsigned>(categoryId), {}, expert_, WithPrivate());
+}
+
 void SourceControlPanel::ShowCategory(int categoryId)
 {
-    parameters_ = Tessacq_ParameterFactory().RetrieveParametersByCategory(
-        &source_->channel_, static_cast<unsigned>(categoryId), {}, expert_, WithPrivate());
+    parameters_ = RetrieveCategory(categoryId);
+    shownCategory_ = categoryId;
     wxPanel* panel = nullptr;
     ParamPanelBase* parameters = nullptr;
     if (expert_) {
@@ -119,12 +131,76 @@ void SourceControlPanel::ShowCategory(int categoryId)
         panel = gridPanel_;
         parameters = gridPanel_;
     }
-    if (sourceNode_)
+    if (sourceNode_) {
         sourceNode_->AddObserver(parameters);
+        sourceNode_->AddObserver(&changeWatch_);
+    }
     InsertCurrentPanel(panel);
     if (listPanel_)
         listPanel_->AdjustListView();
     FitToCategory();
+}
+
+void SourceControlPanel::FollowCategory()
+{
+    if (!shownCategory_ || !source_)
+        return;
+    std::vector<Tessacq_Parameter> now;
+    try {
+        now = RetrieveCategory(*shownCategory_);
+    } catch (const Zendrel::Exception&) {
+        return; // the panel keeps what it shows, and the next change asks again
+    }
+    if (std::ranges::equal(now, parameters_, {}, &Tessacq_Parameter::paramId_, &Tessacq_Parameter::paramId_))
+        return;
+    if (listPanel_) {
+        parameters_ = std::move(now);
+        Freeze();
+        listPanel_->RelistParameters();
+        Thaw();
+        return;
+    }
+    // The grid is built anew, and the control whose change brought us here is among the ones that go:
+    // after its event.
+    if (std::exchange(gridRebuildPending_, true))
+        return;
+    CallAfter([this, category = *shownCategory_, focused = FocusedGridParameter()] {
+        gridRebuildPending_ = false;
+        if (!gridPanel_ || shownCategory_ != category)
+            return;
+        ReplaceCategoryPanel(category);
+        if (focused)
+            FocusGridParameter(*focused);
+    });
+}
+
+std::optional<TqParamId> SourceControlPanel::GridParameterOf(wxWindow* window) const
+{
+    if (!gridPanel_ || !window)
+        return std::nullopt;
+    for (TqControlInterface* control : gridPanel_->m_controls) {
+        const auto* each = dynamic_cast<const wxWindow*>(control);
+        if (each && (each == window || each->IsDescendant(window)))
+            return control->GetParamId();
+    }
+    return std::nullopt;
+}
+
+std::optional<TqParamId> SourceControlPanel::FocusedGridParameter() const
+{
+    return GridParameterOf(wxWindow::FindFocus());
+}
+
+void SourceControlPanel::FocusGridParameter(TqParamId id)
+{
+    if (!gridPanel_)
+        return;
+    for (TqControlInterface* control : gridPanel_->m_controls) {
+        if (auto* window = dynamic_cast<wxWindow*>(control); window && control->GetParamId() == id) {
+            window->SetFocus();
+            return;
+        }
+    }
 }
 
 void SourceControlPanel::FitToCategory()
@@ -146,6 +222,7 @@ void SourceControlPanel::RemoveCurrentPanel()
         listPanel_->HandlePendingModification();
     gridPanel_ = nullptr;
     listPanel_ = nullptr;
+    shownCategory_.reset();
     TreeControlPanelBase::RemoveCurrentPanel();
 }
 
@@ -157,6 +234,7 @@ void SourceControlPanel::CleanBroadcaster()
         sourceNode_->RemoveObserver(gridPanel_);
     if (listPanel_)
         sourceNode_->RemoveObserver(listPanel_);
+    sourceNode_->RemoveObserver(&changeWatch_);
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

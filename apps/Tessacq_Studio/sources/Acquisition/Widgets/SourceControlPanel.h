@@ -2,13 +2,11 @@
 #pragma once
 
 #include "Acquisition/Tessacq_Parameter.h"
+#include "Tools/ObserverDP.h"
 #include "WidgetsBase/TreeControlPanelBase.h"
 
+#include <optional>
 #include <vector>
-
-namespace Zendrel::TessacqStudio::Tools {
-class Observer;
-}
 
 namespace Zendrel::TessacqStudio::Acquisition {
 class CameraSource;
@@ -49,8 +47,30 @@ protected:
     void HandleCategorySelection(wxTreeEvent& event) override;
 
 private:
+    /// Hears of the changes that the node records while a category is shown.
+    class ChangeWatch final : public Tools::Observer {
+    public:
+        explicit ChangeWatch(SourceControlPanel& page) : page_(page) {}
+        void Update(Tools::Broadcaster* /*origin*/) override { page_.FollowCategory(); }
+
+    private:
+        SourceControlPanel& page_;
+    };
+
     bool WithPrivate() const;
+    /// The category's parameters as the source shows them now. A driver error passes to the caller.
+    std::vector<Tessacq_Parameter> RetrieveCategory(int categoryId) const;
+    /// The panel of the category, or none; a driver error is shown.
+    void ReplaceCategoryPanel(std::optional<int> categoryId);
     void ShowCategory(int categoryId);
+    /// A change can show or hide parameters of the category, such as the settings of a trigger line
+    /// that only some modes use: the panel then shows the ones that are there now.
+    void FollowCategory();
+    /// The parameter of the grid control that is `window` or holds it.
+    std::optional<TqParamId> GridParameterOf(wxWindow* window) const;
+    /// The parameter whose grid control has the focus.
+    std::optional<TqParamId> FocusedGridParameter() const;
+    void FocusGridParameter(TqParamId id);
     /// Grows the page, and the dialog that holds it, to show the whole of the category's panel.
     void FitToCategory();
 
@@ -60,6 +80,9 @@ private:
     Tools::Observer* observer_;
     MultiGridControlsPanel* gridPanel_ = nullptr;
     ParamsListView* listPanel_ = nullptr;
+    std::optional<int> shownCategory_;
+    ChangeWatch changeWatch_{*this};
+    bool gridRebuildPending_ = false;
     bool updating_ = false;
 
     static inline bool expert_ = false;

@@ -37,6 +37,7 @@ using Acquisition::SourceType;
 namespace {
 
 enum StatusField : int { RateField = 1, StatusTextField = 2, SizeField = 3, PixelField = 4 };
+constexpr int kStatusPeriodMs = 250;
 
 wxDC& DC(DrawingInfo& info)
 {
@@ -58,6 +59,7 @@ AnalysisView::AnalysisView() : background_(std::make_unique<wxBitmap>(DrawBackgr
 
 AnalysisView::~AnalysisView()
 {
+    statusTimer_.Stop();
     mouser_.reset();
     if (window_) {
         window_->ResetDocView();
@@ -74,6 +76,8 @@ bool AnalysisView::OnCreate(wxDocument* document, long)
 {
     document_ = dynamic_cast<AnalysisDoc*>(document);
     CreateAnalysisWindow();
+    Bind(wxEVT_TIMER, &AnalysisView::OnStatusTimer, this, statusTimer_.GetId());
+    statusTimer_.Start(kStatusPeriodMs);
     return true;
 }
 
@@ -397,6 +401,12 @@ void AnalysisView::UpdateStatusBar()
                              StatusTextField);
     }
     UpdatePixelInfo();
+}
+
+void AnalysisView::OnStatusTimer(wxTimerEvent&)
+{
+    if (window_)
+        UpdateStatusBar();
 }
 
 void AnalysisView::OnDraw(DrawingInfo& info)

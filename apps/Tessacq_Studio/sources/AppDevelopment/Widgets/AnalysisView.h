@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -92,6 +93,7 @@ private:
     void DrawBackground(Acquisition::DrawingInfo& info);
     void DrawText(Acquisition::DrawingInfo& info);
     void DrawRoiMargins(Acquisition::DrawingInfo& info);
+    void OnStatusTimer(wxTimerEvent& event);
 
     AnalysisWindow* window_ = nullptr;
     AnalysisDoc* document_ = nullptr;
@@ -104,6 +106,8 @@ private:
     int imageHeight_ = 0;
     std::unique_ptr<Acquisition::Widgets::CommandMouser> mouser_;
     MouseEventInfo lastMouseEvent_;
+    /// Keeps the status bar true while no frame comes to redraw it, as when a source loses its frames.
+    wxTimer statusTimer_{this};
 
     wxDECLARE_DYNAMIC_CLASS(AnalysisView);
     wxDECLARE_EVENT_TABLE();

@@ -3,6 +3,7 @@
 #include "sim/boards/bt878/JaskBoard.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/Files.h"
 #include "support/Wait.h"
 #include "support/system/RecordingChannel.h"
 
@@ -151,6 +152,57 @@ TEST(PellianChannels, RefuseAnotherChipWhileActive)
     ASSERT_EQ(channel.Frames().size(), 1u) << testing::PrintToString(channel.Signals());
     // Input 0 of chip 2.
     EXPECT_TRUE(ShowsTestCard(channel.Frames()[0], {Sim::PixelFormat::Bgr24}, 2));
+}
+
+TEST(PellianChannels, OfferTheTriggersOfTheLinesThatTheirBoardHas)
+{
+    const struct {
+        const char* board;
+        int32_t lines;
+    } cases[] = {{"oldane", 0}, {"quelt2", 0}, {"ombrel", 0}, {"kibbet4", 0}, {"quelt3i", 5}, {"jask", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        OpenSystem system{{c.board}};
+        RecordingChannel channel(0, "VID1", "PAL.cam");
+        EXPECT_EQ(channel.TrySet("PhaseTrigMode", "TIMER"), TQ_OK);
+        for (const char* mode : {"SeqTrigMode", "PhaseTrigMode", "EndTrigMode"})
+            EXPECT_EQ(channel.TrySet(mode, "HARD") == TQ_OK, c.lines > 0) << mode;
+        if (c.lines == 0)
+            continue;
+        EXPECT_NE(channel.TrySet("TrigLine", 0), TQ_OK) << "line 0 is no input";
+        EXPECT_NE(channel.TrySet("TrigLine", c.lines + 1), TQ_OK);
+        // Each line of the range starts a channel that waits for it.
+        channel.Set("SeqTrigMode", "IMMEDIATE");
+        channel.Set("EndTrigMode", "IMMEDIATE");
+        channel.Set("SeqLength_Fr", -1);
+        for (const int32_t line : {1, c.lines}) {
+            channel.Set("TrigLine", line);
+            EXPECT_EQ(channel.Activate(), TQ_OK) << "TrigLine " << line;
+            channel.Set("ChannelState", "IDLE");
+        }
+    }
+}
+
+TEST(PellianChannels, RefuseToStartOnALineThatTheirBoardLacksAndSayWhy)
+{
+    // A channel model of the current folder that offers a line, on a board without one.
+    OpenSystem system{{"ombrel"}};
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(BuildDirectory() / "tests/flawed-pellian-models");
+    const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    RecordingChannel channel(0, "VID1", "PAL.cam");
+    // The frame trigger goes to the board as it is set, the sequence trigger at the start.
+    EXPECT_EQ(channel.TrySet("PhaseTrigMode", "HARD"), TQ_BAD_PARAMETER);
+    channel.Set("SeqTrigMode", "HARD");
+    EXPECT_EQ(channel.Activate(), TQ_BAD_PARAMETER);
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    // Each refusal comes after its reason.
+    const std::string why = "TrigLine 1 is no input line of its board: Bad Parameter \\(-2\\)\n[^\n]*";
+    const std::string logged = ReadFile(log);
+    EXPECT_THAT(logged, testing::ContainsRegex(why + "set PhaseTrigMode"));
+    EXPECT_THAT(logged, testing::ContainsRegex(why + "set ChannelState"));
 }
 
 TEST(PellianChannels, GetIdsThatNoOtherProcessHas)
