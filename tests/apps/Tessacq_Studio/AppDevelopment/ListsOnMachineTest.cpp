@@ -108,15 +108,23 @@ protected:
         return Documents().empty() ? nullptr : Documents().back();
     }
 
-    /// View, Properties Dialog, and its Source page at the category of that name.
-    static Acquisition::Widgets::MultiGridControlsPanel* OpenCategory(const wxString& name)
+    /// View, Properties Dialog, with the focus; answers its Source page, or null.
+    static Acquisition::Widgets::SourceControlPanel* OpenSourcePage()
     {
         ChooseFromMenu(1, "alt+v", {"Return"});
         if (!PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }))
             return nullptr;
         ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
         Focus(dialog);
-        Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+        return dialog->GetSourcePage();
+    }
+
+    /// View, Properties Dialog, and its Source page at the category of that name.
+    static Acquisition::Widgets::MultiGridControlsPanel* OpenCategory(const wxString& name)
+    {
+        Acquisition::Widgets::SourceControlPanel* page = OpenSourcePage();
+        if (!page)
+            return nullptr;
         wxTreeCtrl* tree = page->GetTree();
         wxTreeItemIdValue cookie;
         for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();
@@ -134,12 +142,9 @@ protected:
     /// The Source page's category that holds the control of parameter `name`; empty when none does.
     static wxWindow* FindControl(const wxString& name)
     {
-        ChooseFromMenu(1, "alt+v", {"Return"});
-        if (!PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }))
+        Acquisition::Widgets::SourceControlPanel* page = OpenSourcePage();
+        if (!page)
             return nullptr;
-        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
-        Focus(dialog);
-        Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
         wxTreeCtrl* tree = page->GetTree();
         wxTreeItemIdValue cookie;
         for (wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie); item.IsOk();

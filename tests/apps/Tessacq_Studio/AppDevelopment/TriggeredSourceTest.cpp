@@ -117,8 +117,8 @@ protected:
             << " brought no panel";
     }
 
-    /// View, Properties Dialog, the expert view, and the category of that name, by clicks. Answers its list.
-    static Acquisition::Widgets::ParamsListView* OpenExpertCategory(const wxString& name)
+    /// View, Properties Dialog, unless it shows, with the focus; answers it.
+    static Acquisition::Widgets::ControlPanelDialog* OpenProperties()
     {
         using Acquisition::Widgets::ControlPanelDialog;
         if (!ControlPanelDialog::IsDisplayed()) {
@@ -127,6 +127,13 @@ protected:
         }
         ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
         Focus(dialog);
+        return dialog;
+    }
+
+    /// View, Properties Dialog, the expert view, and the category of that name, by clicks. Answers its list.
+    static Acquisition::Widgets::ParamsListView* OpenExpertCategory(const wxString& name)
+    {
+        Acquisition::Widgets::ControlPanelDialog* dialog = OpenProperties();
         Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
         if (!page)
             return nullptr;
@@ -144,13 +151,7 @@ protected:
     /// View, Properties Dialog, the normal view, and the category of that name, by clicks.
     static Acquisition::Widgets::SourceControlPanel* OpenNormalCategory(const wxString& name)
     {
-        using Acquisition::Widgets::ControlPanelDialog;
-        if (!ControlPanelDialog::IsDisplayed()) {
-            ChooseFromMenu(1, "alt+v", {"Return"});
-            EXPECT_TRUE(PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }));
-        }
-        ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
-        Focus(dialog);
+        Acquisition::Widgets::ControlPanelDialog* dialog = OpenProperties();
         Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
         if (!page)
             return nullptr;
