@@ -189,5 +189,45 @@ TEST_F(ShellOnMachineTest, TheRateFallsOnceTheFramesOfALiveSourceStop)
     document->SetIdle();
 }
 
+TEST_F(ShellOnMachineTest, ThePropertiesDialogKeepsTheWidthThatTheUserGaveIt)
+{
+    StartShell();
+    AnalysisDoc* first = NewVideoSource(0);
+    ASSERT_NE(first, nullptr);
+    ChooseFromMenu(1, "alt+v", {"Return"});
+    ASSERT_TRUE(PumpUntil([] { return ControlPanelDialog::IsDisplayed(); }));
+    ControlPanelDialog* dialog = ControlPanelDialog::GetInstance(nullptr);
+    Focus(dialog);
+    Pump();
+
+    // The user drags the right border of the dialog's frame, just outside its client area, to the right.
+    const int opened = dialog->GetClientSize().x;
+    const wxPoint border = dialog->ClientToScreen({opened, dialog->GetClientSize().y / 2});
+    const int dragPx = 160;
+    SendInput({"mousemove", std::to_string(border.x), std::to_string(border.y), "mousedown", "1"});
+    SendInput({"mousemove", std::to_string(border.x + dragPx / 2), std::to_string(border.y)});
+    SendInput({"mousemove", std::to_string(border.x + dragPx), std::to_string(border.y)});
+    SendInput({"mouseup", "1"});
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetClientSize().x >= opened + dragPx / 2; }))
+        << "the drag left the dialog " << dialog->GetClientSize().x << " wide, from " << opened;
+    Pump();
+    const int widened = dialog->GetClientSize().x;
+
+    AnalysisDoc* second = NewVideoSource(1);
+    ASSERT_NE(second, nullptr);
+    const wxString title = "Properties - [" + second->GetSourceManager()->GetName() + "]";
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetTitle() == title; })) << dialog->GetTitle();
+    Pump();
+
+    EXPECT_GE(dialog->GetClientSize().x, widened) << "opened " << opened << ", widened " << widened;
+    Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
+    ASSERT_NE(page, nullptr);
+    const wxRect shown = page->GetRect();
+    EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(shown))
+        << shown.GetRight() << "," << shown.GetBottom();
+    EXPECT_GE(shown.width, page->GetMinSize().x);
+    Screenshot(dialog, "properties-kept-width");
+}
+
 } // namespace
 } // namespace Zendrel::TessacqStudio::AppDevelopment::Widgets
