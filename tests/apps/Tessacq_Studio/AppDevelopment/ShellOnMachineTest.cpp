@@ -226,6 +226,9 @@ TEST_F(ShellOnMachineTest, ThePropertiesDialogKeepsTheWidthThatTheUserGaveIt)
     EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(shown))
         << shown.GetRight() << "," << shown.GetBottom();
     EXPECT_GE(shown.width, page->GetMinSize().x);
+    // The wizard's end leaves the main frame in front.
+    Focus(dialog);
+    Pump();
     Screenshot(dialog, "properties-kept-width");
 }
 
