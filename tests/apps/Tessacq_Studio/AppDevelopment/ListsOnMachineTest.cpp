@@ -43,6 +43,7 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -282,6 +283,13 @@ class EbonSourceTest : public ListsOnMachineTest {
 protected:
     EbonSourceTest() : ListsOnMachineTest({"ebon"}) {}
 
+    /// Whether a frame has come to the document's source. The callback thread sets it under the lock.
+    static bool HasFrame(AnalysisDoc& document)
+    {
+        const std::lock_guard lock(document.GetSourceManager()->GetLock());
+        return document.GetSource()->currentSurface_.IsObjectAvailable();
+    }
+
     static bool Same(const wxImage& one, const wxImage& other)
     {
         return one.GetSize() == other.GetSize() &&
@@ -357,7 +365,7 @@ TEST_F(EbonSourceTest, ANewSizeLeavesNoStalePicture)
     Focus(AppInitializer::GetMainFrame());
     setActiveOrIdle();
     ASSERT_TRUE(PumpUntil([&] { return document->IsActive(); })) << source->GetErrorText();
-    ASSERT_TRUE(PumpUntil([&] { return source->currentSurface_.IsObjectAvailable(); }));
+    ASSERT_TRUE(PumpUntil([&] { return HasFrame(*document); }));
     EXPECT_THAT(ReadOutAt(*document, {300, 100}), StartsWith("Pos=(300, 100) "));
     EXPECT_EQ(ReadOutAt(*document, {400, 100}), "");
     Screenshot(document->GetAnalysisWindow(), "active-source-after-size");
@@ -377,8 +385,7 @@ TEST_F(EbonSourceTest, AfterTileThePixelReadOutIsWhole)
     ASSERT_TRUE(PumpUntil([] { return Documents().size() == 5; }));
     AnalysisDoc* document = Documents().back();
     ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
-    ASSERT_TRUE(PumpUntil([&] { return document->GetSource()->currentSurface_.IsObjectAvailable(); }))
-        << document->GetSource()->GetErrorText();
+    ASSERT_TRUE(PumpUntil([&] { return HasFrame(*document); })) << document->GetSource()->GetErrorText();
     AnalysisWindow* window = document->GetAnalysisWindow();
     const int before = window->GetSize().x;
     ChooseFromMenu(3, "alt+w", {"Return"});
