@@ -1,5 +1,7 @@
 #include "WidgetsBase/TreeControlPanelBase.h"
 
+#include "WidgetsBase/WindowHelpers.h"
+
 #include <utility>
 
 namespace Zendrel::TessacqStudio::WidgetsBase {
@@ -43,11 +45,12 @@ void TreeControlPanelBase::InsertCurrentPanel(wxPanel* panel)
     if (std::exchange(parentFitted_, true))
         return;
 
-    // The minimum that Create recorded is the placeholder's, and would hide what the new panel needs.
+    // The minimum that Create recorded is the placeholder's, and would hide what the new panel needs. The
+    // parent grows to it, and keeps a size that the user gave it.
     wxSize needed = panelSizer_->ComputeFittingWindowSize(this);
     needed.IncTo(GetMinSize());
     SetMinSize(needed);
-    GetParent()->GetSizer()->SetSizeHints(GetParent());
+    GrowToFit(*GetParent());
 }
 
 void TreeControlPanelBase::RemoveCurrentPanel()

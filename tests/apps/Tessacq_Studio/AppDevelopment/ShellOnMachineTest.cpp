@@ -218,17 +218,22 @@ TEST_F(ShellOnMachineTest, ThePropertiesDialogKeepsTheWidthThatTheUserGaveIt)
     const wxString title = "Properties - [" + second->GetSourceManager()->GetName() + "]";
     ASSERT_TRUE(PumpUntil([&] { return dialog->GetTitle() == title; })) << dialog->GetTitle();
     Pump();
-
     EXPECT_GE(dialog->GetClientSize().x, widened) << "opened " << opened << ", widened " << widened;
+
+    // The new page's first category is the first panel that it shows.
+    Focus(dialog);
     Acquisition::Widgets::SourceControlPanel* page = dialog->GetSourcePage();
     ASSERT_NE(page, nullptr);
+    wxRect row;
+    ASSERT_TRUE(page->GetTree()->GetBoundingRect(CategoryItem(*page->GetTree(), "Board Linkage"), row, true));
+    ClickAt(page->GetTree(), row.GetPosition() + wxPoint(row.width / 2, row.height / 2));
+    ASSERT_TRUE(PumpUntil([&] { return page->GetGridPanel() != nullptr; }));
+    Pump();
+    EXPECT_GE(dialog->GetClientSize().x, widened) << "opened " << opened << ", widened " << widened;
     const wxRect shown = page->GetRect();
     EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(shown))
         << shown.GetRight() << "," << shown.GetBottom();
     EXPECT_GE(shown.width, page->GetMinSize().x);
-    // The wizard's end leaves the main frame in front.
-    Focus(dialog);
-    Pump();
     Screenshot(dialog, "properties-kept-width");
 }
 
