@@ -3,7 +3,6 @@
 // abandoned; and key files first, each by the driver's rule, the rest only once none is left.
 #include "support/Files.h"
 #include "support/IpcObjects.h"
-#include "support/ScopedEnvironment.h"
 
 #include "protocol/IpcKey.h"
 #include "protocol/MarkedFolder.h"
@@ -11,7 +10,6 @@
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sys/sem.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,58 +54,28 @@ extern "C" TQ_SEEN_BY_LIBRARIES int unlinkat(int folder, const char* path, int f
 
 namespace {
 
-/// Runs `work` in a forked process, in a System V namespace of its own when `isApart`, and answers what
-/// it answers, or -1.
-int InChild(bool isApart, const std::function<int()>& work)
+/// A test's folder that its test let go of, named as a run of the namespace `tag` names it, with a key
+/// file whose object cannot be seen from here: from another namespace, every folder looks so.
+fs::path LetGoFolder(const fs::path& parent, const std::string& tag)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (isApart && Testing::TryToEnterPrivateIpcNamespace())
-            _exit(125);
-        _exit(work());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const fs::path folder = parent / ("tessacq-test-" + tag + "-LetGo");
+    Testing::WriteFile(folder / "machine/tmp/semUsedThere", "");
+    fs::permissions(folder, static_cast<fs::perms>(Protocol::MarkedFolder::kMarkedMode));
+    return folder;
 }
 
 TEST(TestFolders, StayForTheRunsOfAnotherNamespace)
 {
-    if (const auto refusal = Testing::TryToEnterPrivateIpcNamespace())
-        GTEST_SKIP() << *refusal;
     const Testing::TemporaryDirectory temporary;
-    const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
-    // A test that was killed, with a set in its root that a process of its namespace still has open.
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    InChild(false, [&] {
-        const auto* folder = new Testing::TemporaryDirectory;
-        const fs::path keyFile = *folder / "machine/tmp/semStillOpen";
-        Testing::WriteFile(keyFile, "");
-        const int set =
-            semget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 2, IPC_CREAT | 0600);
-        sembuf countAsOpener{1, 1, 0};
-        return set >= 0 && semop(set, &countAsOpener, 1) == 0 && write(ends[1], &set, sizeof set) > 0 ? 0 : 1;
-    });
-    close(ends[1]);
-    int set = -1;
-    ASSERT_EQ(read(ends[0], &set, sizeof set), static_cast<ssize_t>(sizeof set));
-    close(ends[0]);
-    const auto folders = [&] { return std::distance(fs::directory_iterator(temporary.Path()), {}); };
-    ASSERT_EQ(folders(), 1);
+    const fs::path theirs = LetGoFolder(temporary.Path(), Testing::AnotherIpcNamespaceTag());
+    const fs::path untagged = temporary / "tessacq-test-LetGo";
+    fs::create_directory(untagged);
+    fs::permissions(untagged, static_cast<fs::perms>(Protocol::MarkedFolder::kMarkedMode));
+    const fs::path ours = LetGoFolder(temporary.Path(), Protocol::IpcNamespaceTag());
 
-    const int removedApart = InChild(true, [&] {
-        return static_cast<int>(Testing::RemoveAbandonedTemporaryDirectories(temporary.Path()).size());
-    });
-    EXPECT_EQ(removedApart, 0);
-    EXPECT_EQ(folders(), 1);
-    EXPECT_THAT(Testing::Surviving({{set}, {}}).semaphoreSets, testing::ElementsAre(set));
-
-    // Its own namespace takes it once nothing uses it.
-    sembuf closeAsOpener{1, -1, 0};
-    ASSERT_EQ(semop(set, &closeAsOpener, 1), 0);
-    EXPECT_THAT(Testing::RemoveAbandonedTemporaryDirectories(temporary.Path()), testing::SizeIs(1));
-    EXPECT_THAT(Testing::Surviving({{set}, {}}).semaphoreSets, testing::IsEmpty());
+    EXPECT_THAT(Testing::RemoveAbandonedTemporaryDirectories(temporary.Path()), testing::ElementsAre(ours));
+    EXPECT_TRUE(fs::is_regular_file(theirs / "machine/tmp/semUsedThere"));
+    EXPECT_TRUE(fs::is_directory(untagged)) << "nothing says which namespace made it";
 }
 
 // The key files go first, and the rest only then: a key file that a process makes meanwhile, and whose

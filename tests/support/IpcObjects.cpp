@@ -1,19 +1,17 @@
 #include "support/IpcObjects.h"
 
 #include "protocol/IpcObjects.h"
+#include "protocol/MarkedFolder.h"
 #include "support/Wait.h"
 
-#include <sched.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace Testing {
 namespace {
@@ -53,61 +51,20 @@ bool IsAttached(const fs::path& keyFile)
     return segment >= 0 && shmctl(segment, IPC_STAT, &status) == 0 && status.shm_nattch != 0;
 }
 
-void WriteProcessFile(const char* name, const std::string& content)
-{
-    std::ofstream file(std::string("/proc/self/") + name);
-    if (!(file << content << std::flush))
-        throw std::runtime_error(std::string("cannot write /proc/self/") + name);
-}
-
-/// The ids in the second column of a table of /proc/sysvipc, below its heading.
-std::vector<int> IdsListedIn(const char* table)
-{
-    std::ifstream file(std::string("/proc/sysvipc/") + table);
-    if (!file)
-        throw std::runtime_error(std::string("cannot read /proc/sysvipc/") + table);
-    std::vector<int> ids;
-    std::string line;
-    std::getline(file, line);
-    while (std::getline(file, line)) {
-        std::istringstream columns(line);
-        long long key = 0;
-        int id = -1;
-        if (columns >> key >> id)
-            ids.push_back(id);
-    }
-    return ids;
-}
-
 } // namespace
 
-void EnterPrivateIpcNamespace()
+std::string AnotherIpcNamespaceTag()
 {
-    if (unshare(CLONE_NEWIPC) == 0)
-        return;
-    if (errno != EPERM)
-        throw std::system_error(errno, std::generic_category(), "unshare of the System V namespace");
-    const std::string user = std::to_string(getuid());
-    const std::string group = std::to_string(getgid());
-    if (unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0)
-        throw std::system_error(errno, std::generic_category(),
-                                "unshare of the user and System V namespaces");
-    WriteProcessFile("setgroups", "deny");
-    WriteProcessFile("uid_map", user + ' ' + user + " 1");
-    WriteProcessFile("gid_map", group + ' ' + group + " 1");
-}
-
-std::optional<std::string> TryToEnterPrivateIpcNamespace()
-try {
-    EnterPrivateIpcNamespace();
-    return std::nullopt;
-} catch (const std::system_error& refusal) {
-    return std::string("needs a System V namespace of its own, which the kernel refused: ") + refusal.what();
-}
-
-IpcObjects AllIpcObjects()
-{
-    return {IdsListedIn("sem"), IdsListedIn("shm")};
+    // A tag names a namespace by the device and inode of its file in /proc: another inode is another
+    // namespace.
+    const std::string own = Protocol::IpcNamespaceTag();
+    if (own.empty())
+        throw std::runtime_error("cannot tell the System V namespace: /proc/self/ns/ipc is missing");
+    const size_t dot = own.find('.');
+    const unsigned long long inode = std::stoull(own.substr(dot + 1), nullptr, 16);
+    char tag[40];
+    std::snprintf(tag, sizeof tag, "%s.%llx", own.substr(0, dot).c_str(), inode ^ 1);
+    return tag;
 }
 
 IpcObjects IpcObjectsOf(const fs::path& keyFolder)

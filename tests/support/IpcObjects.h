@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,16 +18,10 @@ IpcObjects IpcObjectsOf(const std::filesystem::path& keyFolder);
 /// Those of `objects` that still exist.
 IpcObjects Surviving(const IpcObjects& objects);
 
-/// Puts the calling process, and what it starts from then on, in a System V namespace of its own: empty at
-/// first and gone with its last process, so that a test can count every object that a program leaves. Root
-/// needs nothing more; another user also takes a user namespace in which their ids stay the same, which the
-/// kernel allows only while the process has one thread. Throws when the kernel refuses.
-void EnterPrivateIpcNamespace();
-/// As EnterPrivateIpcNamespace, but answers why the kernel refused, as in a chroot or most containers, for
-/// the test to skip with; nothing once the process is in its namespace.
-std::optional<std::string> TryToEnterPrivateIpcNamespace();
-/// Every object of the calling process's namespace, whoever made it.
-IpcObjects AllIpcObjects();
+/// The tag of a System V namespace other than the caller's, as the name of a folder that a run of that
+/// namespace made carries it: from here, the objects of that folder's key files cannot be seen, and a key
+/// file without an object is what such a folder looks like. Throws when /proc cannot tell the caller's.
+std::string AnotherIpcNamespaceTag();
 
 /// Removes the objects of the key files in `keyFolder` that nobody uses any more, and their files, by the
 /// driver's own rule and under the files' locks (Protocol::RemoveIfAbandoned). The driver removes them

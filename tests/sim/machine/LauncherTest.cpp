@@ -13,9 +13,6 @@
 #include <sys/sem.h>
 #include <sys/shm.h>
 #include <unistd.h>
-
-#include <sys/wait.h>
-
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -49,26 +46,6 @@ bool Tell(const fs::path& fifo)
     const bool isWritten = write(end, "\n", 1) == 1;
     close(end);
     return isWritten;
-}
-
-/// Runs the launcher with `arguments` from a System V namespace of its own. Answers its exit status.
-int LauncherApart(const std::vector<std::string>& arguments)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (Testing::TryToEnterPrivateIpcNamespace())
-            _exit(125);
-        std::vector<std::string> command = Launcher(arguments);
-        std::vector<char*> argv;
-        for (std::string& argument : command)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
@@ -283,9 +260,6 @@ TEST(Launcher, GoesWithAProgramThatIgnoresTheRequestToEnd)
 // next run takes the root away with what it left, and leaves the root of a run that still lives.
 TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
 {
-    if (const auto refusal = Testing::TryToEnterPrivateIpcNamespace())
-        GTEST_SKIP() << *refusal;
-    // Its roots lie apart from those of runs outside the namespace, which would find no objects of theirs.
     const Testing::TemporaryDirectory temporary;
     const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
     const std::string client = Testing::BuildDirectory() / "tests/bin/acquiring-client";
@@ -305,9 +279,10 @@ TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
     ASSERT_EQ(write(go, "\n", 1), 1);
     close(go);
     EXPECT_EQ(launcher.Wait(), 0) << launcher.Errors();
-    const Testing::IpcObjects used = Testing::AllIpcObjects();
+    const Testing::IpcObjects used = Testing::IpcObjectsOf(root / "tmp");
     EXPECT_THAT(used.segments, testing::SizeIs(1));
     EXPECT_THAT(used.semaphoreSets, testing::Not(testing::IsEmpty()));
+    EXPECT_EQ(Testing::Surviving(used).segments, used.segments);
     EXPECT_TRUE(fs::is_regular_file(root / "etc/tessacq.conf"));
 
     ASSERT_EQ(kill(clientId, SIGKILL), 0);
@@ -328,8 +303,8 @@ TEST(Launcher, LeavesToALaterRunTheRootThatAProcessLeftBehindStillUses)
     }
     const auto later = Testing::RunProgram(Launcher({"--boards=", "true"}));
     EXPECT_EQ(later.status, 0) << later.errors;
-    EXPECT_THAT(Testing::AllIpcObjects().segments, testing::IsEmpty());
-    EXPECT_THAT(Testing::AllIpcObjects().semaphoreSets, testing::IsEmpty());
+    EXPECT_THAT(Testing::Surviving(used).segments, testing::IsEmpty());
+    EXPECT_THAT(Testing::Surviving(used).semaphoreSets, testing::IsEmpty());
     EXPECT_FALSE(fs::exists(root)) << root;
     EXPECT_TRUE(fs::is_directory(livingRoot)) << livingRoot;
     for (const fs::path& folder : notItsOwn)
@@ -365,51 +340,33 @@ TEST(Launcher, LeavesToTheProgramOfAKilledLauncherItsRoot)
     })) << root;
 }
 
-// Runs in two System V namespaces may share a temporary folder. One leaves a client using its root's
-// common memory, and so its root, as a process that shares the root without being the program's own
-// would; a run from the other namespace cannot see those objects, and leaves the root alone.
+// Runs in two System V namespaces may share a temporary folder. From one, the objects of the other's
+// roots cannot be seen, and every key file of such a root looks abandoned: a run leaves the roots whose
+// names say that another namespace made them, and those whose names do not say which made them.
 TEST(Launcher, LeavesTheRootsOfAnotherNamespace)
 {
-    if (const auto refusal = Testing::TryToEnterPrivateIpcNamespace())
-        GTEST_SKIP() << *refusal;
     const Testing::TemporaryDirectory temporary;
     const Testing::ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
-    const std::string client = Testing::BuildDirectory() / "tests/bin/acquiring-client";
-    // The client lets go of the root's lock, if it is handed one, so that only its objects keep the root.
-    // Bash, unlike some shells, closes a descriptor above 9.
-    const char* script = R"sh(mkfifo "$TESSACQ_ROOT/go"
-                            for fd in /proc/$$/fd/*; do
-                                test "$(readlink "$fd")" = "$TESSACQ_ROOT" && lock=${fd##*/}
-                            done
-                            eval "\"\$0\" 0 VID4 PAL.cam open ${lock:+$lock<&-} &"
-                            echo "$! $TESSACQ_ROOT"; read go < "$TESSACQ_ROOT/go")sh";
-    Testing::ChildProcess launcher(Launcher({"--boards", "quelt2", "bash", "-c", script, client}));
-    ASSERT_TRUE(Testing::WaitUntil([&] { return launcher.Output().ends_with("open\n"); }))
-        << launcher.Errors();
-    std::istringstream output(launcher.Output());
-    pid_t clientId = -1;
-    fs::path root;
-    output >> clientId >> root;
-    const std::unique_ptr<void, std::function<void(void*)>> clientGoes(
-        &launcher, [clientId](void*) { kill(clientId, SIGKILL); });
-    ASSERT_TRUE(Tell(root / "go"));
-    EXPECT_EQ(launcher.Wait(), 0) << launcher.Errors();
-    const Testing::IpcObjects used = Testing::AllIpcObjects();
-    ASSERT_THAT(used.segments, testing::SizeIs(1));
-    const auto keyFiles = [&] { return std::distance(fs::directory_iterator(root / "tmp"), {}); };
-    const auto keyFilesBefore = keyFiles();
+    constexpr char kKeyFile[] = "tmp/semTESSACQ_COMMON_MEMORY_MUTEX";
+    // A root that its launcher let go of, whose objects, if any, this namespace cannot see.
+    const auto letGo = [&](const std::string& name) {
+        const fs::path root = temporary / name;
+        Testing::WriteFile(root / kKeyFile, "");
+        Testing::WriteFile(root / "etc/tessacq.conf", "");
+        fs::permissions(root, static_cast<fs::perms>(Protocol::MarkedFolder::kMarkedMode));
+        return root;
+    };
+    const fs::path theirs = letGo("tessacq-sim-" + Testing::AnotherIpcNamespaceTag() + "-LetGo");
+    const fs::path untagged = letGo("tessacq-sim-LetGo");
+    const fs::path ours = letGo("tessacq-sim-" + Protocol::IpcNamespaceTag() + "-LetGo");
 
-    EXPECT_EQ(LauncherApart({"--boards=", "true"}), 0);
-    EXPECT_TRUE(fs::is_regular_file(root / "etc/tessacq.conf")) << root;
-    EXPECT_EQ(keyFiles(), keyFilesBefore);
-    EXPECT_EQ(Testing::Surviving(used).segments, used.segments);
-    EXPECT_EQ(Testing::Surviving(used).semaphoreSets, used.semaphoreSets);
-
-    ASSERT_EQ(kill(clientId, SIGKILL), 0);
-    ASSERT_TRUE(Testing::WaitUntil([&] { return HasEnded(clientId); }));
-    EXPECT_TRUE(Testing::WaitUntil([&] {
-        return Testing::RunProgram(Launcher({"--boards=", "true"})).status == 0 && !fs::exists(root);
-    })) << root;
+    const auto later = Testing::RunProgram(Launcher({"--boards=", "true"}));
+    EXPECT_EQ(later.status, 0) << later.errors;
+    EXPECT_FALSE(fs::exists(ours)) << ours;
+    for (const fs::path& root : {theirs, untagged}) {
+        EXPECT_TRUE(fs::is_regular_file(root / kKeyFile)) << root;
+        EXPECT_TRUE(fs::is_regular_file(root / "etc/tessacq.conf")) << root;
+    }
 }
 
 } // namespace
