@@ -233,25 +233,29 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
     if (!ReleaseGrabbersOfTheDead())
         return kConnectorFailure;
     GrabberHolder* holder = HolderOf(connector);
-    // The grabber of this process can serve only one of its channels, whatever the connector: the model
-    // would let a second one on the same connector in, and its start would take the grabber from the first.
-    if (holder && holder->IsHeldByThisProcess()) {
-        const int grabber = ConfigureConnector(connector);
-        return PostSequenceEndEvent(1u << grabber) == TQ_OK ? kConnectorBusy : kConnectorFailure;
-    }
+    // The model would let a second channel of this process in on the connector, and its start would take
+    // the grabber from the first: one grabber serves one channel of a process.
+    if (holder && holder->connector == connector && holder->IsHeldByThisProcess())
+        return PostSequenceEndEvent(1u << ConfigureConnector(connector)) == TQ_OK ? kConnectorBusy
+                                                                                  : kConnectorFailure;
     for (const ConnectorSetting& setting : settings) {
         if (setting.index < 0)
             break;
         if (SetParamByIndex(setting.index, setting.value) != TQ_OK)
             return kConnectorFailure;
     }
-    // Recorded before the model is asked: this process may die between the two steps.
-    const bool wasHeld = holder && holder->IsHeld();
-    SharedOwner* place = holder ? holder->TakePlace() : nullptr;
-    if (holder && !place)
-        return kConnectorBusy;
-    if (holder && !wasHeld)
-        holder->connector = connector;
+    // A process keeps one place, which a refused request for another connector of its grabber leaves
+    // alone.
+    SharedOwner* place = nullptr;
+    if (holder && !holder->IsHeldByThisProcess()) {
+        // Taken before the model is asked: this process may die between the two steps.
+        const bool wasHeld = holder->IsHeld();
+        place = holder->TakePlace();
+        if (!place)
+            return kConnectorBusy;
+        if (!wasHeld)
+            holder->connector = connector;
+    }
     const int answer = RequestGrabbers(connector, request->acquire, true);
     if (answer < 0 && place)
         place->Release();
