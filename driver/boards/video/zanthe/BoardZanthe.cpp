@@ -74,6 +74,11 @@ struct CBoardZanthe::GrabberHolder {
         return std::ranges::any_of(processes,
                                    [&](const SharedOwner& owner) { return owner.processId == self; });
     }
+    /// Whether a place is free. Forget the dead first.
+    bool HasRoom() const
+    {
+        return std::ranges::any_of(processes, [](const SharedOwner& owner) { return !owner.IsOwned(); });
+    }
     /// Takes a free place for this process; null when every place is taken.
     SharedOwner* TakePlace()
     {
@@ -233,11 +238,15 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
     if (!ReleaseGrabbersOfTheDead())
         return kConnectorFailure;
     GrabberHolder* holder = HolderOf(connector);
-    // The model would let a second channel of this process in on the connector, and its start would take
-    // the grabber from the first: one grabber serves one channel of a process.
-    if (holder && holder->connector == connector && holder->IsHeldByThisProcess())
-        return PostSequenceEndEvent(1u << ConfigureConnector(connector)) == TQ_OK ? kConnectorBusy
-                                                                                  : kConnectorFailure;
+    if (holder && holder->IsHeld() && holder->connector == connector) {
+        // The model would let a second channel of this process in on the connector, and its start would
+        // take the grabber from the first: one grabber serves one channel of a process.
+        if (holder->IsHeldByThisProcess())
+            return PostSequenceEndEvent(1u << ConfigureConnector(connector)) == TQ_OK ? kConnectorBusy
+                                                                                      : kConnectorFailure;
+        if (!holder->HasRoom())
+            return kConnectorSharedByMost;
+    }
     for (const ConnectorSetting& setting : settings) {
         if (setting.index < 0)
             break;
@@ -245,14 +254,12 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
             return kConnectorFailure;
     }
     // A process keeps one place, which a refused request for another connector of its grabber leaves
-    // alone.
+    // alone. Without one, the grabber is held for another connector, and the model refuses.
     SharedOwner* place = nullptr;
     if (holder && !holder->IsHeldByThisProcess()) {
         // Taken before the model is asked: this process may die between the two steps.
         const bool wasHeld = holder->IsHeld();
         place = holder->TakePlace();
-        if (!place)
-            return kConnectorBusy;
         if (!wasHeld)
             holder->connector = connector;
     }
