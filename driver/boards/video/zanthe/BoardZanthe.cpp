@@ -74,6 +74,12 @@ struct CBoardZanthe::GrabberHolder {
         return std::ranges::any_of(processes,
                                    [&](const SharedOwner& owner) { return owner.processId == self; });
     }
+    bool IsHeldByAnotherProcess() const
+    {
+        const int32_t self = getpid();
+        return std::ranges::any_of(
+            processes, [&](const SharedOwner& owner) { return owner.IsOwned() && owner.processId != self; });
+    }
     /// Whether a place is free. Forget the dead first.
     bool HasRoom() const
     {
@@ -279,15 +285,16 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
     const bool isSharer = holder && holder->connector == connector && holder->IsHeldByThisProcess();
     if (isSharer) {
         holder->ForgetTheDead();
-        holder->GiveUpPlace();
         // The others go on acquiring on it: the model keeps it for them.
-        if (holder->IsHeld())
+        if (holder->IsHeldByAnotherProcess()) {
+            holder->GiveUpPlace();
             return 0;
+        }
     }
     const int answer = RequestGrabbers(connector, request->release, false);
-    // A release that the model did not take leaves this process holding the grabber.
-    if (answer != 0 && isSharer)
-        holder->TakePlace();
+    // Until the model takes the release, this process holds the grabber.
+    if (answer == 0 && isSharer)
+        holder->GiveUpPlace();
     return answer;
 }
 
