@@ -18,6 +18,7 @@ enum ConnectorAnswer : int {
     kConnectorBusy = -1,          ///< the holder has been asked to let go; try again
     kConnectorImpossible = -2,
     kConnectorFailure = -3,
+    kConnectorSharedByMost = -4, ///< as many processes share the grabber on the connector as it serves
 };
 
 /// The value of Protocol::kEventConnector: what happened to the connector.

@@ -102,6 +102,12 @@ TqStatus CQelCam2000Channel::AcquireConnectorInTime()
             board_->ReleaseConnector(connector_);
         boardLock.unlock();
 
+        if (answer == kConnectorSharedByMost) {
+            LogError("the grabber of the connector " + ConnectorText() +
+                         " is shared by as many processes as it can serve",
+                     TQ_NO_MORE_RESOURCES);
+            return TQ_NO_MORE_RESOURCES;
+        }
         if (answer != kConnectorBusy)
             return answer == kConnectorImpossible ? TQ_BAD_HW_CONFIG : TQ_INTERNAL_ERROR;
         if (std::chrono::steady_clock::now() >= deadline) {

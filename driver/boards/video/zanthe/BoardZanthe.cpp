@@ -74,6 +74,17 @@ struct CBoardZanthe::GrabberHolder {
         return std::ranges::any_of(processes,
                                    [&](const SharedOwner& owner) { return owner.processId == self; });
     }
+    bool IsHeldByAnotherProcess() const
+    {
+        const int32_t self = getpid();
+        return std::ranges::any_of(
+            processes, [&](const SharedOwner& owner) { return owner.IsOwned() && owner.processId != self; });
+    }
+    /// Whether a place is free. Forget the dead first.
+    bool HasRoom() const
+    {
+        return std::ranges::any_of(processes, [](const SharedOwner& owner) { return !owner.IsOwned(); });
+    }
     /// Takes a free place for this process; null when every place is taken.
     SharedOwner* TakePlace()
     {
@@ -233,11 +244,14 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
     if (!ReleaseGrabbersOfTheDead())
         return kConnectorFailure;
     GrabberHolder* holder = HolderOf(connector);
-    // The grabber of this process can serve only one of its channels, whatever the connector: the model
-    // would let a second one on the same connector in, and its start would take the grabber from the first.
-    if (holder && holder->IsHeldByThisProcess()) {
-        const int grabber = ConfigureConnector(connector);
-        return PostSequenceEndEvent(1u << grabber) == TQ_OK ? kConnectorBusy : kConnectorFailure;
+    if (holder && holder->IsHeld() && holder->connector == connector) {
+        // The model would let a second channel of this process in on the connector, and its start would
+        // take the grabber from the first: one grabber serves one channel of a process.
+        if (holder->IsHeldByThisProcess())
+            return PostSequenceEndEvent(1u << ConfigureConnector(connector)) == TQ_OK ? kConnectorBusy
+                                                                                      : kConnectorFailure;
+        if (!holder->HasRoom())
+            return kConnectorSharedByMost;
     }
     for (const ConnectorSetting& setting : settings) {
         if (setting.index < 0)
@@ -245,13 +259,16 @@ int CBoardZanthe::AcquireConnector(int32_t connector, std::span<const ConnectorS
         if (SetParamByIndex(setting.index, setting.value) != TQ_OK)
             return kConnectorFailure;
     }
-    // Recorded before the model is asked: this process may die between the two steps.
-    const bool wasHeld = holder && holder->IsHeld();
-    SharedOwner* place = holder ? holder->TakePlace() : nullptr;
-    if (holder && !place)
-        return kConnectorBusy;
-    if (holder && !wasHeld)
-        holder->connector = connector;
+    // A process keeps one place, which a refused request for another connector of its grabber leaves
+    // alone. Without one, the grabber is held for another connector, and the model refuses.
+    SharedOwner* place = nullptr;
+    if (holder && !holder->IsHeldByThisProcess()) {
+        // Taken before the model is asked: this process may die between the two steps.
+        const bool wasHeld = holder->IsHeld();
+        place = holder->TakePlace();
+        if (!wasHeld)
+            holder->connector = connector;
+    }
     const int answer = RequestGrabbers(connector, request->acquire, true);
     if (answer < 0 && place)
         place->Release();
@@ -268,15 +285,16 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
     const bool isSharer = holder && holder->connector == connector && holder->IsHeldByThisProcess();
     if (isSharer) {
         holder->ForgetTheDead();
-        holder->GiveUpPlace();
         // The others go on acquiring on it: the model keeps it for them.
-        if (holder->IsHeld())
+        if (holder->IsHeldByAnotherProcess()) {
+            holder->GiveUpPlace();
             return 0;
+        }
     }
     const int answer = RequestGrabbers(connector, request->release, false);
-    // A release that the model did not take leaves this process holding the grabber.
-    if (answer != 0 && isSharer)
-        holder->TakePlace();
+    // Until the model takes the release, this process holds the grabber.
+    if (answer == 0 && isSharer)
+        holder->GiveUpPlace();
     return answer;
 }
 

@@ -1,6 +1,8 @@
 // The Zanthe boards and channels, through the C API.
 #include "sim/boards/BoardTable.h"
 #include "sim/boards/zanthe/ZantheBoard.h"
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/Wait.h"
 #include "support/sim/DeviceClient.h"
@@ -8,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <future>
 
 using namespace Testing;
@@ -148,6 +151,39 @@ TEST(ZantheChannels, LeaveAnAcquiringChannelAloneWhenAnotherOfTheProcessWantsIts
         EXPECT_THAT(second.Run(), testing::Contains(TQ_SIG_SURFACE_PROCESSING));
         EXPECT_EQ(first.Text("ChannelState"), "ORPHAN");
     }
+}
+
+TEST(ZantheChannels, SayWhenAsManyProcessesShareTheirGrabberAsItServes)
+{
+    OpenSystem system({"ebon"});
+    const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+    Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+    constexpr size_t kMostSharers = 16;
+    std::vector<std::unique_ptr<ChildProcess>> sharers;
+    for (size_t i = 0; i < kMostSharers; ++i)
+        sharers.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+            BuildDirectory() / "bin/tessacq-sim", "--boards", "ebon", "--root", system.Root().Path(),
+            BuildDirectory() / "tests/bin/acquiring-client", "0", "X", "FreeRun640.cam", "claimed"}));
+    for (const auto& sharer : sharers)
+        ASSERT_TRUE(WaitUntil([&] { return sharer->Output().find("claimed\n") != std::string::npos; }))
+            << sharer->Errors();
+
+    RecordingChannel late(0, "X", "FreeRun640.cam");
+    late.Set("AcqTimeout_ms", 300);
+    EXPECT_EQ(late.TrySet("ChannelState", "ACTIVE"), TQ_NO_MORE_RESOURCES);
+    EXPECT_THAT(ReadFile(log),
+                testing::HasSubstr("the grabber of the connector X is shared by as many processes "
+                                   "as it can serve: No More Resources (-5)\n"));
+    EXPECT_THAT(ReadFile(log), testing::Not(testing::HasSubstr("stays held")));
+
+    // The place of a sharer that dies comes free, once the system has let go of its process.
+    const pid_t group = sharers.back()->Id();
+    ASSERT_EQ(::kill(-group, SIGKILL), 0);
+    sharers.back()->Wait();
+    ASSERT_TRUE(WaitUntil([&] { return ::kill(-group, 0) != 0; }));
+    late.Set("AcqTimeout_ms", 10000);
+    late.Set("SeqLength_Fr", 1);
+    EXPECT_THAT(late.Run(), testing::Contains(TQ_SIG_SURFACE_PROCESSING));
 }
 
 /// A one-plane surface over memory that the caller keeps.
