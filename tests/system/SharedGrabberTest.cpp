@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
-#include <variant>
 
 using namespace Testing;
 using testing::Contains;
@@ -77,31 +76,13 @@ INSTANTIATE_TEST_SUITE_P(Boards, SharedGrabber,
                                          Case{"wenn", "X", TQ_Connector_X, 0, nullptr}),
                          [](const auto& info) { return std::string(info.param.board) + info.param.shared; });
 
-/// How to run a program in a System V namespace of its own, or why none can be made here. It takes root,
-/// or user namespaces, which a kernel may turn off and a chroot refuses.
-std::variant<std::vector<std::string>, std::string> InAnotherIpcNamespace()
-{
-    const std::vector<std::vector<std::string>> ways = {{"unshare", "--ipc"},
-                                                        {"unshare", "--user", "--map-root-user", "--ipc"}};
-    std::string refusals;
-    for (const auto& way : ways) {
-        std::vector<std::string> trial = way;
-        trial.emplace_back("true");
-        const ProgramResult tried = RunProgram(trial);
-        if (tried.status == 0)
-            return way;
-        refusals += " " + testing::PrintToString(way) + ": " + tried.errors;
-    }
-    return "no System V namespace can be made here, which takes root or user namespaces;" + refusals;
-}
-
 // Runs on one root from two System V namespaces could never share their objects: one grabber could be
 // claimed twice. While a run of this namespace acquires on X, one of another namespace is refused at
 // once and says why; the key files and objects of the first stay as they were, so that a later run here
 // still finds the grabber claimed.
 TEST(SharedRoot, IsRefusedToARunOfAnotherSystemVNamespaceWhileARunHereUsesIt)
 {
-    const auto namespaced = InAnotherIpcNamespace();
+    const auto namespaced = InNamespaces({"--ipc"});
     if (const auto* why = std::get_if<std::string>(&namespaced))
         GTEST_SKIP() << *why;
     // The driver of this process stays closed until the end: it comes as the third run.
