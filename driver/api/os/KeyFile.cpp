@@ -75,6 +75,11 @@ Unavailability KeyFile::Problem() const
         return {named + " is a link to " + Escaped(std::filesystem::read_symlink(path_, ignored).string()),
                 false};
     }
+    // A full disk, or a spent quota, is for its user to mend, and waiting would only hold the program.
+    if (error_ == ENOSPC || error_ == EDQUOT)
+        return {
+            named + " cannot be made, for want of room on its file system (" + std::strerror(error_) + ")",
+            false};
     if (isMaking_)
         return {named + " cannot be made in its folder (" + std::strerror(error_) + ")",
                 error_ == EINTR || error_ == EMFILE || error_ == ENFILE || error_ == ENOMEM};
