@@ -57,9 +57,8 @@ KeyFile::KeyFile(std::string path) : path_(std::move(path))
 
 KeyFile::~KeyFile()
 {
-    // Closing alone would leave it locked if another thread has forked meanwhile.
     if (file_.IsValid())
-        flock(file_.Get(), LOCK_UN);
+        Protocol::UnlockKeyFile(file_.Get());
 }
 
 key_t KeyFile::Key() const

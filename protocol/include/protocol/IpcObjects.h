@@ -43,6 +43,13 @@ constexpr std::optional<IpcKind> IpcKindOf(std::string_view fileName)
 /// and never block on a pipe.
 inline constexpr int kKeyFileFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
+/// Lets go of the lock that the key file `keyFile` holds, as whoever holds one does before closing it:
+/// closing alone would leave it locked while a process that another thread forked meanwhile lives.
+inline void UnlockKeyFile(int keyFile)
+{
+    flock(keyFile, LOCK_UN);
+}
+
 /// The key of the object of the key file that `keyFile` has open, under the path `keyFilePath`: what ftok
 /// gives for that path, taken from the open file, so that it stays the key of the file that its user
 /// holds whatever the path names meanwhile. -1 when the file cannot be read, errno telling why.
@@ -166,8 +173,7 @@ private:
     {
         if (descriptor_ < 0)
             return;
-        // Closing alone would leave it locked if another thread has forked meanwhile.
-        flock(descriptor_, LOCK_UN);
+        UnlockKeyFile(descriptor_);
         close(descriptor_);
         descriptor_ = -1;
     }
