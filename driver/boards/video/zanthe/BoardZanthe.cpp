@@ -81,7 +81,8 @@ struct CBoardZanthe::GrabberHolder {
             std::ranges::find_if(processes, [](SharedOwner& owner) { return owner.Acquire(); });
         return place != processes.end() ? &*place : nullptr;
     }
-    void GiveUpPlace()
+    /// Every place that holds this process, whichever of its channels took it.
+    void GiveUpThisProcessesPlaces()
     {
         for (SharedOwner& owner : processes)
             owner.Release();
@@ -268,7 +269,7 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
     const bool isSharer = holder && holder->connector == connector && holder->IsHeldByThisProcess();
     if (isSharer) {
         holder->ForgetTheDead();
-        holder->GiveUpPlace();
+        holder->GiveUpThisProcessesPlaces();
         // The others go on acquiring on it: the model keeps it for them.
         if (holder->IsHeld())
             return 0;
