@@ -26,8 +26,7 @@ TemporaryRoot::~TemporaryRoot()
 {
     // A process that the program left may still hold the lock, or use objects of the root: the root then
     // stays, for a later run to take once they are let go.
-    folder_.Release();
-    Protocol::RemoveIfNoneHolds(folder_.Path());
+    folder_.Remove();
 }
 
 } // namespace Launcher

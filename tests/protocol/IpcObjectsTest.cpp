@@ -108,4 +108,27 @@ TEST(RemoveIfAbandoned, KeysTheObjectByTheLockedFileWhateverTakesItsNameAfterThe
     semctl(locked, 0, IPC_RMID);
 }
 
+// A key file that a process marks as used, and whose object cannot be seen, is what a file looks like from
+// another System V namespace than its users': it stays, and so does an object that nobody here uses, until
+// the mark goes.
+TEST(RemoveIfAbandoned, LeavesAFileThatAProcessMarksAsUsed)
+{
+    const Testing::TemporaryDirectory folder;
+    for (const bool hasObject : {false, true}) {
+        const fs::path keyFile = folder / "tmp/semUsed";
+        const int set = hasObject ? MakeSet(keyFile, keyFile) : (Testing::WriteFile(keyFile, ""), -1);
+        const int use = open(keyFile.c_str(), Protocol::kKeyFileFlags);
+        ASSERT_TRUE(Protocol::MarkUsed(use));
+
+        EXPECT_FALSE(Protocol::RemoveIfAbandoned(keyFile.c_str())) << hasObject;
+        EXPECT_TRUE(fs::exists(keyFile)) << hasObject;
+        EXPECT_EQ(Testing::Surviving({{set}, {}}).semaphoreSets.size(), hasObject ? 1u : 0u);
+
+        close(use);
+        EXPECT_TRUE(Protocol::RemoveIfAbandoned(keyFile.c_str())) << hasObject;
+        EXPECT_FALSE(fs::exists(keyFile)) << hasObject;
+        EXPECT_TRUE(Testing::Surviving({{set}, {}}).semaphoreSets.empty()) << hasObject;
+    }
+}
+
 } // namespace

@@ -4,16 +4,19 @@
 #include "support/Files.h"
 #include "support/IpcObjects.h"
 
-#include "protocol/IpcKey.h"
+#include "protocol/IpcObjects.h"
 #include "protocol/MarkedFolder.h"
 
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <sys/sem.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -91,7 +94,7 @@ TEST(RemoveFolderUnlessInUse, KeepsAKeyFileMadeWhileTheRestGoes)
     removedName = "tessacq.conf";
     afterRemoval = [&] {
         Testing::WriteFile(made, "");
-        set = semget(ftok(made.c_str(), Protocol::IpcProjectByte(made.c_str())), 2, IPC_CREAT | 0600);
+        set = semget(Protocol::IpcKeyOf(made.c_str()), 2, IPC_CREAT | 0600);
         sembuf countAsOpener{1, 1, SEM_UNDO};
         semop(set, &countAsOpener, 1);
     };
@@ -104,6 +107,35 @@ TEST(RemoveFolderUnlessInUse, KeepsAKeyFileMadeWhileTheRestGoes)
     ASSERT_GE(set, 0);
     EXPECT_THAT(Testing::Surviving({{set}, {}}).semaphoreSets, testing::ElementsAre(set));
     semctl(set, 0, IPC_RMID);
+}
+
+// A test's folder goes by the launcher's rule for its roots: a process that the test forked, and that
+// lives on, still holds the folder, which stays until the clean-up finds it let go.
+TEST(TestFolders, StayWhileAForkedProcessHoldsThem)
+{
+    std::optional<Testing::TemporaryDirectory> folder;
+    folder.emplace();
+    const fs::path path = folder->Path();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        close(ready[1]);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char ignored;
+    (void)read(ready[0], &ignored, 1); // the child's end of the pipe closed: it runs, holding the lock
+    close(ready[0]);
+
+    folder.reset();
+    EXPECT_TRUE(fs::is_directory(path));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_THAT(Testing::RemoveAbandonedTemporaryDirectories(path.parent_path()), testing::Contains(path));
+    EXPECT_FALSE(fs::exists(path));
 }
 
 } // namespace

@@ -21,10 +21,11 @@ TemporaryDirectory::TemporaryDirectory()
 
 TemporaryDirectory::~TemporaryDirectory()
 {
-    // Objects that a process still uses keep their key files, without which nobody could find them again:
-    // the folder then stays, marked, and the next run's clean-up takes it once they are abandoned.
-    RemoveAbandonedIpcObjectsUnder(Path());
-    Protocol::RemoveFolderUnlessInUse(Path());
+    // The launcher's rule for its roots: while a process that this one forked holds the lock, or one uses
+    // objects of the folder's key files, without which nobody could find them again, the folder stays,
+    // marked, and the next run's clean-up takes it once they are let go.
+    WaitForKilledUsersToDetachUnder(Path());
+    folder_.Remove();
 }
 
 std::vector<std::filesystem::path> RemoveAbandonedTemporaryDirectories(const std::filesystem::path& parent)

@@ -11,7 +11,8 @@ namespace Testing {
 
 /// A fresh folder, tessacq-test-* in the temporary folder, that is removed with all it holds when the
 /// object goes. When it served as a machine's root, the semaphores and shared memory of its key files go
-/// too. While a process still uses one of them, the folder stays instead, so that they can still be found.
+/// too. While a process still uses one of them, the folder stays instead, so that they can still be found;
+/// so it does while a process that this one forked still holds it (Protocol::MarkedFolder::Remove).
 ///
 /// A test that is killed leaves it too. RemoveAbandonedTemporaryDirectories finds both: while the object
 /// lives, its process (and any that it forked without running another program) holds a lock on the

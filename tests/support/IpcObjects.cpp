@@ -95,15 +95,19 @@ void RemoveAbandonedIpcObjects(const fs::path& keyFolder)
     });
 }
 
-void RemoveAbandonedIpcObjectsUnder(const fs::path& folder)
+void WaitForKilledUsersToDetachUnder(const fs::path& folder)
 {
     std::error_code error;
     constexpr auto kOptions = fs::directory_options::skip_permission_denied;
     for (fs::recursive_directory_iterator entry(folder, kOptions, error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code ignored;
-        if (entry->path().filename() == "tmp" && entry->is_directory(ignored))
-            RemoveAbandonedIpcObjects(entry->path());
+        if (entry->path().filename() != "tmp" || !entry->is_directory(ignored))
+            continue;
+        ForEachKeyFile(entry->path(), [](const fs::path& keyFile, Protocol::IpcKind kind) {
+            if (kind == Protocol::IpcKind::Segment)
+                (void)WaitUntil([&] { return !IsAttached(keyFile); }, kDetachPatience);
+        });
     }
 }
 

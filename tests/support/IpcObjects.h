@@ -28,8 +28,9 @@ std::string AnotherIpcNamespaceTag();
 /// itself when its last user ends well; a user that was killed leaves them, and they would last until the
 /// machine restarts. A segment is given a moment for the mappings of a process just killed to go.
 void RemoveAbandonedIpcObjects(const std::filesystem::path& keyFolder);
-/// As RemoveAbandonedIpcObjects, for each root in the tree of `folder`: a test may keep a machine's root
-/// inside a folder of its own.
-void RemoveAbandonedIpcObjectsUnder(const std::filesystem::path& folder);
+/// Gives the mappings of processes just killed a moment to go, for each segment of a root in the tree of
+/// `folder` (a test may keep a machine's root inside a folder of its own), so that a removal that follows
+/// does not take a segment that only they held for one in use.
+void WaitForKilledUsersToDetachUnder(const std::filesystem::path& folder);
 
 } // namespace Testing

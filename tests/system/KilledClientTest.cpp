@@ -6,7 +6,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/Wait.h"
 
-#include "protocol/IpcKey.h"
+#include "protocol/IpcObjects.h"
 #include "protocol/MarkedFolder.h"
 
 #include <fcntl.h>
@@ -169,7 +169,7 @@ TEST(KilledClientRoot, KeepsTheObjectsThatAProcessIsMakingOrUses)
         return root / "tmp" / name;
     };
     const auto keyOf = [](const std::filesystem::path& keyFile) {
-        return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
+        return Protocol::IpcKeyOf(keyFile.c_str());
     };
     const auto holdFile = [](const std::filesystem::path& keyFile) {
         const int held = open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
@@ -212,7 +212,7 @@ TEST(InterruptedRun, LeavesToTheNextRunWhatItsKilledTestsHeld)
     const TemporaryDirectory temporary;
     const ScopedEnvironment ownTemporaryFolder("TMPDIR", temporary.Path().string());
     const auto keyOf = [](const std::filesystem::path& keyFile) {
-        return ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str()));
+        return Protocol::IpcKeyOf(keyFile.c_str());
     };
     // A test that is killed with its folder and a set in its root; the set may outlive it, still open. The
     // folder may then belong to another user.
@@ -280,7 +280,7 @@ TEST(InterruptedRun, LeavesToTheNextRunTheFolderOfATestWhoseObjectsAreStillInUse
         const TemporaryDirectory folder;
         keyFile = folder / "machine/tmp/semStillOpen";
         WriteFile(keyFile, "");
-        set = semget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 2, IPC_CREAT | 0600);
+        set = semget(Protocol::IpcKeyOf(keyFile.c_str()), 2, IPC_CREAT | 0600);
         sembuf countAsOpener{1, 1, SEM_UNDO};
         ASSERT_EQ(semop(set, &countAsOpener, 1), 0);
     }

@@ -2,6 +2,7 @@
 // lets go of it, or dies.
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
+#include "support/IpcObjects.h"
 #include "support/Wait.h"
 #include "support/system/RecordingChannel.h"
 
@@ -11,6 +12,7 @@
 
 using namespace Testing;
 using testing::Contains;
+using testing::HasSubstr;
 
 namespace {
 
@@ -73,5 +75,53 @@ INSTANTIATE_TEST_SUITE_P(Boards, SharedGrabber,
                                          Case{"ebon", "Y", TQ_Connector_Y, 1, "YBIS"},
                                          Case{"wenn", "X", TQ_Connector_X, 0, nullptr}),
                          [](const auto& info) { return std::string(info.param.board) + info.param.shared; });
+
+// Runs on one root from two System V namespaces could never share their objects: one grabber could be
+// claimed twice. While a run of this namespace acquires on X, one of another namespace is refused at
+// once and says why; the key files and objects of the first stay as they were, so that a later run here
+// still finds the grabber claimed.
+TEST(SharedRoot, IsRefusedToARunOfAnotherSystemVNamespaceWhileARunHereUsesIt)
+{
+    const auto namespaced = InNamespaces({"--ipc"});
+    if (const auto* why = std::get_if<std::string>(&namespaced))
+        GTEST_SKIP() << *why;
+    // The driver of this process stays closed until the end: it comes as the third run.
+    const SimulatedSystem system({"ebon"});
+    const std::filesystem::path root = system.Root().Path();
+    const std::filesystem::path keyFolder = root / "tmp";
+    ChildProcess first(
+        UnderLauncher(system, "ebon", {BuildDirectory() / "tests/bin/acquiring-client", "0", "X", kCamFile}));
+    ASSERT_TRUE(WaitUntil([&] { return first.Output().find("acquiring\n") != std::string::npos; }))
+        << first.Errors();
+    const IpcObjects objects = IpcObjectsOf(keyFolder);
+
+    std::vector<std::string> command = std::get<std::vector<std::string>>(namespaced);
+    const std::vector<std::string> grab = UnderLauncher(
+        system, "ebon", {BuildDirectory() / "bin/tessacq-grab", "0", "X", kCamFile, "3", root / "e.pgm"});
+    command.insert(command.end(), grab.begin(), grab.end());
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramResult second = RunProgram(command);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it waited";
+    EXPECT_NE(second.status, 0);
+    const std::string refusal = "the common memory cannot be used: the key file " +
+                                (keyFolder / "semTESSACQ_COMMON_MEMORY_MUTEX").string() + " of the root " +
+                                root.string() +
+                                " is used from another System V namespace, whose objects cannot be seen "
+                                "from this one: Tessacq service error (-25)\n";
+    EXPECT_THAT(second.errors, HasSubstr("libTessacq: " + refusal));
+    EXPECT_THAT(ReadFile(root / "opt/tessacq/bin/Tessacq.log"), HasSubstr("] " + refusal));
+
+    EXPECT_EQ(IpcObjectsOf(keyFolder).semaphoreSets, objects.semaphoreSets);
+    EXPECT_EQ(IpcObjectsOf(keyFolder).segments, objects.segments);
+    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
+    {
+        RecordingChannel third(0, "XBIS", kCamFile);
+        third.Set("AcqTimeout_ms", 300);
+        EXPECT_EQ(third.TrySet("ChannelState", "ACTIVE"), TQ_TIMEOUT) << "the grabber was claimed twice";
+        EXPECT_EQ(OpenSystem::Board().Int("GrabberOwner:0"), TQ_Connector_X);
+    }
+    EXPECT_TRUE(first.IsRunning()) << first.Errors();
+    TqCloseDriver();
+}
 
 } // namespace

@@ -6,15 +6,12 @@
 #include "api/os/Mutex.h"
 #include "api/os/SysEvent.h"
 #include "portability/RootPath.h"
-#include "protocol/IpcObjects.h"
 
-#include <fcntl.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -24,45 +21,12 @@ namespace {
 constexpr char kKeyFilePath[] = "/tmp/shmTESSACQ_COMMON_MEMORY";
 constexpr char kMutexName[] = "TESSACQ_COMMON_MEMORY_MUTEX";
 
-/// Why the common memory cannot be had, and whether that may pass: a segment removed between two steps,
-/// or a limit of the system that another process may free. A file that cannot be made or opened stays so.
-struct Unavailability {
-    std::string why;
-    bool mayPass = true;
-};
-
+/// Whether a limit of the system that another process may free, or an object removed between two steps, is
+/// what failed.
 bool MayPass(int error)
 {
     return error == EINTR || error == ENOMEM || error == ENOSPC || error == EMFILE || error == ENFILE ||
            error == EIDRM || error == EAGAIN;
-}
-
-/// What keeps the key file at `path` from being held, looked for once an attempt to hold it failed, which
-/// says nothing of why; nothing when the file itself can be had.
-std::optional<Unavailability> KeyFileProblem(const std::string& path)
-{
-    const std::string named = "the key file " + Escaped(path);
-    const FileDescriptor file(open(path.c_str(), Protocol::kKeyFileFlags));
-    if (file.IsValid())
-        return std::nullopt;
-    const int error = errno;
-    if (error == ELOOP) {
-        std::error_code ignored;
-        return Unavailability{
-            named + " is a link to " + Escaped(std::filesystem::read_symlink(path, ignored).string()), false};
-    }
-    if (error != ENOENT)
-        return Unavailability{named + " cannot be opened (" + std::strerror(error) + ")", MayPass(error)};
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return Unavailability{named + " cannot be made in its folder (" + std::strerror(errno) + ")", false};
-    return std::nullopt;
-}
-
-/// The key file of the heap's lock, named as every named mutex's is.
-std::string MutexPath()
-{
-    return Portability::RootPath("/tmp/" + std::string(Protocol::kSemaphoreSetPrefix) + kMutexName);
 }
 
 /// Blocks lie one after another; the size of each leads to the next.
@@ -92,9 +56,7 @@ public:
         if (mutex.IsValid())
             Attach();
         else
-            problem_ = KeyFileProblem(MutexPath())
-                           .value_or(Unavailability{"the set of its lock " + Escaped(MutexPath()) +
-                                                    " can neither be opened nor made"});
+            problem_ = mutex.Problem();
         // What processes that died left behind is of no use once nobody else is attached.
         if (base_ && IsOnlyUser())
             *BlockAt(kHeapStart) = {kHeapBytes, 0, 0, 0, {}};
@@ -106,6 +68,7 @@ public:
             return;
         const std::lock_guard lock(mutex);
         const KeyFile file(path_);
+        use_ = FileDescriptor();
         if (IsOnlyUser() && shmctl(id_, IPC_RMID, nullptr) == 0)
             file.Remove();
         shmdt(base_);
@@ -150,9 +113,17 @@ private:
         const KeyFile file(path_);
         const key_t key = file.Key();
         if (key == -1) {
-            problem_ = KeyFileProblem(path_).value_or(
-                Unavailability{"the key file " + Escaped(path_) + " can neither be opened nor made"});
+            problem_ = file.Problem();
             return;
+        }
+        // A segment that nobody of this namespace has attached, while the file is used, is not the users'.
+        if (file.IsUsedElsewhere()) {
+            shmid_ds status{};
+            const int existing = shmget(key, 0, 0);
+            if (existing < 0 || shmctl(existing, IPC_STAT, &status) != 0 || status.shm_nattch == 0) {
+                problem_ = UsedFromAnotherNamespace(path_);
+                return;
+            }
         }
         id_ = shmget(key, kSegmentBytes, IPC_CREAT | kIpcMode);
         if (id_ < 0) {
@@ -169,6 +140,14 @@ private:
             problem_ = {"the segment of the key file " + Escaped(path_) + " cannot be attached (" +
                             std::strerror(error) + ")",
                         MayPass(error) || error == EINVAL};
+            return;
+        }
+        use_ = file.Use();
+        if (!use_.IsValid()) {
+            problem_ = {
+                "the key file " + Escaped(path_) + " cannot be marked as used (" + std::strerror(errno) + ")",
+                MayPass(errno)};
+            shmdt(address);
             return;
         }
         base_ = static_cast<char*>(address);
@@ -224,6 +203,7 @@ private:
 
     std::string path_;
     int id_ = -1;
+    FileDescriptor use_; ///< the mark that this process uses the segment (KeyFile::Use)
     char* base_ = nullptr;
     Unavailability problem_;
 };
@@ -322,6 +302,8 @@ void WaitForCommonMemory()
                 problem.why +=
                     ", and waiting " + std::to_string(kRetries * kRetryDelayMs / 1000) + " s did not mend it";
             LogError("the common memory cannot be used: " + problem.why, TQ_SERVICE_ERROR);
+            if (problem.isShown)
+                WriteKeptLines(std::nullopt);
             throw TqStatus{TQ_SERVICE_ERROR};
         }
         SysSleep(kRetryDelayMs);

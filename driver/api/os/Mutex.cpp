@@ -1,5 +1,6 @@
 #include "api/os/Mutex.h"
 
+#include "api/Text.h"
 #include "api/os/KeyFile.h"
 #include "portability/CriticalSection.h"
 #include "portability/RootPath.h"
@@ -8,6 +9,7 @@
 #include <sys/sem.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -28,8 +30,8 @@ public:
         return Portability::RootPath(path);
     }
 
-    /// Null when the set can neither be opened nor made.
-    static std::shared_ptr<Semaphore> Open(const std::string& path)
+    /// Null when the set can neither be opened nor made, `problem` then saying why.
+    static std::shared_ptr<Semaphore> Open(const std::string& path, Unavailability& problem)
     {
         struct Registry {
             std::mutex mutex;
@@ -42,16 +44,40 @@ public:
         std::shared_ptr<Semaphore> semaphore = registry->byPath[path].lock();
         if (!semaphore)
             registry->byPath[path] = semaphore = std::make_shared<Semaphore>(path);
+        problem = semaphore->problem_;
         return semaphore->id_ < 0 ? nullptr : semaphore;
     }
 
     explicit Semaphore(std::string path) : path_(std::move(path))
     {
         const KeyFile file(path_);
-        if (const key_t key = file.Key(); key != -1)
-            id_ = semget(key, kSemaphoreCount, IPC_CREAT | kIpcMode);
-        if (id_ >= 0 && !Add(kOpeners, 1))
-            id_ = -1;
+        const key_t key = file.Key();
+        if (key == -1) {
+            problem_ = file.Problem();
+            return;
+        }
+        // A set that nobody of this namespace has open, while the file is used, is not the users' set.
+        if (file.IsUsedElsewhere()) {
+            const int existing = semget(key, 0, 0);
+            if (existing < 0 || semctl(existing, kOpeners, GETVAL) <= 0) {
+                problem_ = UsedFromAnotherNamespace(path_);
+                return;
+            }
+        }
+        id_ = semget(key, kSemaphoreCount, IPC_CREAT | kIpcMode);
+        const bool isOpened = id_ >= 0 && Add(kOpeners, 1);
+        int error = errno;
+        if (isOpened) {
+            if ((use_ = file.Use()).IsValid())
+                return;
+            error = errno;
+            Add(kOpeners, -1);
+        }
+        id_ = -1;
+        // A set of another size, or of a user that grants no access, stays so.
+        problem_ = {
+            "the set of the key file " + Escaped(path_) + " cannot be had (" + std::strerror(error) + ")",
+            error != EINVAL && error != EACCES};
     }
 
     ~Semaphore()
@@ -59,6 +85,7 @@ public:
         if (id_ < 0)
             return;
         const KeyFile file(path_);
+        use_ = FileDescriptor();
         // Only its creator may remove a set; for anyone else it stays, with its key file, for reuse.
         if (Add(kOpeners, -1) && semctl(id_, kOpeners, GETVAL) == 0 && semctl(id_, 0, IPC_RMID) == 0)
             file.Remove();
@@ -105,6 +132,8 @@ private:
 
     std::string path_;
     int id_ = -1;
+    FileDescriptor use_; ///< the mark that this process uses the set (KeyFile::Use)
+    Unavailability problem_;
     Portability::CriticalSection threads_;
     int depth_ = 0;
 };
@@ -113,7 +142,9 @@ CMutex::CMutex(std::string_view name)
 {
     // Names also come out of common memory, which anyone can write: none may lead to another folder.
     if (!name.empty() && name.find('/') == std::string_view::npos)
-        semaphore_ = Semaphore::Open(Semaphore::PathOf(name));
+        semaphore_ = Semaphore::Open(Semaphore::PathOf(name), problem_);
+    else
+        problem_ = {"the name " + Quoted(name) + " cannot name a mutex", false};
 }
 
 void CMutex::RemoveAbandoned(std::string_view prefix)

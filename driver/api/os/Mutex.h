@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/os/KeyFile.h"
+
 #include <memory>
 #include <string_view>
 
@@ -12,6 +14,8 @@ public:
     explicit CMutex(std::string_view name);
 
     bool IsValid() const { return semaphore_ != nullptr; }
+    /// Why it is not valid.
+    const Unavailability& Problem() const { return problem_; }
 
     /// Blocks until the lock is free. Both do nothing when the mutex is not valid.
     void Lock();
@@ -29,6 +33,7 @@ public:
 private:
     class Semaphore;
     std::shared_ptr<Semaphore> semaphore_;
+    Unavailability problem_;
 };
 
 } // namespace Driver

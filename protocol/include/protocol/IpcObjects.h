@@ -43,6 +43,13 @@ constexpr std::optional<IpcKind> IpcKindOf(std::string_view fileName)
 /// and never block on a pipe.
 inline constexpr int kKeyFileFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
+/// Lets go of the lock that the key file `keyFile` holds, as whoever holds one does before closing it:
+/// closing alone would leave it locked while a process that another thread forked meanwhile lives.
+inline void UnlockKeyFile(int keyFile)
+{
+    flock(keyFile, LOCK_UN);
+}
+
 /// The key of the object of the key file that `keyFile` has open, under the path `keyFilePath`: what ftok
 /// gives for that path, taken from the open file, so that it stays the key of the file that its user
 /// holds whatever the path names meanwhile. -1 when the file cannot be read, errno telling why.
@@ -74,6 +81,29 @@ inline bool IsNamedBy(int keyFile, const char* keyFilePath)
     struct stat named {};
     return fstat(keyFile, &held) == 0 && held.st_nlink != 0 && lstat(keyFilePath, &named) == 0 &&
            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+/// Every process that uses the object of a key file holds a read lock on the whole file, through an open
+/// file of its own, for as long as it uses the object; it takes it once it has the object, and gives it up
+/// before it removes it. The lock is not the flock that making and removing take, and unlike the objects,
+/// it is seen from every System V namespace: it tells whether a process of any namespace still uses the
+/// file. False when the lock cannot be taken.
+inline bool MarkUsed(int keyFile)
+{
+    struct flock used {};
+    used.l_type = F_RDLCK;
+    used.l_whence = SEEK_SET;
+    return fcntl(keyFile, F_OFD_SETLK, &used) == 0;
+}
+
+/// Whether a process, of whatever System V namespace, marks the file that `keyFile` has open as used
+/// (MarkUsed) through another open file than this one.
+inline bool IsUsedElsewhere(int keyFile)
+{
+    struct flock used {};
+    used.l_type = F_WRLCK;
+    used.l_whence = SEEK_SET;
+    return fcntl(keyFile, F_OFD_GETLK, &used) == 0 && used.l_type != F_UNLCK;
 }
 
 /// The id of the existing object of `key`; -1 when there is none, errno telling why.
@@ -128,6 +158,8 @@ public:
     HeldKeyFile& operator=(const HeldKeyFile&) = delete;
 
     bool IsHeld() const { return descriptor_ >= 0; }
+    /// Whether a process uses the object of the held file (IsUsedElsewhere).
+    bool IsUsed() const { return IsHeld() && IsUsedElsewhere(descriptor_); }
     /// The key of the held file; -1 when none is held.
     key_t Key() const { return IsHeld() ? IpcKeyOf(descriptor_, path_) : -1; }
 
@@ -141,8 +173,7 @@ private:
     {
         if (descriptor_ < 0)
             return;
-        // Closing alone would leave it locked if another thread has forked meanwhile.
-        flock(descriptor_, LOCK_UN);
+        UnlockKeyFile(descriptor_);
         close(descriptor_);
         descriptor_ = -1;
     }
@@ -155,16 +186,17 @@ private:
 
 /// Removes the object of the key file `path`, and then the file, when no process uses the object: a set
 /// that no process has open, a segment that no process has attached. A key file without an object goes
-/// too. Whoever makes, opens, closes or removes an object holds its key file meanwhile, so nothing in use
-/// can be lost; this never blocks for it, and leaves a file that another holds. Answers whether the file
-/// is gone. A process that dies as the last user of an object leaves both behind, and the object lasts
-/// until the machine restarts unless someone removes it.
+/// too, unless a process marks it used: that process's objects lie in another System V namespace, which
+/// cannot be seen from here. Whoever makes, opens, closes or removes an object holds its key file meanwhile,
+/// so nothing in use can be lost; this never blocks for it, and leaves a file that another holds. Answers
+/// whether the file is gone. A process that dies as the last user of an object leaves both behind, and the
+/// object lasts until the machine restarts unless someone removes it.
 inline bool RemoveIfAbandoned(const char* path)
 {
     const auto fileName = std::string_view(path).substr(std::string_view(path).rfind('/') + 1);
     const std::optional<IpcKind> kind = IpcKindOf(fileName);
     const Detail::HeldKeyFile file(path);
-    if (!kind || !file.IsHeld())
+    if (!kind || !file.IsHeld() || file.IsUsed())
         return false;
     const int id = IpcObjectOf(file.Key(), *kind);
     if (id < 0) {

@@ -35,21 +35,27 @@ inline std::string IpcNamespaceTag()
 
 namespace Detail {
 
-/// Removes the key files in the tree of `folder` by RemoveIfAbandoned, and when `isKeysOnly` is false,
-/// everything else too, with the folders that end empty; links are not followed. A key file is a sem... or
-/// shm... file in a folder named tmp, as in a machine's root. Answers whether all that it was to remove
-/// went.
-inline bool RemoveTree(const std::filesystem::path& folder, bool isKeyFolder, bool isKeysOnly)
+/// Whether a folder holds key files: a folder named tmp does, as in a machine's root.
+enum class FolderKind { Other, KeyFolder };
+/// What a pass over a tree removes: its key files alone, or everything.
+enum class Removal { KeyFilesOnly, Everything };
+
+/// Removes the key files in the tree of `folder` by RemoveIfAbandoned, and with Removal::Everything,
+/// everything else too, with the folders that end empty; links are not followed. A key file is a sem...
+/// or shm... file in a key folder. Answers whether all that it was to remove went.
+inline bool RemoveTree(const std::filesystem::path& folder, FolderKind kind, Removal removal)
 {
     namespace fs = std::filesystem;
+    const bool isKeysOnly = removal == Removal::KeyFilesOnly;
     bool isEmptied = true;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const fs::path path = entry->path();
         std::error_code ignored;
-        if (entry->symlink_status(ignored).type() == fs::file_type::directory)
-            isEmptied = RemoveTree(path, path.filename() == "tmp", isKeysOnly) && isEmptied;
-        else if (isKeyFolder && IpcKindOf(path.filename().string()))
+        if (entry->symlink_status(ignored).type() == fs::file_type::directory) {
+            const FolderKind inner = path.filename() == "tmp" ? FolderKind::KeyFolder : FolderKind::Other;
+            isEmptied = RemoveTree(path, inner, removal) && isEmptied;
+        } else if (kind == FolderKind::KeyFolder && IpcKindOf(path.filename().string()))
             isEmptied = RemoveIfAbandoned(path.c_str()) && isEmptied;
         else if (!isKeysOnly)
             isEmptied = unlink(path.c_str()) == 0 && isEmptied;
@@ -65,12 +71,14 @@ inline bool RemoveTree(const std::filesystem::path& folder, bool isKeyFolder, bo
 /// which alone they can be found. Answers whether the folder is gone.
 inline bool RemoveFolderUnlessInUse(const std::filesystem::path& folder)
 {
-    return Detail::RemoveTree(folder, false, true) && Detail::RemoveTree(folder, false, false);
+    using Detail::FolderKind, Detail::Removal;
+    return Detail::RemoveTree(folder, FolderKind::Other, Removal::KeyFilesOnly) &&
+           Detail::RemoveTree(folder, FolderKind::Other, Removal::Everything);
 }
 
 /// A fresh folder `<prefix><namespace>-XXXXXX` in `parent`, held while this object lives: its process
 /// holds a lock on it, and the folder carries the sticky bit to say so. Removing it is the owner's call
-/// (RemoveFolderUnlessInUse, RemoveIfNoneHolds); the object only lets go of the lock.
+/// (Remove); the object only lets go of the lock.
 ///
 /// The lock lasts while any process that shares it lives: one that forked from the holder, and, when the
 /// folder is made `ForPrograms`, any program that such a process runs and whatever that program starts,
@@ -101,6 +109,11 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
 
+    /// Lets go of this process's hold, and removes the folder by the rule of RemoveIfNoneHolds, even when
+    /// its mark has since changed: it stays while another process, such as one that this one forked,
+    /// still holds it, or while a process uses objects of its key files. Answers whether it went.
+    bool Remove();
+
     /// Lets go of this process's hold. Other processes that share the lock still hold it.
     void Release()
     {
@@ -118,21 +131,39 @@ private:
     int lock_ = -1;
 };
 
-/// Removes `folder`, a folder that MarkedFolder made, once it has been let go: it is this user's and
-/// marked, no process holds its lock any more, and nothing in it is in use (RemoveFolderUnlessInUse).
-/// Answers whether it went.
-inline bool RemoveIfNoneHolds(const std::filesystem::path& folder)
+namespace Detail {
+
+/// Who asks to remove a marked folder: the object that made it, which knows it for its own, or somebody
+/// who found it, for whom only this user's mark makes it one.
+enum class Asker { Maker, Finder };
+
+inline bool RemoveIfNoneHolds(const std::filesystem::path& folder, Asker asker)
 {
     const int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (lock < 0)
         return false;
     struct stat status {};
-    const bool isLetGo = fstat(lock, &status) == 0 && status.st_uid == getuid() &&
-                         (status.st_mode & 07777) == MarkedFolder::kMarkedMode &&
-                         flock(lock, LOCK_EX | LOCK_NB) == 0;
-    const bool isRemoved = isLetGo && RemoveFolderUnlessInUse(folder);
+    const bool isOwn = asker == Asker::Maker || (fstat(lock, &status) == 0 && status.st_uid == getuid() &&
+                                                 (status.st_mode & 07777) == MarkedFolder::kMarkedMode);
+    const bool isRemoved = isOwn && flock(lock, LOCK_EX | LOCK_NB) == 0 && RemoveFolderUnlessInUse(folder);
     close(lock);
     return isRemoved;
+}
+
+} // namespace Detail
+
+/// Removes `folder`, a folder that MarkedFolder made, once it has been let go: it is this user's and
+/// marked, no process holds its lock any more, and nothing in it is in use (RemoveFolderUnlessInUse).
+/// Answers whether it went.
+inline bool RemoveIfNoneHolds(const std::filesystem::path& folder)
+{
+    return Detail::RemoveIfNoneHolds(folder, Detail::Asker::Finder);
+}
+
+inline bool MarkedFolder::Remove()
+{
+    Release();
+    return Detail::RemoveIfNoneHolds(path_, Detail::Asker::Maker);
 }
 
 /// As RemoveIfNoneHolds, for a folder that MarkedFolder made with `prefix` in the caller's System V

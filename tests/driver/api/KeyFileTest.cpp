@@ -1,7 +1,7 @@
 // A key file's lock, key and removal are all of one file: the one that its path named once it was locked.
 #include "api/os/KeyFile.h"
 
-#include "protocol/IpcKey.h"
+#include "protocol/IpcObjects.h"
 #include "support/Files.h"
 #include "support/Wait.h"
 
@@ -21,7 +21,7 @@ using Driver::KeyFile;
 
 key_t KeyOf(const fs::path& path)
 {
-    return ftok(path.c_str(), Protocol::IpcProjectByte(path.c_str()));
+    return Protocol::IpcKeyOf(path.c_str());
 }
 
 /// How many of this process's descriptors are open on `path`.

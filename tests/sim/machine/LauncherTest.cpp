@@ -1,4 +1,4 @@
-#include "protocol/IpcKey.h"
+#include "protocol/IpcObjects.h"
 #include "protocol/MarkedFolder.h"
 #include "sim/boards/BoardTable.h"
 #include "support/BuildPaths.h"
@@ -210,14 +210,12 @@ TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)
     const fs::path root = launcher.Output().substr(0, launcher.Output().size() - 1);
     const fs::path keyFile = root / "tmp/shmLeftBehind";
     Testing::WriteFile(keyFile, "");
-    const int segment =
-        shmget(ftok(keyFile.c_str(), Protocol::IpcProjectByte(keyFile.c_str())), 16, IPC_CREAT | 0600);
+    const int segment = shmget(Protocol::IpcKeyOf(keyFile.c_str()), 16, IPC_CREAT | 0600);
     ASSERT_GE(segment, 0);
     // A process outside still has this one open, as a driver's mutex counts its openers.
     const fs::path usedFile = root / "tmp/semStillUsed";
     Testing::WriteFile(usedFile, "");
-    const int used =
-        semget(ftok(usedFile.c_str(), Protocol::IpcProjectByte(usedFile.c_str())), 2, IPC_CREAT | 0600);
+    const int used = semget(Protocol::IpcKeyOf(usedFile.c_str()), 2, IPC_CREAT | 0600);
     sembuf countAsOpener{1, 1, SEM_UNDO};
     ASSERT_EQ(semop(used, &countAsOpener, 1), 0);
 

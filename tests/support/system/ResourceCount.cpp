@@ -1,6 +1,6 @@
 #include "support/system/ResourceCount.h"
 
-#include "protocol/IpcKey.h"
+#include "protocol/IpcObjects.h"
 
 #include <malloc.h>
 #include <sys/ipc.h>
@@ -29,7 +29,7 @@ std::set<key_t> KeysUnder(const std::filesystem::path& root)
         if (!entry.is_regular_file(error))
             continue;
         const std::string path = entry.path().string();
-        if (const key_t key = ftok(path.c_str(), Protocol::IpcProjectByte(path.c_str())); key != -1)
+        if (const key_t key = Protocol::IpcKeyOf(path.c_str()); key != -1)
             keys.insert(key);
     }
     return keys;

@@ -92,7 +92,8 @@ struct CBoardZanthe::GrabberHolder {
             std::ranges::find_if(processes, [](SharedOwner& owner) { return owner.Acquire(); });
         return place != processes.end() ? &*place : nullptr;
     }
-    void GiveUpPlace()
+    /// Every place that holds this process, whichever of its channels took it.
+    void GiveUpThisProcessesPlaces()
     {
         for (SharedOwner& owner : processes)
             owner.Release();
@@ -287,14 +288,14 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
         holder->ForgetTheDead();
         // The others go on acquiring on it: the model keeps it for them.
         if (holder->IsHeldByAnotherProcess()) {
-            holder->GiveUpPlace();
+            holder->GiveUpThisProcessesPlaces();
             return 0;
         }
     }
     const int answer = RequestGrabbers(connector, request->release, false);
     // Until the model takes the release, this process holds the grabber.
     if (answer == 0 && isSharer)
-        holder->GiveUpPlace();
+        holder->GiveUpThisProcessesPlaces();
     return answer;
 }
 
