@@ -365,13 +365,16 @@ TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
     const std::string rule = folder / "Rule.d";
     const std::string recipe = folder / "Recipe.mk";
     WriteFile(recipe, "%:: ; @:\n");
+    // From "ab" on, names that make would take as patterns, which match the folders before them.
     const struct {
         const char* folder;
         const char* output;
     } cases[] = {
-        {"a b", "Model.qpx"},   {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
-        {"a$(b)", "Model.qpx"}, {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
-        {"a\\:b", "M b.qpx"},   {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},
+        {"a b", "Model.qpx"},     {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
+        {"a$(b)", "Model.qpx"},   {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
+        {"a\\:b", "M b.qpx"},     {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},  {"ab", "Model.qpx"},
+        {"a[b]", "Model.qpx"},    {"a*b", "Model.qpx"},   {"a?b", "Model.qpx"},   {"a\\b[c]", "M[1].qpx"},
+        {"a\\[b] c", "M*.qpx\\"},
     };
     for (const auto& [name, output] : cases) {
         SCOPED_TRACE(name);
@@ -394,6 +397,9 @@ TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
             EXPECT_EQ(MakeQuestion(rule, recipe), 1) << source;
             std::filesystem::last_write_time(sub / source, before);
         }
+        // Newer than every later model, so that a rule of those which names these has make build it.
+        for (const char* source : {"Model.qpm", "Part.qpi"})
+            std::filesystem::last_write_time(sub / source, built + std::chrono::hours(1));
     }
 }
 
