@@ -71,6 +71,17 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
     }
 }
 
+// The machine of a program reads its boards from the environment, which the program may have changed.
+TEST(Launcher, TheMachineOfAProgramNamesABoardThatItDoesNotKnowAsTheLauncherDoes)
+{
+    const auto result = Testing::RunProgram(
+        Launcher({"--boards=", "env", "TESSACQ_SIM_BOARDS=no\x1B[2J\x9Bsuch",
+                  Testing::BuildDirectory() / "bin/tessacq-grab", "0", "VID1", "PAL.cam", "1", "x.ppm"}));
+    EXPECT_NE(result.status, 0);
+    EXPECT_THAT(result.errors, HasSubstr("simulated machine: unknown board 'no\\x1B[2J\\x9Bsuch'\n"));
+    EXPECT_EQ(result.errors.find_first_of("\x1B\x9B"), std::string::npos) << result.errors;
+}
+
 // As env does for its own failures: 125, and why, with no pointer to a help that would not help.
 TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
 {
