@@ -1,6 +1,7 @@
 // Gives the driver library the device files of a simulated machine. A test brings its own machine;
 // any other program gets one at its first open, with the boards that the environment names.
 #include "protocol/DeviceHost.h"
+#include "protocol/EscapedText.h"
 
 #include "sim/Machine.h"
 #include "sim/boards/BoardTable.h"
@@ -87,7 +88,8 @@ try {
     machine->Boot();
     WatchVideoCables(std::move(plugged));
 } catch (const std::exception& error) {
-    std::fprintf(stderr, "simulated machine: %s\n", error.what());
+    // A board's name comes from the environment, which may hold what a terminal would act on.
+    std::fprintf(stderr, "simulated machine: %s\n", Protocol::Escaped(error.what()).c_str());
 }
 
 Machine& TheMachine()

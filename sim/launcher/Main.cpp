@@ -1,6 +1,7 @@
 // tessacq-sim: runs a program, unchanged, on a simulated machine.
 #include "protocol/DeviceHost.h"
 #include "protocol/EscapedText.h"
+#include "protocol/LogReader.h"
 #include "sim/Installation.h"
 #include "sim/MachineRoot.h"
 #include "sim/launcher/Options.h"
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -37,41 +37,28 @@ constexpr int kKilledBySignal = 128;
 constexpr std::chrono::seconds kEndGrace{5};
 
 using Protocol::Escaped;
+using Protocol::Printable;
 
-/// The driver's log in a root that goes at the end of the run: what it holds would go unread with it, and
-/// a program that fails often says why only there. So whatever was logged there since this object was
-/// made is shown on standard error when it goes, before the root does.
-class LogShower {
-public:
-    explicit LogShower(fs::path log) : log_(std::move(log))
-    {
-        std::error_code ignored;
-        const uintmax_t sizeBytes = fs::file_size(log_, ignored);
-        startBytes_ = sizeBytes == static_cast<uintmax_t>(-1) ? 0 : sizeBytes;
+/// Shows on standard error what the driver's log gained during the run, when its root goes at the end:
+/// what the log holds would go unread with it, and a program that fails often says why only there. The
+/// lines are shown as they were logged, with the escapes that the driver wrote; only a byte that a
+/// terminal would act on, and that reached the log by another writer, is escaped here.
+void ShowWhatWasLogged(const Protocol::LogReader& log)
+{
+    const std::optional<Protocol::LogReader::Gain> gain = log.Read();
+    if (!gain || (gain->lines.empty() && gain->unreadBytes == 0))
+        return;
+    std::cerr << "tessacq-sim: the driver logged this in the machine's log, which goes with its root:\n";
+    std::string_view lines = gain->lines;
+    while (!lines.empty()) {
+        const size_t end = lines.find('\n');
+        std::cerr << "  " << Printable(lines.substr(0, end)) << '\n';
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
     }
-    ~LogShower()
-    {
-        // A FIFO or a device in its place would keep the launcher from its end.
-        std::error_code ignored;
-        if (!fs::is_regular_file(fs::symlink_status(log_, ignored)))
-            return;
-        std::ifstream file(log_, std::ios::binary);
-        file.seekg(static_cast<std::streamoff>(startBytes_));
-        bool isFirst = true;
-        for (std::string line; std::getline(file, line);) {
-            if (std::exchange(isFirst, false))
-                std::cerr << "tessacq-sim: the driver logged this in the machine's log, which goes with its "
-                             "root:\n";
-            std::cerr << "  " << Escaped(line) << '\n';
-        }
-    }
-    LogShower(const LogShower&) = delete;
-    LogShower& operator=(const LogShower&) = delete;
-
-private:
-    fs::path log_;
-    uintmax_t startBytes_ = 0;
-};
+    if (gain->unreadBytes > 0)
+        std::cerr << "tessacq-sim: the log holds " << gain->unreadBytes
+                  << " bytes more, which are not shown\n";
+}
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
 sigset_t AwaitedSignals()
@@ -164,10 +151,7 @@ int Run(const Options& options)
     const fs::path root =
         options.root ? fs::weakly_canonical(fs::absolute(*options.root)) : temporaryRoot.emplace().Path();
     Sim::PrepareRoot(root);
-    // Declared after the root, so that it goes first.
-    std::optional<LogShower> logShower;
-    if (temporaryRoot)
-        logShower.emplace(Sim::LogPath(root));
+    const Protocol::LogReader log(Sim::LogPath(root));
     const Sim::WebServer server(Sim::DataDirectory() / "www");
     SetEnvironment(options, root, server.RootUrl());
     pid_t program = -1;
@@ -176,7 +160,10 @@ int Run(const Options& options)
                   << "': " << std::strerror(error) << '\n';
         return error == ENOENT ? kNotFound : kCannotRun;
     }
-    return AwaitExitStatus(program, signals);
+    const int status = AwaitExitStatus(program, signals);
+    if (temporaryRoot)
+        ShowWhatWasLogged(log);
+    return status;
 }
 
 /// A bad option is the caller's to mend, so the complaint points at the help.

@@ -2,7 +2,7 @@
 #include "modelc/Compiler.h"
 #include "modelc/MakeRule.h"
 #include "modelc/OutputFiles.h"
-#include "modelc/Tokens.h"
+#include "protocol/EscapedText.h"
 
 #include <getopt.h>
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
                 {dependencyFile, ModelCompiler::MakeRule(dependencyFile, output, model.sources)});
         ModelCompiler::WriteWholeOrNone(outputs, model.sources);
     } catch (const std::exception& error) {
-        std::cerr << ModelCompiler::Printable(error.what()) << '\n';
+        std::cerr << Protocol::Printable(error.what()) << '\n';
         return 1;
     }
     return 0;

@@ -28,10 +28,28 @@ constexpr Unheld kUnheld[] = {
 // those is doubled.
 constexpr std::string_view kBackslashed = " \t#:";
 
+// A name that holds one of these is a pattern to make, which it replaces by the names of the files that
+// match. In a pattern, a backslash takes the byte after it as it is, a backslash among them.
+constexpr std::string_view kWildcards = "[*?";
+
 [[noreturn]] void Refuse(const std::string& ruleFile, const char* what, const std::string& path)
 {
     throw std::runtime_error(ruleFile + ": cannot be written: make cannot name a file whose path holds " +
                              what + ": " + path);
+}
+
+/// `path` as a pattern that matches only itself, when make would read it as a pattern.
+std::string AsPattern(const std::string& path)
+{
+    if (path.find_first_of(kWildcards) == std::string::npos)
+        return path;
+    std::string pattern;
+    for (const char byte : path) {
+        if (byte == '\\' || kWildcards.find(byte) != std::string_view::npos)
+            pattern += '\\';
+        pattern += byte;
+    }
+    return pattern;
 }
 
 std::string Escaped(const std::string& ruleFile, const std::string& path, Place place)
@@ -48,7 +66,7 @@ std::string Escaped(const std::string& ruleFile, const std::string& path, Place 
 
     std::string escaped;
     size_t backslashes = 0;
-    for (const char byte : path) {
+    for (const char byte : AsPattern(path)) {
         if (kBackslashed.find(byte) != std::string_view::npos)
             escaped.append(backslashes + 1, '\\');
         else if (byte == '$')

@@ -1,6 +1,7 @@
 #include "modelc/Tokens.h"
 
 #include "api/Text.h"
+#include "protocol/EscapedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,22 +12,6 @@ namespace {
 
 constexpr std::string_view kDoubleMarks[] = {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||", "::"};
 constexpr std::string_view kSingleMarks = "+-*/%&|^~!<>=?:;,.()[]{}";
-
-constexpr std::pair<char, std::string_view> kNamedEscapes[] = {{'\t', "\\t"}, {'\r', "\\r"}, {'\n', "\\n"}};
-
-std::string Escaped(unsigned char byte)
-{
-    for (const auto& [named, escape] : kNamedEscapes)
-        if (byte == static_cast<unsigned char>(named))
-            return std::string(escape);
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    return {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
-}
-
-bool IsControl(unsigned char byte)
-{
-    return byte < 0x20 || byte == 0x7F;
-}
 
 bool IsNameCharacter(char c)
 {
@@ -73,8 +58,7 @@ size_t ScanText(std::string_view text, Token& token)
 /// As an escape when it is no character by itself: a control byte, or one byte of a character in UTF-8.
 std::string StrayByte(char c)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    return IsControl(byte) || byte >= 0x80 ? Escaped(byte) : std::string(1, c);
+    return Protocol::Printable(std::string_view(&c, 1));
 }
 
 /// Fills `token` from the start of `text` and answers how many characters it took.
@@ -99,16 +83,8 @@ size_t Scan(std::string_view text, Token& token)
 
 } // namespace
 
-std::string Printable(std::string_view text)
-{
-    std::string printable;
-    for (const char c : text)
-        printable += IsControl(static_cast<unsigned char>(c)) ? Escaped(c) : std::string(1, c);
-    return printable;
-}
-
 SourceError::SourceError(const Token& where, const std::string& message)
-    : std::runtime_error(Printable(*where.file + ":" + std::to_string(where.line) + ": " + message))
+    : std::runtime_error(Protocol::Printable(*where.file + ":" + std::to_string(where.line) + ": " + message))
 {
 }
 

@@ -25,11 +25,8 @@ struct Token {
 using Tokens = std::vector<Token>;
 using TokenSpan = std::span<const Token>;
 
-/// `text` with each control byte written as an escape, such as "\x1B" or "\t", so that a message shows it and
-/// a terminal does not act on it. Other bytes stay, so that names in UTF-8 read as they were written.
-std::string Printable(std::string_view text);
-
-/// Its message reads "file:line: what is wrong", printable as Printable() makes it.
+/// Its message reads "file:line: what is wrong", printable as Protocol::Printable() makes it: a control
+/// byte shows as an escape such as "\x1B", and a name in UTF-8 reads as it was written.
 class SourceError : public std::runtime_error {
 public:
     SourceError(const Token& where, const std::string& message);

@@ -222,16 +222,21 @@ TEST_F(SharedLibrary, ALogThatCannotBeWrittenSaysSoOnceAndItsLinesGoToStandardEr
     }
 }
 
-/// Runs `call` on a thread of its own. When it has not returned in time, a reader holds `fifo` open until
-/// it does, which lets a writer that waits for one go on, so that the test fails instead of hanging.
+/// Runs `call` on a thread of its own, which meets file permissions as a user does. When it has not
+/// returned in time, a reader holds `fifo` open until it does, which lets a writer that waits for one go
+/// on, so that the test fails instead of hanging.
 bool ReturnsInTime(const std::filesystem::path& fifo, const std::function<void()>& call)
 {
     std::atomic<bool> hasReturned = false;
     std::thread caller([&] {
+        const WithoutPermissionOverride asAUser;
         call();
         hasReturned = true;
     });
     const bool inTime = WaitUntil([&] { return hasReturned.load(); }, std::chrono::seconds(10));
+    if (!inTime)
+        std::filesystem::permissions(fifo, std::filesystem::perms::owner_read,
+                                     std::filesystem::perm_options::add);
     const int reader = inTime ? -1 : open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     caller.join();
     if (reader >= 0)
@@ -240,6 +245,8 @@ bool ReturnsInTime(const std::filesystem::path& fifo, const std::function<void()
 }
 
 // A FIFO opened to write waits for a reader, and a device may block or keep nothing: neither is a log.
+// One that its user may only write is opened to write alone, which waits for a reader unless told not to:
+// one that may also be read never waits.
 TEST_F(SharedLibrary, AFifoAsTheLogIsRefusedWithoutWaitingForAReader)
 {
     namespace fs = std::filesystem;
@@ -247,8 +254,11 @@ TEST_F(SharedLibrary, AFifoAsTheLogIsRefusedWithoutWaitingForAReader)
     fs::create_directories(installation / "bin");
     const fs::path named = root_.Path() / "named.log";
     const fs::path installed = installation / "bin/Tessacq.log";
-    ASSERT_EQ(mkfifo(named.c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo(installed.c_str(), 0600), 0);
+    for (const fs::path& fifo : {named, installed}) {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0), 0);
+        // Past the mask of the process.
+        ASSERT_EQ(chmod(fifo.c_str(), 0220), 0);
+    }
     root_.WriteConfiguration("[PARAMETERS]\nINSTALLDIR=" + installation.string() + "\n");
 
     ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);

@@ -71,6 +71,17 @@ TEST(Launcher, ComplainsInOneLineAndExitsWithTwo)
     }
 }
 
+// The machine of a program reads its boards from the environment, which the program may have changed.
+TEST(Launcher, TheMachineOfAProgramNamesABoardThatItDoesNotKnowAsTheLauncherDoes)
+{
+    const auto result = Testing::RunProgram(
+        Launcher({"--boards=", "env", "TESSACQ_SIM_BOARDS=no\x1B[2J\x9Bsuch",
+                  Testing::BuildDirectory() / "bin/tessacq-grab", "0", "VID1", "PAL.cam", "1", "x.ppm"}));
+    EXPECT_NE(result.status, 0);
+    EXPECT_THAT(result.errors, HasSubstr("simulated machine: unknown board 'no\\x1B[2J\\x9Bsuch'\n"));
+    EXPECT_EQ(result.errors.find_first_of("\x1B\x9B"), std::string::npos) << result.errors;
+}
+
 // As env does for its own failures: 125, and why, with no pointer to a help that would not help.
 TEST(Launcher, SaysWhyItCannotSetTheMachineUpAndExitsWith125)
 {
@@ -131,11 +142,15 @@ TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
     const Testing::TemporaryDirectory folder;
     const std::string model =
         Testing::ReadFile(Testing::BuildDirectory() / "share/tessacq/hard/PellianQuelt2Board.qpx");
-    Testing::WriteFile(folder / "PellianQuelt2Board.qpx", model.substr(0, 100));
-    const std::string grab = "cd " + folder.Path().string() + " && exec " +
+    // The driver escapes what a terminal would act on as it logs it, and the log is shown as it is.
+    const fs::path odd = folder / "esc\x1Bx";
+    fs::create_directory(odd);
+    Testing::WriteFile(odd / "PellianQuelt2Board.qpx", model.substr(0, 100));
+    const std::string grab = "cd '" + odd.string() + "' && exec " +
                              (Testing::BuildDirectory() / "bin/tessacq-grab").string() +
                              " 0 VID1 PAL.cam 1 x.ppm";
-    const std::string why = "PellianQuelt2Board.qpx cannot be used: it ends within its symbol 0";
+    const std::string why = (folder / "esc\\x1Bx").string() +
+                            "/PellianQuelt2Board.qpx cannot be used: it ends within its symbol 0";
 
     const auto made = Testing::RunProgram(Launcher({"--boards", "quelt2", "sh", "-c", grab}));
     EXPECT_EQ(made.status, 1);
@@ -144,6 +159,29 @@ TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
                                        "with its root:\n"));
     EXPECT_THAT(made.errors, HasSubstr(why));
     EXPECT_THAT(made.errors, HasSubstr("] TqOpenDriver: Internal Error (-4)\n"));
+
+    // What reached the log raw, by another writer, is escaped once it is shown; so is a line too long
+    // to be shown whole.
+    const struct {
+        const char* written;
+        std::string shown;
+    } raw[] = {
+        {R"(printf 'raw \033[2J \\ \302\233 \303\251\n')", "\n  raw \\x1B[2J \\ \\xC2\\x9B \xC3\xA9\n"},
+        {"printf 'at the end, without a line end'", "\n  at the end, without a line end\n"},
+        // 3640 lines of 18 bytes are shown.
+        {"yes 'a line of the log' | head -c 70000",
+         "\n  a line of the log\ntessacq-sim: the log holds 4480 bytes more, which are not shown\n"},
+    };
+    for (const auto& [written, shown] : raw) {
+        const auto result = Testing::RunProgram(
+            Launcher({"--boards=", "sh", "-c",
+                      std::string(written) + " >>\"$TESSACQ_ROOT/opt/tessacq/bin/Tessacq.log\""}));
+        EXPECT_EQ(result.status, 0) << written;
+        const std::string end =
+            result.errors.substr(result.errors.size() - std::min(result.errors.size(), 200ul));
+        EXPECT_THAT(end, testing::EndsWith(shown)) << written;
+        EXPECT_EQ(result.errors.find_first_of("\x1B\x9B"), std::string::npos) << result.errors;
+    }
 
     // Nor does a log in the root that is no file keep the launcher from its end.
     Testing::ChildProcess fifo(

@@ -169,11 +169,23 @@ TEST(CommandLine, TheModelCompilerSaysWhyItCannotReadASource)
         EXPECT_EQ(result.errors, (folder / name).string() + ": cannot be read: " + reason + "\n");
     }
 
-    // A control character in a name is shown, not sent to the terminal.
-    const ProgramResult result =
-        RunProgram({Program("tessacq-modelc"), folder / "Odd\x1B[2J.qpm", folder / "Out.qpx"});
-    EXPECT_EQ(result.errors,
-              (folder / "Odd\\x1B[2J.qpm").string() + ": cannot be read: No such file or directory\n");
+    // A control character in a name is shown, not sent to the terminal; a character in UTF-8 reads as
+    // it is. 0x9B starts a control sequence, alone or as U+009B.
+    const std::pair<std::string, std::string> names[] = {
+        {"Odd\x1B[2J.qpm", "Odd\\x1B[2J.qpm"},
+        {"no\x9B"
+         "2J\x1B.qpm",
+         "no\\x9B2J\\x1B.qpm"},
+        {"no\xC2\x9B"
+         "2J.qpm",
+         "no\\xC2\\x9B2J.qpm"},
+        {"Mod\xC3\xA8le \xE2\x80\x94 \xC3.qpm", "Mod\xC3\xA8le \xE2\x80\x94 \\xC3.qpm"},
+    };
+    for (const auto& [name, shown] : names) {
+        const ProgramResult result =
+            RunProgram({Program("tessacq-modelc"), folder / name, folder / "Out.qpx"});
+        EXPECT_EQ(result.errors, (folder / shown).string() + ": cannot be read: No such file or directory\n");
+    }
 }
 
 TEST(CommandLine, TheModelCompilerSaysWhyItCannotWriteItsOutput)
@@ -365,13 +377,16 @@ TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
     const std::string rule = folder / "Rule.d";
     const std::string recipe = folder / "Recipe.mk";
     WriteFile(recipe, "%:: ; @:\n");
+    // From "ab" on, names that make would take as patterns, which match the folders before them.
     const struct {
         const char* folder;
         const char* output;
     } cases[] = {
-        {"a b", "Model.qpx"},   {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
-        {"a$(b)", "Model.qpx"}, {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
-        {"a\\:b", "M b.qpx"},   {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},
+        {"a b", "Model.qpx"},     {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
+        {"a$(b)", "Model.qpx"},   {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
+        {"a\\:b", "M b.qpx"},     {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},  {"ab", "Model.qpx"},
+        {"a[b]", "Model.qpx"},    {"a*b", "Model.qpx"},   {"a?b", "Model.qpx"},   {"a\\b[c]", "M[1].qpx"},
+        {"a\\[b] c", "M*.qpx\\"},
     };
     for (const auto& [name, output] : cases) {
         SCOPED_TRACE(name);
@@ -394,6 +409,9 @@ TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
             EXPECT_EQ(MakeQuestion(rule, recipe), 1) << source;
             std::filesystem::last_write_time(sub / source, before);
         }
+        // Newer than every later model, so that a rule of those which names these has make build it.
+        for (const char* source : {"Model.qpm", "Part.qpi"})
+            std::filesystem::last_write_time(sub / source, built + std::chrono::hours(1));
     }
 }
 
@@ -426,7 +444,7 @@ TEST(CommandLine, TheModelCompilerRefusesAPathThatMakeCannotName)
         const std::string named = inSource ? sub / source : sub / output;
         std::string shown;
         for (const char byte : named)
-            shown += byte == '\n' ? std::string("\\n") : std::string(1, byte);
+            shown += byte == '\n' ? std::string("\\x0A") : std::string(1, byte);
         EXPECT_EQ(result.errors, rule + ": cannot be written: make cannot name a file whose path holds " +
                                      what + ": " + shown + "\n");
         EXPECT_THAT(Changed(before, Contents(sub)), IsEmpty()) << what;

@@ -147,8 +147,8 @@ TEST_F(ModelLanguage, ControlBytesOfTheSourceAreEscapedInMessages)
         {"integer A;\n\0integer B;"s, ":3: stray '\\x00'"},
         {"integer A \x7F;", ":2: stray '\\x7F'"},
         {"integer \xC3\xA9;", ":2: stray '\\xC3'"},
-        {"include \"\x1B]0;owned\x07\tx\";", ":2: cannot find \"\\x1B]0;owned\\x07\\tx\""},
-        {"integer A${\r\x1B[2J};", ":2: 'A${\\r\\x1B[2J}' names an unknown constant"},
+        {"include \"\x1B]0;owned\x07\tx\";", ":2: cannot find \"\\x1B]0;owned\\x07\\x09x\""},
+        {"integer A${\r\x1B[2J};", ":2: 'A${\\x0D\\x1B[2J}' names an unknown constant"},
     };
     for (const auto& [body, message] : cases)
         EXPECT_THAT([&] { Compile(body); }, ::testing::ThrowsMessage<std::runtime_error>(EndsWith(message)))

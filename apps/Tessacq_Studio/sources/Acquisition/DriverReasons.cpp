@@ -6,16 +6,12 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 namespace {
 
 constexpr unsigned kMaxPathBytes = 4096;
-/// More than a refusal writes: a log that grew by more was written by others too.
-constexpr std::uintmax_t kMaxReadBytes = 64 * 1024;
 
 std::string LogPath()
 {
@@ -28,37 +24,33 @@ std::string LogPath()
     return path;
 }
 
-std::uintmax_t SizeOf(const std::string& path)
-{
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
-}
-
 } // namespace
 
-DriverReasons::DriverReasons() : path_(LogPath()), startBytes_(path_.empty() ? 0 : SizeOf(path_)) {}
+DriverReasons::DriverReasons()
+{
+    if (std::string path = LogPath(); !path.empty())
+        log_.emplace(std::move(path));
+}
 
 std::string DriverReasons::Read() const
 {
-    if (path_.empty())
+    const auto gain = log_ ? log_->Read() : std::nullopt;
+    // A log that grew by more than is read was written by others too.
+    if (!gain || gain->unreadBytes > 0)
         return {};
-    const std::uintmax_t endBytes = SizeOf(path_);
-    if (endBytes <= startBytes_ || endBytes - startBytes_ > kMaxReadBytes)
-        return {};
-    std::ifstream file(path_, std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(startBytes_));
     // Each line is "time [process] text".
     const std::string ours = "[" + std::to_string(getpid()) + "] ";
     std::string reasons;
-    for (std::string line; std::getline(file, line);) {
+    for (std::string_view lines = gain->lines; !lines.empty();) {
+        const std::string_view line = lines.substr(0, lines.find('\n'));
+        lines.remove_prefix(std::min(line.size() + 1, lines.size()));
         const size_t mark = line.find(ours);
-        if (mark == std::string::npos)
+        if (mark == std::string_view::npos)
             continue;
-        const std::string text = line.substr(mark + ours.size());
+        const std::string_view text = line.substr(mark + ours.size());
         if (text.starts_with("set "))
             continue;
-        reasons += (reasons.empty() ? "" : "\n") + text;
+        reasons += (reasons.empty() ? "" : "\n") + std::string(text);
     }
     return reasons;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <cstdint>
+#include "protocol/LogReader.h"
+
+#include <optional>
 #include <string>
 
 namespace Zendrel::TessacqStudio::Acquisition {
@@ -14,12 +16,12 @@ public:
     DriverReasons();
 
     /// The lines added since, one a line, without their time and process and without the lines that
-    /// only restate a refused set. Empty when there are none or the log cannot be read.
+    /// only restate a refused set. Empty when there are none or the log cannot be read, and when it grew
+    /// by more than the reader takes. Waits for nothing but the reading of a regular file.
     std::string Read() const;
 
 private:
-    std::string path_;
-    std::uintmax_t startBytes_ = 0;
+    std::optional<Protocol::LogReader> log_;
 };
 
 } // namespace Zendrel::TessacqStudio::Acquisition

@@ -1,0 +1,105 @@
+// Reads what the driver's log gained while a program or a call ran, for those who show it: the
+// simulator's launcher and the studio.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Protocol {
+
+/// What is read of a log at most: far more than a failing call logs, and little to hold in memory. A
+/// log that grew by more was written by many calls, or by others.
+constexpr uint64_t kMaxLogReadBytes = 64 * 1024;
+
+/// What a log gained after the reader was made. Anything could be at the log's path by then, so the
+/// log is opened without waiting and without following a link, and read only when the file opened is a
+/// regular one: a FIFO or a device there would keep the reader waiting, or have it read without end.
+class LogReader {
+public:
+    struct Gain {
+        std::string lines;        ///< whole lines, as they are in the log, at most kMaxLogReadBytes
+        uint64_t unreadBytes = 0; ///< what the log gained past those lines
+    };
+
+    /// Notes where the log at `path` ends now; one that is not there yet, or is no regular file, counts
+    /// as empty.
+    explicit LogReader(std::string path)
+        : path_(std::move(path)), startBytes_(SizeOf(Descriptor(Opened(path_))))
+    {
+    }
+
+    /// What the log gained since. Nothing when it is no regular file now; empty lines when it did not
+    /// grow, or was made smaller. Blocks only as long as reading a regular file takes.
+    std::optional<Gain> Read() const
+    {
+        const Descriptor log(Opened(path_));
+        if (log.id < 0)
+            return std::nullopt;
+        const uint64_t endBytes = SizeOf(log);
+        if (endBytes <= startBytes_)
+            return Gain{};
+        std::string text(std::min(endBytes - startBytes_, kMaxLogReadBytes), '\0');
+        size_t readBytes = 0;
+        while (readBytes < text.size()) {
+            const ssize_t got = pread(log.id, text.data() + readBytes, text.size() - readBytes,
+                                      static_cast<off_t>(startBytes_ + readBytes));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            readBytes += static_cast<size_t>(got);
+        }
+        text.resize(readBytes);
+        // A line that the limit cuts is left with the rest, unread.
+        if (startBytes_ + readBytes < endBytes)
+            text.resize(text.rfind('\n') + 1);
+        return Gain{text, endBytes - startBytes_ - text.size()};
+    }
+
+    const std::string& Path() const { return path_; }
+
+private:
+    /// A descriptor of the log's own, for the span of one read.
+    struct Descriptor {
+        int id = -1;
+        explicit Descriptor(int opened) : id(opened) {}
+        ~Descriptor()
+        {
+            if (id >= 0)
+                close(id);
+        }
+        Descriptor(const Descriptor&) = delete;
+        Descriptor& operator=(const Descriptor&) = delete;
+    };
+
+    /// The log opened to read, when it is a regular file; -1 otherwise.
+    static int Opened(const std::string& path)
+    {
+        const int log = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        struct stat status {};
+        if (log >= 0 && (fstat(log, &status) != 0 || !S_ISREG(status.st_mode))) {
+            close(log);
+            return -1;
+        }
+        return log;
+    }
+
+    static uint64_t SizeOf(const Descriptor& log)
+    {
+        struct stat status {};
+        return log.id >= 0 && fstat(log.id, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    }
+
+    std::string path_;
+    uint64_t startBytes_ = 0;
+};
+
+} // namespace Protocol
