@@ -151,7 +151,7 @@ int Run(const Options& options)
     const fs::path root =
         options.root ? fs::weakly_canonical(fs::absolute(*options.root)) : temporaryRoot.emplace().Path();
     Sim::PrepareRoot(root);
-    const Protocol::LogReader log(Sim::LogPath(root));
+    const Protocol::LogReader log(Sim::LogPath(root), Protocol::LogLink::Refused);
     const Sim::WebServer server(Sim::DataDirectory() / "www");
     SetEnvironment(options, root, server.RootUrl());
     pid_t program = -1;

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Protocol::kMaxLogReadBytes;
+using Protocol::LogLink;
 using Protocol::LogReader;
 
 void Append(const fs::path& log, const std::string& text)
@@ -28,9 +29,9 @@ TEST(LogReader, ReadsWhatTheLogGainedSinceItWasMade)
 {
     const Testing::TemporaryDirectory folder;
     const fs::path log = folder / "Tessacq.log";
-    const LogReader notYetMade(log);
+    const LogReader notYetMade(log, LogLink::Refused);
     Testing::WriteFile(log, "before\n");
-    const LogReader reader(log);
+    const LogReader reader(log, LogLink::Refused);
     EXPECT_EQ(reader.Read()->lines, "");
 
     Append(log, "first \x1B\\x1B\nsecond");
@@ -48,7 +49,7 @@ TEST(LogReader, ReadsWholeLinesUpToItsLimit)
 {
     const Testing::TemporaryDirectory folder;
     const fs::path log = folder / "Tessacq.log";
-    const LogReader reader(log);
+    const LogReader reader(log, LogLink::Refused);
     const std::string line(99, 'a');
     std::string lines;
     while (lines.size() + 100 <= kMaxLogReadBytes)
@@ -58,7 +59,7 @@ TEST(LogReader, ReadsWholeLinesUpToItsLimit)
     EXPECT_EQ(gain->lines, lines);
     EXPECT_EQ(gain->unreadBytes, 104u);
 
-    const LogReader afterwards(log);
+    const LogReader afterwards(log, LogLink::Refused);
     Append(log, std::string(kMaxLogReadBytes + 1, 'b'));
     EXPECT_EQ(afterwards.Read()->lines, "");
     EXPECT_EQ(afterwards.Read()->unreadBytes, kMaxLogReadBytes + 1);
@@ -79,7 +80,7 @@ TEST(LogReader, ReadsNothingButARegularFileAndNeverWaits)
     for (const auto& [what, make] : cases) {
         fs::remove_all(log);
         make();
-        auto read = std::async(std::launch::async, [&] { return LogReader(log).Read(); });
+        auto read = std::async(std::launch::async, [&] { return LogReader(log, LogLink::Refused).Read(); });
         const bool inTime = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         const int writer = inTime ? -1 : open(log.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_TRUE(inTime) << what;
@@ -87,6 +88,20 @@ TEST(LogReader, ReadsNothingButARegularFileAndNeverWaits)
         if (writer >= 0)
             close(writer);
     }
+}
+
+// An installed log may be a link to where its folder is kept; the reader that is told to follows it.
+TEST(LogReader, ReadsThroughALinkOnlyWhenToldTo)
+{
+    const Testing::TemporaryDirectory folder;
+    const fs::path log = folder / "Tessacq.log";
+    Testing::WriteFile(folder / "elsewhere.log", "before\n");
+    fs::create_symlink(folder / "elsewhere.log", log);
+    const LogReader following(log, LogLink::Followed);
+    const LogReader refusing(log, LogLink::Refused);
+    Append(folder / "elsewhere.log", "after\n");
+    EXPECT_EQ(following.Read()->lines, "after\n");
+    EXPECT_EQ(refusing.Read(), std::nullopt);
 }
 
 } // namespace

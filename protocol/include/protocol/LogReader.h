@@ -19,9 +19,13 @@ namespace Protocol {
 /// log that grew by more was written by many calls, or by others.
 constexpr uint64_t kMaxLogReadBytes = 64 * 1024;
 
+/// Whether a log that is a link is read through it. A log that its reader's own run made, in a root that
+/// the run removes, is never a link; an installed one may be, where its folder is kept elsewhere.
+enum class LogLink { Refused, Followed };
+
 /// What a log gained after the reader was made. Anything could be at the log's path by then, so the
-/// log is opened without waiting and without following a link, and read only when the file opened is a
-/// regular one: a FIFO or a device there would keep the reader waiting, or have it read without end.
+/// log is opened without waiting, and read only when the file opened is a regular one: a FIFO or a device
+/// there would keep the reader waiting, or have it read without end.
 class LogReader {
 public:
     struct Gain {
@@ -31,8 +35,8 @@ public:
 
     /// Notes where the log at `path` ends now; one that is not there yet, or is no regular file, counts
     /// as empty.
-    explicit LogReader(std::string path)
-        : path_(std::move(path)), startBytes_(SizeOf(Descriptor(Opened(path_))))
+    LogReader(std::string path, LogLink link)
+        : path_(std::move(path)), link_(link), startBytes_(SizeOf(Descriptor(Opened())))
     {
     }
 
@@ -40,7 +44,7 @@ public:
     /// grow, or was made smaller. Blocks only as long as reading a regular file takes.
     std::optional<Gain> Read() const
     {
-        const Descriptor log(Opened(path_));
+        const Descriptor log(Opened());
         if (log.id < 0)
             return std::nullopt;
         const uint64_t endBytes = SizeOf(log);
@@ -81,9 +85,10 @@ private:
     };
 
     /// The log opened to read, when it is a regular file; -1 otherwise.
-    static int Opened(const std::string& path)
+    int Opened() const
     {
-        const int log = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        const int linkFlag = link_ == LogLink::Refused ? O_NOFOLLOW : 0;
+        const int log = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | linkFlag);
         struct stat status {};
         if (log >= 0 && (fstat(log, &status) != 0 || !S_ISREG(status.st_mode))) {
             close(log);
@@ -99,6 +104,7 @@ private:
     }
 
     std::string path_;
+    LogLink link_;
     uint64_t startBytes_ = 0;
 };
 

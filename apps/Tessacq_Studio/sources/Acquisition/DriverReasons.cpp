@@ -29,7 +29,7 @@ std::string LogPath()
 DriverReasons::DriverReasons()
 {
     if (std::string path = LogPath(); !path.empty())
-        log_.emplace(std::move(path));
+        log_.emplace(std::move(path), Protocol::LogLink::Followed);
 }
 
 std::string DriverReasons::Read() const
