@@ -4,8 +4,15 @@
 
 namespace Sim {
 
+Board::Access::Access(Board& board) : board_(board), lock_(board.mutex_)
+{
+    board_.GetMachine().Dma().BeginGathering();
+}
+
 Board::Access::~Access()
 {
+    // What the board wrote reaches memory before its interrupt can tell anyone.
+    board_.GetMachine().Dma().EndGathering();
     for (PciFunction& function : board_.functions_)
         function.UpdateInterrupt();
 }

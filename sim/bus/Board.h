@@ -29,7 +29,7 @@ public:
     /// Locks the board, and brings its interrupt lines up to date on leaving. May be nested.
     class Access {
     public:
-        explicit Access(Board& board) : board_(board), lock_(board.mutex_) {}
+        explicit Access(Board& board);
         ~Access();
 
     private:

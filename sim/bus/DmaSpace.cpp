@@ -2,6 +2,7 @@
 
 #include "Os.h"
 #include "sim/Failure.h"
+#include "sim/bus/ProcessMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,12 @@ constexpr uint64_t kAbove4Gb = 0x300000;
 
 /// Odd, so that its multiples visit every page of the area once.
 constexpr uint64_t kScatterStride = 0x4F1B5;
+
+/// Each write into the process's memory costs a system call that touches every page again, several times
+/// what a copy of the bytes costs; gathered, a 4 MiB frame goes in four.
+constexpr size_t kMaxGatheredBytes = 1 << 20;
+
+thread_local int gatheringDepth = 0;
 
 bool IsWord(const uint8_t* bytes, size_t count)
 {
@@ -51,7 +58,7 @@ bool DmaSpace::ForEachRun(uint64_t busAddress, size_t sizeBytes, Visit visit) co
             return false;
         const Page& page = found->second;
         const size_t count = std::min<size_t>(sizeBytes - done, page.end - offset);
-        visit(page.first + (offset - page.begin), done, count);
+        visit(page, page.first + (offset - page.begin), done, count);
         done += count;
     }
     return true;
@@ -70,21 +77,24 @@ uint64_t DmaSpace::MapContiguous(void* pages, uint32_t sizeBytes)
             continue;
         for (uint32_t offset = 0; offset < sizeBytes; offset += kOsPageSize)
             pages_[first + offset / kOsPageSize] = {static_cast<uint8_t*>(pages) + offset, 0,
-                                                    std::min(kOsPageSize, sizeBytes - offset)};
+                                                    std::min(kOsPageSize, sizeBytes - offset), nullptr};
         nextContiguous_ += withGuard;
         return first * kOsPageSize;
     }
     return 0;
 }
 
-uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4Gb)
+uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4Gb, const void* pinnedRange)
 {
     const std::lock_guard lock(mutex_);
     const uint32_t begin = reinterpret_cast<uintptr_t>(position) % kOsPageSize;
     for (uint64_t tries = 0; tries < kScatteredCount; ++tries) {
         const uint64_t page = kScatteredFirst + (above4Gb ? kAbove4Gb : 0) +
                               ++scatteredCount_ * kScatterStride % kScatteredCount;
-        if (pages_.try_emplace(page, Page{static_cast<uint8_t*>(position), begin, begin + sizeBytes}).second)
+        if (pages_
+                .try_emplace(page,
+                             Page{static_cast<uint8_t*>(position), begin, begin + sizeBytes, pinnedRange})
+                .second)
             return page * kOsPageSize + begin;
     }
     return 0;
@@ -93,15 +103,22 @@ uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4G
 void DmaSpace::Unmap(uint64_t busAddress, uint32_t sizeBytes)
 {
     const std::lock_guard lock(mutex_);
+    WriteGathered();
     for (uint64_t page = busAddress / kOsPageSize; page * kOsPageSize < busAddress + sizeBytes; ++page) {
-        if (pages_.erase(page) == 0)
+        const auto found = pages_.find(page);
+        if (found == pages_.end()) {
             Fail("bus address 0x%llx is unmapped twice", static_cast<unsigned long long>(busAddress));
+            continue;
+        }
+        // A range pinned later at the same place reports its own losses.
+        rangesWithLosses_.erase(found->second.pinnedRange);
+        pages_.erase(found);
     }
 }
 
 bool DmaSpace::IsMapped(uint64_t busAddress, uint32_t sizeBytes) const
 {
-    return ForEachRun(busAddress, sizeBytes, [](uint8_t*, size_t, size_t) {});
+    return ForEachRun(busAddress, sizeBytes, [](const Page&, uint8_t*, size_t, size_t) {});
 }
 
 size_t DmaSpace::MappedPageCount() const
@@ -129,33 +146,106 @@ bool DmaSpace::CoversHost(const void* first, size_t sizeBytes) const
     return next >= end;
 }
 
+void DmaSpace::BeginGathering()
+{
+    ++gatheringDepth;
+}
+
+void DmaSpace::EndGathering()
+{
+    if (--gatheringDepth > 0)
+        return;
+    const std::lock_guard lock(mutex_);
+    WriteGathered();
+}
+
 bool DmaSpace::Write(uint64_t busAddress, std::span<const uint8_t> data)
 {
     const bool isMapped =
-        ForEachRun(busAddress, data.size(), [data](uint8_t* host, size_t done, size_t count) {
-            if (IsWord(host, count)) {
-                uint32_t word;
-                std::memcpy(&word, &data[done], sizeof word);
-                WordAt(host).store(word);
-            } else {
-                std::memcpy(host, &data[done], count);
-            }
-        });
+        ForEachRun(busAddress, data.size(),
+                   [this, busAddress, data](const Page& page, uint8_t* host, size_t done, size_t count) {
+                       const std::span<const uint8_t> piece = data.subspan(done, count);
+                       if (page.pinnedRange) {
+                           WritePinned(page, host, busAddress + done, piece);
+                           return;
+                       }
+                       WriteGathered();
+                       if (IsWord(host, count)) {
+                           uint32_t word;
+                           std::memcpy(&word, piece.data(), sizeof word);
+                           WordAt(host).store(word);
+                       } else {
+                           std::memcpy(host, piece.data(), count);
+                       }
+                   });
     return Check(isMapped, "write", busAddress, data.size());
 }
 
 bool DmaSpace::Read(uint64_t busAddress, std::span<uint8_t> data) const
 {
     const bool isMapped =
-        ForEachRun(busAddress, data.size(), [data](uint8_t* host, size_t done, size_t count) {
-            if (IsWord(host, count)) {
-                const uint32_t word = WordAt(host).load();
-                std::memcpy(&data[done], &word, sizeof word);
-            } else {
-                std::memcpy(&data[done], host, count);
-            }
-        });
+        ForEachRun(busAddress, data.size(),
+                   [this, busAddress, data](const Page& page, uint8_t* host, size_t done, size_t count) {
+                       const std::span<uint8_t> piece = data.subspan(done, count);
+                       WriteGathered();
+                       if (page.pinnedRange) {
+                           if (const int error = ProcessMemory::Read(host, piece)) {
+                               std::ranges::fill(piece, 0xFF);
+                               ReportLoss("read", count, busAddress + done, page.pinnedRange, host, error);
+                           }
+                       } else if (IsWord(host, count)) {
+                           const uint32_t word = WordAt(host).load();
+                           std::memcpy(piece.data(), &word, sizeof word);
+                       } else {
+                           std::memcpy(piece.data(), host, count);
+                       }
+                   });
     return Check(isMapped, "read", busAddress, data.size());
+}
+
+void DmaSpace::WritePinned(const Page& page, uint8_t* host, uint64_t busAddress,
+                           std::span<const uint8_t> data)
+{
+    Gathered& gathered = gathered_;
+    const bool continues = !gathered.bytes.empty() && gathered.pinnedRange == page.pinnedRange &&
+                           gathered.host + gathered.bytes.size() == host &&
+                           gathered.bytes.size() + data.size() <= kMaxGatheredBytes;
+    if (!continues) {
+        WriteGathered();
+        if (gatheringDepth == 0) {
+            if (const int error = ProcessMemory::Write(host, data))
+                ReportLoss("write", data.size(), busAddress, page.pinnedRange, host, error);
+            return;
+        }
+        gathered.host = host;
+        gathered.busAddress = busAddress;
+        gathered.pinnedRange = page.pinnedRange;
+    }
+    gathered.bytes.insert(gathered.bytes.end(), data.begin(), data.end());
+}
+
+void DmaSpace::WriteGathered() const
+{
+    Gathered& gathered = gathered_;
+    if (gathered.bytes.empty())
+        return;
+    if (const int error = ProcessMemory::Write(gathered.host, gathered.bytes))
+        ReportLoss("write", gathered.bytes.size(), gathered.busAddress, gathered.pinnedRange, gathered.host,
+                   error);
+    gathered.bytes.clear();
+}
+
+void DmaSpace::ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress, const void* pinnedRange,
+                          const uint8_t* host, int error) const
+{
+    if (!rangesWithLosses_.insert(pinnedRange).second)
+        return;
+    const uintptr_t pageAddress = reinterpret_cast<uintptr_t>(host) / kOsPageSize * kOsPageSize;
+    OsPrintk(
+        "DMA: the %s of %zu bytes at bus address 0x%llx is lost: the process no longer maps the page "
+        "that it pinned at 0x%llx (%s), and so are later ones into the same pinned range\n",
+        access, sizeBytes, static_cast<unsigned long long>(busAddress),
+        static_cast<unsigned long long>(pageAddress), std::strerror(error));
 }
 
 bool DmaSpace::IsFree(uint64_t firstPage, uint64_t pageCount) const

@@ -153,7 +153,8 @@ uint64_t OsMapDmaPage(OsDmaObject* dma, void* position, uint32_t remainingBytes,
     const uint32_t toPageEnd = kOsPageSize - reinterpret_cast<uintptr_t>(position) % kOsPageSize;
     *lengthBytes = std::min(remainingBytes, toPageEnd);
     const bool above4Gb = description && Machine::Current().Faults().userPagesAbove4Gb;
-    *busAddress = TheDmaSpace().MapScattered(position, *lengthBytes, above4Gb);
+    // Pinned pages stay the board's to write into, whatever the process later does to its mapping.
+    *busAddress = TheDmaSpace().MapScattered(position, *lengthBytes, above4Gb, description);
     return *busAddress;
 }
 

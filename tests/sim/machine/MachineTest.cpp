@@ -7,7 +7,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <span>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +179,54 @@ TEST(DmaSpace, ScattersPagesAndIsExactToTheByte)
     EXPECT_FALSE(space.Write(first, std::array<uint8_t, 1>{1}));
     EXPECT_EQ(memory[4000], 0);
     EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("DMA write of 1 bytes")));
+}
+
+TEST(DmaSpace, WritesPinnedPagesAsTheBoardSeesThemWhateverTheProcessDidToItsMapping)
+{
+    SimulatedMachine machine;
+    Sim::DmaSpace& space = machine.Dma();
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<uint8_t*>(
+        mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    std::fill_n(pages, 2 * pageBytes, uint8_t{7});
+    const int pinnedRange = 0;
+    const uint64_t readOnly = space.MapScattered(pages + 100, 50, false, &pinnedRange);
+    const uint64_t gone = space.MapScattered(pages + pageBytes, 50, false, &pinnedRange);
+    mprotect(pages, pageBytes, PROT_READ);
+    // The next mapping of the process would often take the hole, and the board's writes with it; a shared
+    // page that may only be read holds it, which the board cannot reach either.
+    munmap(pages + pageBytes, pageBytes);
+    ASSERT_EQ(mmap(pages + pageBytes, pageBytes, PROT_READ, MAP_SHARED | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
+                   -1, 0),
+              pages + pageBytes);
+
+    // Gathered as a board's writes are, and made before the gathering ends.
+    space.BeginGathering();
+    EXPECT_TRUE(space.Write(readOnly, std::array<uint8_t, 20>{1, 2, 3}));
+    EXPECT_TRUE(space.Write(readOnly + 20, std::array<uint8_t, 30>{4}));
+    space.EndGathering();
+    EXPECT_THAT(std::span(pages + 99, 5), ElementsAre(7, 1, 2, 3, 0));
+    EXPECT_EQ(pages[150], 7);
+    std::array<uint8_t, 2> read{};
+    EXPECT_TRUE(space.Read(readOnly + 20, read));
+    EXPECT_THAT(read, ElementsAre(4, 0));
+
+    // The pages that have gone lose what reaches them, with one line in the kernel log.
+    EXPECT_TRUE(space.Write(gone, std::array<uint8_t, 8>{}));
+    EXPECT_TRUE(space.Write(gone + 8, std::array<uint8_t, 8>{}));
+    const std::string log = machine.KernelLog();
+    EXPECT_THAT(log, HasSubstr("DMA: the write of 8 bytes at bus address"));
+    EXPECT_THAT(log, HasSubstr("is lost: the process no longer maps the page that it pinned"));
+    EXPECT_EQ(log.find("DMA:"), log.rfind("DMA:"));
+    EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
+
+    // Past the pinned bytes the machine is as strict as ever.
+    EXPECT_FALSE(space.Write(readOnly + 50, std::array<uint8_t, 1>{}));
+    EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("leaves mapped memory")));
+    space.Unmap(readOnly, 50);
+    space.Unmap(gone, 50);
+    munmap(pages, 2 * pageBytes);
 }
 
 TEST(OsLayer, CoalescesDpcsAndRunsThemBeforeTheNextEvent)

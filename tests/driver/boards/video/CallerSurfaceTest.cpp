@@ -1,9 +1,18 @@
 // Memory of the application's own that a channel fills, on a board of each family that locks it for its
 // DMA: memory that may only be read is refused, with a status and a logged reason, and the same memory
-// made writable is filled.
+// made writable is filled. Memory that the application takes back once it is locked never crashes it: the
+// board writes into the locked pages, which a read-only mapping still shows, and a frame whose pages have
+// gone is lost, with the reason in the kernel log.
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,6 +26,8 @@ struct Input {
     const char* board;
     const char* connector;
     const char* camFile;
+    Sim::PixelFormat pixels;
+    uint32_t cardConnector;
 };
 
 std::ostream& operator<<(std::ostream& out, const Input& input)
@@ -34,7 +45,7 @@ public:
         if (address_ == MAP_FAILED)
             throw std::runtime_error("mmap failed");
     }
-    ~Mapping() { munmap(address_, sizeBytes_); }
+    ~Mapping() { Unmap(); }
     Mapping(const Mapping&) = delete;
     Mapping& operator=(const Mapping&) = delete;
 
@@ -43,6 +54,12 @@ public:
     {
         if (mprotect(address_, sizeBytes_, protection) != 0)
             throw std::runtime_error("mprotect failed");
+    }
+
+    void Unmap()
+    {
+        if (address_ != MAP_FAILED)
+            munmap(std::exchange(address_, MAP_FAILED), sizeBytes_);
     }
 
 private:
@@ -88,12 +105,114 @@ TEST_P(CallerSurface, ThatMayOnlyBeReadIsRefusedWithItsReason)
     EXPECT_EQ(TqDelete(surface), TQ_OK);
 }
 
+/// How the application takes back the memory of a surface that its channel has locked.
+enum class TakeBack { ReadOnlyWhenReady, ReadOnlyWhileActive, UnmappedWhenReady };
+
+std::ostream& operator<<(std::ostream& out, TakeBack how)
+{
+    constexpr const char* kNames[] = {"ReadOnlyWhenReady", "ReadOnlyWhileActive", "UnmappedWhenReady"};
+    return out << kNames[static_cast<int>(how)];
+}
+
+class TakenBackSurface : public testing::TestWithParam<std::tuple<Input, TakeBack>> {};
+
+TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
+{
+    const auto& [input, how] = GetParam();
+    OpenSystem system({input.board});
+    RecordingChannel channel(0, input.connector, input.camFile);
+    channel.Set("ImageSizeX", 64);
+    channel.Set("ImageSizeY", 16);
+    channel.Set("SeqLength_Fr", how == TakeBack::ReadOnlyWhileActive ? -1 : 1);
+    // Signal 2 counts the frames that reach a surface, without reading memory that may be gone.
+    channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_FILLED), "ON");
+    ASSERT_EQ(channel.Int("ImagePlaneCount"), 1);
+
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto sizeBytes = static_cast<size_t>(channel.Int("BufferSize"));
+    const size_t mappedBytes = (sizeBytes + pageBytes - 1) / pageBytes * pageBytes + pageBytes;
+    // The surface ends inside a page, and the rest of that page holds the application's own data.
+    constexpr uint8_t kNeighbour = 0x3C;
+    auto memory = std::make_unique<Mapping>(mappedBytes, PROT_READ | PROT_WRITE);
+    auto* const bytes = static_cast<uint8_t*>(memory->Address());
+    const size_t surfaceOffset = mappedBytes - pageBytes - sizeBytes + 100;
+    std::fill_n(bytes, mappedBytes, kNeighbour);
+    TqHandle surface = 0;
+    Require(TqCreate(TQ_DEFAULT_SURFACE_HANDLE, &surface), "TqCreate");
+    Require(TqSetParamPtr(surface, TQ_SurfaceAddr, bytes + surfaceOffset), "SurfaceAddr");
+    ApiObject(surface).Set("SurfaceSize", static_cast<int32_t>(sizeBytes));
+    Require(TqSetParamInst(channel.Handle(), TQ_Cluster, surface), "Cluster");
+    channel.Set("ChannelState", "READY");
+
+    const auto isUntouchedAround = [&] {
+        return std::all_of(bytes, bytes + surfaceOffset, [](uint8_t b) { return b == kNeighbour; }) &&
+               std::all_of(bytes + surfaceOffset + sizeBytes, bytes + mappedBytes,
+                           [](uint8_t b) { return b == kNeighbour; });
+    };
+    const Sim::SampleFormat format{input.pixels};
+    switch (how) {
+    case TakeBack::ReadOnlyWhenReady:
+        memory->Protect(PROT_READ);
+        EXPECT_THAT(channel.Run(), testing::Not(testing::Contains(TQ_SIG_ACQUISITION_FAILURE)));
+        ASSERT_EQ(channel.Frames().size(), 1u);
+        EXPECT_TRUE(ShowsTestCard(channel.Frames().at(0), format, input.cardConnector));
+        EXPECT_TRUE(isUntouchedAround());
+        break;
+    case TakeBack::ReadOnlyWhileActive: {
+        ASSERT_EQ(channel.Activate(), TQ_OK);
+        ASSERT_TRUE(channel.WaitFor(TQ_SIG_SURFACE_PROCESSING));
+        memory->Protect(PROT_READ);
+        channel.Forget();
+        ASSERT_TRUE(channel.WaitFor(TQ_SIG_SURFACE_PROCESSING, 2));
+        channel.Set("ChannelState", "IDLE");
+        EXPECT_TRUE(ShowsTestCard(channel.Frames().at(1), format, input.cardConnector));
+        EXPECT_EQ(channel.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
+        EXPECT_TRUE(isUntouchedAround());
+        break;
+    }
+    case TakeBack::UnmappedWhenReady:
+        channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_PROCESSING), "OFF");
+        memory->Unmap();
+        EXPECT_EQ(channel.Activate(), TQ_OK);
+        EXPECT_TRUE(channel.WaitFor(TQ_SIG_END_CHANNEL_ACTIVITY));
+        EXPECT_EQ(channel.Count(TQ_SIG_SURFACE_FILLED), 1u);
+        EXPECT_THAT(system.Machine().KernelLog(),
+                    HasSubstr("is lost: the process no longer maps the page that it pinned"));
+        channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_PROCESSING), "ON");
+        break;
+    }
+
+    // The same surface on memory that the application keeps.
+    channel.Set("ChannelState", "FREE");
+    const Mapping good(mappedBytes, PROT_READ | PROT_WRITE);
+    Require(TqSetParamPtr(surface, TQ_SurfaceAddr, good.Address()), "SurfaceAddr");
+    channel.Set("SeqLength_Fr", 1);
+    EXPECT_THAT(channel.Run(), testing::Contains(TQ_SIG_SURFACE_PROCESSING));
+    ASSERT_EQ(channel.Frames().size(), 1u);
+    EXPECT_TRUE(ShowsTestCard(channel.Frames().at(0), format, input.cardConnector));
+    channel.Set("ChannelState", "FREE");
+    Require(TqSetParamInst(channel.Handle(), TQ_Cluster, 0), "Cluster");
+    EXPECT_EQ(TqDelete(surface), TQ_OK);
+}
+
 // Each family of boards that locks the application's memory for its DMA.
-INSTANTIATE_TEST_SUITE_P(Boards, CallerSurface,
-                         testing::Values(Input{"quelt2", "VID4", "PAL.cam"},
-                                         Input{"wardel", "VID1", "PAL.cam"},
-                                         Input{"orvane", "A", "FreeRun640.cam"},
-                                         Input{"ebon", "X", "FreeRun640.cam"}),
+const Input kBoards[] = {{"quelt2", "VID4", "PAL.cam", Sim::PixelFormat::Bgr24, 3},
+                         {"wardel", "VID1", "PAL.cam", Sim::PixelFormat::Bgr24, 0},
+                         {"orvane", "A", "FreeRun640.cam", Sim::PixelFormat::Y8, 0},
+                         {"ebon", "X", "FreeRun640.cam", Sim::PixelFormat::Y8, 0}};
+
+INSTANTIATE_TEST_SUITE_P(Boards, CallerSurface, testing::ValuesIn(kBoards),
                          [](const auto& row) { return std::string(row.param.board); });
+
+INSTANTIATE_TEST_SUITE_P(Boards, TakenBackSurface,
+                         testing::Combine(testing::ValuesIn(kBoards),
+                                          testing::Values(TakeBack::ReadOnlyWhenReady,
+                                                          TakeBack::ReadOnlyWhileActive,
+                                                          TakeBack::UnmappedWhenReady)),
+                         [](const auto& row) {
+                             std::ostringstream name;
+                             name << std::get<0>(row.param).board << '_' << std::get<1>(row.param);
+                             return name.str();
+                         });
 
 } // namespace
