@@ -95,6 +95,7 @@ void CameraSource::ResetValues()
     stopRequested_ = false;
     inSequence_ = false;
     activityPending_ = false;
+    grabberWaitDropped_ = false;
     ForgetCurrentSurface();
     currentColorFormat_.clear();
     currentSize_ = {};
@@ -170,6 +171,10 @@ bool CameraSource::IsActive() const
 
 bool CameraSource::SetActive()
 {
+    if (IsWaitingForGrabber()) {
+        ResumeGrabberWait();
+        return true;
+    }
     if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
         return true;
     // The channel reports the end of a stopped run later, on the callback thread. Arriving after this
@@ -177,6 +182,120 @@ bool CameraSource::SetActive()
     WaitForEndOfActivity();
     Reset_Event(event_);
     return Start();
+}
+
+bool CameraSource::SetActiveInBackground()
+{
+    if (IsWaitingForGrabber()) {
+        ResumeGrabberWait();
+        return true;
+    }
+    if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
+        return true;
+    if (!LacksGrabber())
+        return SetActive();
+
+    WaitForEndOfActivity();
+    status_ = SourceStatus::Waiting;
+    grabberWaitDropped_ = false;
+    grabberWait_ = GrabberWait::Waiting;
+    NotifyObservers();
+    grabberThread_ = std::thread(&CameraSource::WaitForGrabber, this);
+    return true;
+}
+
+void CameraSource::ResumeGrabberWait()
+{
+    if (!grabberWaitDropped_.exchange(false))
+        return;
+    status_ = SourceStatus::Waiting;
+    NotifyObservers();
+}
+
+bool CameraSource::LacksGrabber() const
+{
+    return ValueOr(false, [this] { return channel_.Get<int>(TQ_ChannelState) == TQ_ChannelState_ORPHAN; });
+}
+
+/// On its own thread. The driver steps out of the channel's lock while it waits, so the GUI thread can
+/// still read and set the channel's parameters.
+void CameraSource::WaitForGrabber()
+{
+    std::string failure;
+    try {
+        channel_.SetParam(TQ_ChannelState, TQ_ChannelState_READY);
+    } catch (const Zendrel::Exception& error) {
+        failure = error.What();
+    }
+    const SectionLock lock(criticalSection_);
+    grabberWaitFailure_ = failure;
+    grabberWait_ = GrabberWait::Ended;
+    NotifyObservers();
+}
+
+bool CameraSource::EndGrabberWait()
+{
+    if (grabberWait_ != GrabberWait::Ended)
+        return true;
+    JoinGrabberWait();
+    if (grabberWaitDropped_.exchange(false))
+        return true;
+
+    if (!grabberWaitFailure_.empty()) {
+        SetErrorText("Error: cannot put source ACTIVE.\n\n" + grabberWaitFailure_);
+        status_ = SourceStatus::Error;
+        if (type_ == (SourceType::Camera | SourceType::FrameGrabber))
+            FreeChannel();
+        return false;
+    }
+    if (LacksGrabber()) {
+        SetErrorText("Error: cannot put source in READY state." + HeldGrabberText());
+        status_ = SourceStatus::GrabberUnavailable;
+        NotifyObservers();
+        return false;
+    }
+    Reset_Event(event_);
+    return Start();
+}
+
+void CameraSource::JoinGrabberWait()
+{
+    if (grabberThread_.joinable())
+        grabberThread_.join();
+    grabberWait_ = GrabberWait::None;
+}
+
+std::string CameraSource::ConnectorName() const
+{
+    return ValueOr(std::string(), [this] { return channel_.Get<std::string>(TQ_Connector); });
+}
+
+bool CameraSource::WaitsFor(const CameraSource& other) const
+{
+    if (&other == this || !other.IsActive() || !LacksGrabber())
+        return false;
+    const auto board = [](const CameraSource& source) {
+        return ValueOr(-1, [&] { return source.channel_.Get<int>(TQ_DriverIndex); });
+    };
+    const std::string connector = ConnectorName();
+    return board(*this) >= 0 && board(*this) == board(other) && !connector.empty() &&
+           connector == other.ConnectorName();
+}
+
+void CameraSource::RefuseForHolder(const CameraSource& holder)
+{
+    SetErrorText("Error: cannot put source in READY state. The grabber of connector " + ConnectorName() +
+                 " is held by the source \"" + holder.name_ +
+                 "\", which is live in another window. Set that source idle first.");
+    status_ = SourceStatus::GrabberUnavailable;
+    NotifyObservers();
+}
+
+std::string CameraSource::GetStatusText(bool statusBar) const
+{
+    if (grabberWait_ != GrabberWait::Waiting || grabberWaitDropped_)
+        return Source::GetStatusText(statusBar);
+    return statusBar ? "Waiting for the grabber" : "Waiting for the grabber of connector " + namedConnector_;
 }
 
 bool CameraSource::Start()
@@ -210,8 +329,7 @@ bool CameraSource::Start()
 /// Names the connector whose grabber another channel holds, or nothing when the channel cannot say.
 std::string CameraSource::HeldGrabberText() const
 {
-    const std::string connector =
-        ValueOr(std::string(), [&] { return channel_.Get<std::string>(TQ_Connector); });
+    const std::string connector = ConnectorName();
     return connector.empty() ? std::string()
                              : " The grabber of connector " + connector + " is held by another channel.";
 }
@@ -248,6 +366,12 @@ void CameraSource::FreeChannel()
 
 bool CameraSource::SetIdle()
 {
+    if (IsWaitingForGrabber() && !grabberWaitDropped_.exchange(true)) {
+        // The driver's wait cannot be cut short; the source stays idle once it is over.
+        status_ = SourceStatus::ImageNA;
+        NotifyObservers();
+        return false;
+    }
     if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
         Stop();
     return false;
@@ -293,6 +417,9 @@ bool CameraSource::Clean()
     if (status_ == SourceStatus::RecreateRequired)
         recreated_ = true;
 
+    // Blocks until the driver's wait for the grabber is over.
+    grabberWaitDropped_ = true;
+    JoinGrabberWait();
     SetIdleAndWait();
     FreeCurrentSurface();
     if (!Attempt([this] { channel_.SetObject(nullptr, false); }))
@@ -305,6 +432,7 @@ bool CameraSource::Clean()
 
 void CameraSource::DestroyChannel() noexcept
 {
+    JoinGrabberWait();
     channel_.Release();
     ForgetCurrentSurface();
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,9 +40,26 @@ public:
     int GetWidth() override;
     int GetHeight() override;
     bool IsActive() const override;
-    /// Waits up to a second for a stopped run that has not reported its end yet. Do not call it with the
-    /// critical section held.
+    /// Waits up to a second for a stopped run that has not reported its end yet, and for as long as the
+    /// channel's time-out for a grabber that another channel holds. Do not call it with the critical
+    /// section held.
     bool SetActive() override;
+    /// As SetActive, but a channel that must first get its grabber waits for it on a thread of its own:
+    /// the answer is then true at once and the source shows that it waits. The observers are told when
+    /// the wait ends; the GUI thread then calls EndGrabberWait. While the source waits, this does nothing.
+    bool SetActiveInBackground();
+    /// Whether the source waits for its grabber, which another channel holds.
+    bool IsWaitingForGrabber() const { return grabberWait_ != GrabberWait::None; }
+    /// Goes on with the start once the wait for the grabber has ended; false, with the reason in the error
+    /// text, when the grabber did not come. True and nothing done while it waits or when it did not.
+    bool EndGrabberWait();
+    /// Whether this source would wait for `other`: both on the same connector of one board, `other` live and
+    /// this one without its grabber.
+    bool WaitsFor(const CameraSource& other) const;
+    /// Refuses to start because `holder`, a live source of the studio, holds the grabber.
+    void RefuseForHolder(const CameraSource& holder);
+    /// The texts of a wait for the grabber, else those of the status.
+    std::string GetStatusText(bool statusBar) const override;
     /// Does not wait for the channel to end its activity. Always answers false.
     bool SetIdle() override;
     /// Waits up to a second for the end of the activity, then detaches every observer.
@@ -129,6 +147,14 @@ private:
     bool CreateCluster();
     bool InitIdentity(const CameraSourceCreationInfo& info);
 
+    enum class GrabberWait { None, Waiting, Ended };
+    /// Whether the channel has yet to get its grabber.
+    bool LacksGrabber() const;
+    std::string ConnectorName() const;
+    void WaitForGrabber();
+    void ResumeGrabberWait();
+    void JoinGrabberWait();
+
     bool MakeChannelStartable();
     std::string HeldGrabberText() const;
     void FreeChannel();
@@ -146,6 +172,13 @@ private:
     std::atomic<std::chrono::steady_clock::time_point> lastFrameAt_{};
     /// The channel was set active and has not reported the end of that activity yet.
     std::atomic<bool> activityPending_ = false;
+    /// Runs WaitForGrabber. Started and joined on the GUI thread.
+    std::thread grabberThread_;
+    std::atomic<GrabberWait> grabberWait_ = GrabberWait::None;
+    /// Set Idle came while the source waited: once the grabber comes, the source stays idle.
+    std::atomic<bool> grabberWaitDropped_ = false;
+    /// Why the wait failed, when the driver said so; read once it has ended.
+    std::string grabberWaitFailure_;
     /// The last Clean found the source failed, so the next Init starts in that state.
     bool recreated_ = false;
     std::string currentColorFormat_;

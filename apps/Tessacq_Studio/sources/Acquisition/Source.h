@@ -67,7 +67,7 @@ public:
     virtual bool SetIdle() = 0;
 
     /// The status-bar text or the view text of the current status; most statuses have none.
-    std::string GetStatusText(bool statusBar) const;
+    virtual std::string GetStatusText(bool statusBar) const;
     /// The reason of the last failure.
     std::string GetErrorText() const;
 

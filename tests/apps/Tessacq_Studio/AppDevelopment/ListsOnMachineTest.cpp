@@ -459,6 +459,12 @@ TEST_F(WardelIOTest, TheDialogFitsAShortScreenAndTheUserResizesIt)
     EXPECT_TRUE(PumpUntil([&] { return dialog->GetSize().x > before.x; }))
         << dialog->GetSize().x << "x" << dialog->GetSize().y;
     EXPECT_FALSE(ShownText(dialog, "This board has no I/O lines."));
+    // Its lines are inputs: the empty output side says why it is empty.
+    EXPECT_FALSE(dialog->GetInputPanel()->GetConnectorLists().empty());
+    EXPECT_TRUE(dialog->GetOutputPanel()->GetConnectorLists().empty());
+    EXPECT_FALSE(ShownText(dialog, "This board has no input lines."));
+    EXPECT_TRUE(ShownText(dialog, "This board has no output lines."));
+    Screenshot(dialog, "io-dialog-without-outputs");
 }
 
 class EbonIOTest : public ListsOnMachineTest {
@@ -476,6 +482,9 @@ TEST_F(EbonIOTest, ABoardWithoutLinesIsSaidSo)
     EXPECT_TRUE(dialog->GetInputPanel()->GetConnectorLists().empty());
     EXPECT_TRUE(dialog->GetOutputPanel()->GetConnectorLists().empty());
     EXPECT_TRUE(ShownText(dialog, "This board has no I/O lines."));
+    // Said once, for both sides.
+    EXPECT_FALSE(ShownText(dialog, "This board has no input lines."));
+    EXPECT_FALSE(ShownText(dialog, "This board has no output lines."));
     Screenshot(dialog, "io-dialog-without-lines");
 }
 

@@ -1,5 +1,7 @@
-// Two sources of the studio on one connector of a board with one grabber, driven as a user drives them.
+// Two sources of the studio on one connector of a board with one grabber, and a source whose grabber another
+// program holds, driven as a user drives them.
 #include "Acquisition/CameraSource.h"
+#include "Acquisition/SourceCreationInfo.h"
 #include "Acquisition/Widgets/BoardSelectionPage.h"
 #include "Acquisition/Widgets/CameraConfigurationPage.h"
 #include "Acquisition/Widgets/CameraSelectionPage.h"
@@ -9,7 +11,10 @@
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/CommandIds.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
+#include "AppDevelopment/Widgets/wcuDocManager.h"
+#include "AppDevelopment/WindowFactory.h"
 #include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
 #include "support/sim/SimulatedSystem.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
@@ -17,20 +22,47 @@
 
 #include <gmock/gmock.h>
 #include <gtk/gtk.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <optional>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
 
 using Acquisition::Widgets::ChannelCreationWZ;
+using Testing::ChildProcess;
 using testing::HasSubstr;
 
+constexpr const char* kCamFile = "FreeRun640.cam";
 constexpr int kRateField = 1;
+constexpr int kStatusTextField = 2;
+
+/// Notes when the shell is handed the command to set a source active.
+class SetActiveWatch : public wxEventFilter {
+public:
+    SetActiveWatch() { wxEvtHandler::AddFilter(this); }
+    ~SetActiveWatch() override { wxEvtHandler::RemoveFilter(this); }
+    SetActiveWatch(const SetActiveWatch&) = delete;
+    SetActiveWatch& operator=(const SetActiveWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!commanded && event.GetEventType() == wxEVT_MENU && event.GetId() == ID_Source_SetActive)
+            commanded = std::chrono::steady_clock::now();
+        return Event_Skip;
+    }
+
+    std::optional<std::chrono::steady_clock::time_point> commanded;
+};
 
 class SharedConnectorTest : public Testing::ShellTest {
 protected:
-    SharedConnectorTest() : ShellTest({"wenn"}) {}
+    explicit SharedConnectorTest(const std::vector<std::string>& boards = {"wenn"}) : ShellTest(boards) {}
 
     /// Opens the Source menu of the main frame, and chooses the item `id` with the arrow keys, as the
     /// items that are enabled once the menu is open lead to it.
@@ -107,6 +139,24 @@ protected:
         return PumpUntil([&] { return document->GetSource()->GetTimeStamp(false) != stamp; });
     }
 
+    /// Whether the canvas shows something new: the test card moves with each frame.
+    static bool Paints(AnalysisDoc* document)
+    {
+        auto* canvas = document->GetAnalysisWindow();
+        const wxImage before = Capture(canvas);
+        return PumpUntil([&] {
+            const wxImage now = Capture(canvas);
+            return now.GetSize() == before.GetSize() &&
+                   std::memcmp(now.GetData(), before.GetData(),
+                               static_cast<size_t>(now.GetWidth()) * now.GetHeight() * 3) != 0;
+        });
+    }
+
+    static std::string StatusText(AnalysisDoc* document)
+    {
+        return document->GetAnalysisWindow()->GetStatusBar()->GetStatusText(kStatusTextField).utf8_string();
+    }
+
     /// Whether the window shows a picture of the camera: the test card has black bars, which the canvas's
     /// own background never has.
     static bool ShowsPicture(AnalysisDoc* document)
@@ -134,9 +184,17 @@ TEST_F(SharedConnectorTest, ASecondSourceOnAHeldConnectorSaysSoAndLeavesTheFirst
     Select(second);
     const size_t wizards = ShownDialogs().size();
     AnswerDialog(wxID_OK);
-    SourceMenu(ID_Source_SetActive);
-    ASSERT_TRUE(PumpUntil([&] { return ShownDialogs().size() == wizards + 1; }));
+    {
+        // The refusal comes at once, and names the source that holds the grabber.
+        const SetActiveWatch watch;
+        SourceMenu(ID_Source_SetActive);
+        ASSERT_TRUE(PumpUntil([&] { return ShownDialogs().size() == wizards + 1; }));
+        const auto refusedAt = std::chrono::steady_clock::now();
+        ASSERT_TRUE(watch.commanded);
+        EXPECT_LT(refusedAt - *watch.commanded, std::chrono::seconds(1));
+    }
     EXPECT_THAT(ShownDialogs().back().text, HasSubstr("connector X"));
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("\"" + first->GetSource()->name_ + "\""));
     EXPECT_FALSE(second->IsActive());
     EXPECT_TRUE(first->IsActive());
     EXPECT_TRUE(Acquires(first));
@@ -158,6 +216,90 @@ TEST_F(SharedConnectorTest, ASecondSourceOnAHeldConnectorSaysSoAndLeavesTheFirst
     Screenshot(first->GetAnalysisWindow(), "wenn-first-source-after-all-active");
     Screenshot(AppInitializer::GetMainFrame(), "wenn-two-sources");
     first->SetIdle();
+}
+
+class GrabberOfAnotherProgramTest : public SharedConnectorTest {
+protected:
+    // Processes share a grabber on one connector, so the other program takes another connector of it: XBIS
+    // and X use the Ebon's first grabber, Y its second.
+    GrabberOfAnotherProgramTest() : SharedConnectorTest({"ebon"}) {}
+
+    /// A source on the connector of the board, in a window of its own.
+    static AnalysisDoc* OpenSource(const char* connector)
+    {
+        const size_t before = Documents().size();
+        Acquisition::CameraSourceCreationInfo info;
+        info.driverIndex_ = 0;
+        info.connector_ = connector;
+        info.camFile_ = kCamFile;
+        WindowFactory::CreateWindows(info, false);
+        EXPECT_TRUE(PumpUntil([&] { return Documents().size() > before; }));
+        return Documents().size() > before ? Documents().back() : nullptr;
+    }
+
+    /// Another program on this machine, which takes frames on connector XBIS.
+    ChildProcess StartOtherProgram() const
+    {
+        return ChildProcess({Testing::BuildDirectory() / "bin/tessacq-sim", "--boards", "ebon", "--root",
+                             machine_.Root().Path(), Testing::BuildDirectory() / "tests/bin/acquiring-client",
+                             "0", "XBIS", kCamFile});
+    }
+
+    /// Set Active from the Source menu, once the window of the document is the one that commands go to.
+    static void SetActive(AnalysisDoc* document)
+    {
+        Focus(document->GetAnalysisWindow());
+        ASSERT_TRUE(PumpUntil(
+            [&] { return AppInitializer::GetDocManager()->GetCurrentView() == document->GetFirstView(); }));
+        SourceMenu(ID_Source_SetActive);
+    }
+};
+
+TEST_F(GrabberOfAnotherProgramTest, ASourceWaitsForItWhileTheLiveSourcesMoveOn)
+{
+    StartShell();
+    ChildProcess other = StartOtherProgram();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return other.Output().find("acquiring\n") != std::string::npos; }))
+        << other.Errors();
+    AnalysisDoc* live = OpenSource("Y");
+    AnalysisDoc* waiting = OpenSource("X");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    SetActive(live);
+    ASSERT_TRUE(PumpUntil([&] { return live->IsActive(); })) << live->GetSource()->GetErrorText();
+    ASSERT_TRUE(Acquires(live));
+
+    // A short wait ends in the reason, and the live source has gone on meanwhile.
+    waiting->GetSource()->channel_.SetParam(TQ_AcqTimeout_ms, 500);
+    const size_t shown = ShownDialogs().size();
+    AnswerDialog(wxID_OK);
+    SetActive(waiting);
+    ASSERT_TRUE(PumpUntil([&] { return ShownDialogs().size() == shown + 1; })) << waiting->IsActive();
+    EXPECT_THAT(ShownDialogs().back().text,
+                HasSubstr("The grabber of connector X is held by another channel"));
+    EXPECT_FALSE(waiting->IsActive());
+    EXPECT_TRUE(Acquires(live));
+
+    // A long one shows that it waits, the live source moves on, and the grabber comes once the other
+    // program lets go of it. The wait outlasts the test's looks at the live source.
+    waiting->GetSource()->channel_.SetParam(TQ_AcqTimeout_ms, 120'000);
+    SetActive(waiting);
+    ASSERT_TRUE(PumpUntil([&] { return StatusText(waiting) == "Waiting for the grabber"; }))
+        << StatusText(waiting);
+    EXPECT_FALSE(waiting->IsActive());
+    EXPECT_TRUE(Acquires(live));
+    EXPECT_TRUE(Paints(live));
+    Screenshot(AppInitializer::GetMainFrame(), "ebon-source-waits-for-another-program");
+
+    ASSERT_EQ(::kill(-other.Id(), SIGKILL), 0);
+    other.Wait();
+    ASSERT_TRUE(PumpUntil([&] { return waiting->IsActive(); })) << waiting->GetSource()->GetErrorText();
+    EXPECT_TRUE(Acquires(waiting));
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(waiting) != "Waiting for the grabber"; }));
+    EXPECT_TRUE(Acquires(live));
+    Screenshot(AppInitializer::GetMainFrame(), "ebon-source-live-after-the-other-program");
+    live->SetIdle();
+    waiting->SetIdle();
 }
 
 } // namespace

@@ -86,7 +86,7 @@ void InputOuputControlDLG::CreateControls()
 
     const wxFont captionFont(wxFontInfo(kCaptionPointSize).Family(wxFONTFAMILY_SWISS).Bold());
     const auto addSide = [&](const wxString& caption, wxWindowID panelId, wxStaticText*& captionText,
-                             InputOutputPanel*& panel) {
+                             const wxString& noLines, wxStaticText*& noLinesText, InputOutputPanel*& panel) {
         auto* group = new wxStaticBoxSizer(wxVERTICAL, this, wxEmptyString);
         sizer->Add(group, 1, wxEXPAND | wxALL, kBorder);
         captionText = new wxStaticText(group->GetStaticBox(), wxID_STATIC, caption);
@@ -94,12 +94,17 @@ void InputOuputControlDLG::CreateControls()
         captionText->SetBackgroundColour(kCaptionBackground);
         captionText->SetForegroundColour(*wxWHITE);
         group->Add(captionText, 0, wxEXPAND | wxALL, kBorder);
+        noLinesText = new wxStaticText(group->GetStaticBox(), wxID_STATIC, noLines);
+        group->Add(noLinesText, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
+        group->Show(noLinesText, false);
         panel = new InputOutputPanel(group->GetStaticBox(), panelId, wxDefaultPosition, kPanelSize,
                                      wxTAB_TRAVERSAL);
         group->Add(panel, 1, wxEXPAND | wxALL, kBorder);
     };
-    addSide(_("Input"), kInputPanelId, inputCaption_, inputPanel_);
-    addSide(_("Output"), kOutputPanelId, outputCaption_, outputPanel_);
+    addSide(_("Input"), kInputPanelId, inputCaption_, _("This board has no input lines."), noInputsNote_,
+            inputPanel_);
+    addSide(_("Output"), kOutputPanelId, outputCaption_, _("This board has no output lines."), noOutputsNote_,
+            outputPanel_);
 }
 
 void InputOuputControlDLG::InitControls()
@@ -137,9 +142,13 @@ void InputOuputControlDLG::InitConnectorLists()
 
 void InputOuputControlDLG::ShowNoLinesNote()
 {
-    const bool hasLines = boardChoice_->GetSelection() == wxNOT_FOUND ||
-                          !inputInfo_->GetConnectors().empty() || !outputInfo_->GetConnectors().empty();
-    GetSizer()->Show(noLinesNote_, !hasLines);
+    const bool selected = boardChoice_->GetSelection() != wxNOT_FOUND;
+    const bool hasInputs = selected && !inputInfo_->GetConnectors().empty();
+    const bool hasOutputs = selected && !outputInfo_->GetConnectors().empty();
+    // A board without any line says so once; one with lines on one side says why the other is empty.
+    GetSizer()->Show(noLinesNote_, selected && !hasInputs && !hasOutputs);
+    noInputsNote_->GetContainingSizer()->Show(noInputsNote_, hasOutputs && !hasInputs);
+    noOutputsNote_->GetContainingSizer()->Show(noOutputsNote_, hasInputs && !hasOutputs);
 }
 
 void InputOuputControlDLG::FitToScreen()

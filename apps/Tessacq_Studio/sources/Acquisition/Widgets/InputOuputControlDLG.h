@@ -79,6 +79,8 @@ private:
     wxButton* refreshButton_ = nullptr;
     wxCheckBox* automaticCheckBox_ = nullptr;
     wxStaticText* noLinesNote_ = nullptr;
+    wxStaticText* noInputsNote_ = nullptr;
+    wxStaticText* noOutputsNote_ = nullptr;
     wxStaticText* inputCaption_ = nullptr;
     InputOutputPanel* inputPanel_ = nullptr;
     wxStaticText* outputCaption_ = nullptr;

@@ -38,6 +38,7 @@ bool TqTextCtrl::InitControl(const ObjectHandler* handler, wxString name, unsign
 {
     // A binding starts editable: the control may have shown a read-only parameter before.
     SetEditable(true);
+    SetBackgroundColour(wxNullColour);
     return TqControlInterface::InitControl(handler, name, id, connectHandlers, keepEnabled);
 }
 
@@ -64,8 +65,12 @@ bool TqTextCtrl::ResetControl()
     if (!m_parameter)
         return false;
     Tessacq_Parameter parameter(m_objectHandler, m_paramId, true, "");
-    if (parameter.UpdateValues() && parameter.IsGetOnly())
+    if (parameter.UpdateValues() && parameter.IsGetOnly()) {
         SetEditable(false);
+        // On the background of its panel it reads as a value, as a static text does, not as a box to type in.
+        if (GetParent())
+            SetBackgroundColour(GetParent()->GetBackgroundColour());
+    }
     return ResetValue();
 }
 

@@ -36,17 +36,33 @@ private:
 /// Answers true when the key was used up.
 bool HandleEditKey(TqControlInterface& control, wxKeyEvent& event);
 
+/// False for a text box that shows a read-only value.
+template <class Control>
+bool TakesTyping(const Control& control)
+{
+    if constexpr (requires { control.IsEditable(); })
+        return control.IsEditable();
+    else
+        return true;
+}
+
 /// Binds what every editing control does with its keys, its update-UI and its focus: the editing keys,
 /// the enabled state of the parameter, a pending edit written when the focus leaves, the help when it
 /// comes.
 template <class Control>
 void BindEditEvents(Control& control)
 {
-    control.Bind(wxEVT_CHAR, [&control](wxKeyEvent& event) { HandleEditKey(control, event); });
+    // A read-only value takes no keys, so leaving its box writes nothing.
+    control.Bind(wxEVT_CHAR, [&control](wxKeyEvent& event) {
+        if (TakesTyping(control))
+            HandleEditKey(control, event);
+        else
+            event.Skip();
+    });
     control.Bind(
         wxEVT_UPDATE_UI, [&control](wxUpdateUIEvent& event) { control.UpdateUI(event); }, control.GetId());
     control.Bind(wxEVT_KILL_FOCUS, [&control](wxFocusEvent& event) {
-        if (control.TqControlInterface::m_modified && !control.IsBeingDeleted())
+        if (control.TqControlInterface::m_modified && TakesTyping(control) && !control.IsBeingDeleted())
             control.ApplyValue();
         event.Skip();
     });

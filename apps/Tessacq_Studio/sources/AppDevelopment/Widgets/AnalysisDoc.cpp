@@ -270,11 +270,32 @@ void AnalysisDoc::SetActive()
     CameraSource* source = GetSource();
     if (!source || source->IsActive())
         return;
+    if (const CameraSource* holder = LiveHolderOfGrabber(*source)) {
+        source->RefuseForHolder(*holder);
+        ShowRefusal();
+        return;
+    }
     if (AnalysisWindow* window = GetAnalysisWindow())
         window->ResetBackgroundFlag();
-    if (!sourceManager_->SetActive())
-        WidgetsBase::ShowMessage(nullptr, Tools::ToWx(sourceManager_->GetErrorText()),
-                                 wxOK | wxICON_WARNING | wxCENTRE);
+    if (!source->SetActiveInBackground())
+        ShowRefusal();
+}
+
+const CameraSource* AnalysisDoc::LiveHolderOfGrabber(const CameraSource& source)
+{
+    for (wxObject* each : AppInitializer::GetDocumentsList()) {
+        const auto* document = dynamic_cast<AnalysisDoc*>(each);
+        const CameraSource* other = document ? document->GetSource() : nullptr;
+        if (other && source.WaitsFor(*other))
+            return other;
+    }
+    return nullptr;
+}
+
+void AnalysisDoc::ShowRefusal() const
+{
+    WidgetsBase::ShowMessage(nullptr, Tools::ToWx(sourceManager_->GetErrorText()),
+                             wxOK | wxICON_WARNING | wxCENTRE);
 }
 
 void AnalysisDoc::SetIdle()
@@ -359,23 +380,27 @@ void AnalysisDoc::HandleUpdate()
     const wxWeakRef<AnalysisDoc> alive(this);
     AnalysisView* view = GetAnalysisView();
     bool refresh = true;
-    switch (source->status_.load()) {
-    case SourceStatus::OK: sourceManager_->ReactivateRoi(); break;
-    case SourceStatus::AcquisitionFailureRetry:
-        restartTimer_.Start(kRestartPeriodMs, wxTIMER_CONTINUOUS);
-        break;
-    case SourceStatus::Waiting:
-        if (view)
-            view->RefreshWindow(false, true);
-        refresh = false;
-        break;
-    case SourceStatus::RecreateRequired: refresh = RecreateSource(); break;
-    case SourceStatus::Error:
-        ShowSourceError();
-        refresh = false;
-        break;
-    default: break;
-    }
+    if (!source->EndGrabberWait())
+        ShowRefusal();
+    else
+        switch (source->status_.load()) {
+        case SourceStatus::OK: sourceManager_->ReactivateRoi(); break;
+        case SourceStatus::AcquisitionFailureRetry:
+            restartTimer_.Start(kRestartPeriodMs, wxTIMER_CONTINUOUS);
+            break;
+        case SourceStatus::Waiting:
+            // A wait for the grabber says so on the canvas.
+            refresh = source->IsWaitingForGrabber();
+            if (view && !refresh)
+                view->RefreshWindow(false, true);
+            break;
+        case SourceStatus::RecreateRequired: refresh = RecreateSource(); break;
+        case SourceStatus::Error:
+            ShowSourceError();
+            refresh = false;
+            break;
+        default: break;
+        }
     if (!alive)
         return;
     handlingUpdate_ = false;
@@ -440,6 +465,8 @@ void AnalysisDoc::OnLive(wxCommandEvent&)
         return;
     if (source->status_ == SourceStatus::AcquisitionFailureRetry) {
         restartTimer_.Stop();
+        SetIdle();
+    } else if (source->IsWaitingForGrabber()) {
         SetIdle();
     } else if (!source->IsActive()) {
         SetActive();

@@ -70,6 +70,9 @@ public:
     std::string GetPixelInfo(int x, int y) const;
     const std::string& GetName() const { return name_; }
 
+    /// Refuses at once when a live source of another window holds the grabber. A wait for a grabber that
+    /// another program holds goes on without blocking: the window shows it, and the update that ends it
+    /// starts the source or says why not.
     void SetActive();
     void SetIdle();
     void CleanSource();
@@ -117,6 +120,10 @@ private:
     /// The display type of the window, or the source's default while it has none.
     int CurrentDisplayType() const;
     void ShowSourceError() const;
+    /// Why the source cannot start, as the source's error text says.
+    void ShowRefusal() const;
+    /// The live source of another document that holds the grabber that `source` needs, or null.
+    static const Acquisition::CameraSource* LiveHolderOfGrabber(const Acquisition::CameraSource& source);
     /// Called by the callback timer.
     void TakeUpdate();
 

@@ -13,7 +13,9 @@
 #include "Acquisition/Widgets/MultiGridControlsPanel.h"
 #include "Acquisition/Widgets/ParamPanelBase.h"
 #include "Acquisition/Widgets/QuickParamsPanel.h"
+#include "Acquisition/Widgets/SingleGridControlsPanel.h"
 #include "Acquisition/Widgets/SourceControlPanel.h"
+#include "Acquisition/Widgets/TqControlInterface.h"
 #include "Acquisition/Widgets/TqSliderAndSpinPanel.h"
 #include "Acquisition/Widgets/TqSpinCtrlFloat.h"
 #include "AppDevelopment/Widgets/SidebarPanel.h"
@@ -39,6 +41,7 @@
 #include <wx/scrolwin.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/weakref.h>
@@ -143,6 +146,45 @@ TEST_F(BoardsOnMachineTest, ABoardTakesANameOfSixteenCharacters)
     EXPECT_EQ(BoardName(), "Gate of the East");
     Show(dialog);
     Screenshot(dialog, "board-dialog-on-wardel");
+}
+
+TEST_F(BoardsOnMachineTest, TheBoardsReadOnlyValuesTakeNoTyping)
+{
+    BoardSetupDialog* dialog = BoardSetupDialog::GetInstance(Frame());
+    Show(dialog);
+    Widgets::SingleGridControlsPanel* grid = dialog->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->m_params, nullptr);
+    wxWindow* identifier = nullptr;
+    for (Tessacq_Parameter& parameter : *grid->m_params) {
+        if (!parameter.IsGetOnly())
+            continue;
+        const auto control = std::ranges::find_if(grid->m_controls, [&](Widgets::TqControlInterface* each) {
+            return each->GetParamId() == parameter.paramId_;
+        });
+        ASSERT_NE(control, grid->m_controls.end()) << parameter.GetName();
+        auto* window = dynamic_cast<wxWindow*>(*control);
+        auto* text = dynamic_cast<wxTextCtrl*>(window);
+        EXPECT_TRUE(dynamic_cast<wxStaticText*>(window) || (text && !text->IsEditable()))
+            << parameter.GetName();
+        if (parameter.paramId_ == TQ_BoardIdentifier)
+            identifier = window;
+    }
+    ASSERT_NE(identifier, nullptr);
+
+    // Keys typed into the identifier's box and leaving it change nothing, and ask the board for nothing.
+    const std::string before =
+        SystemConfig::GetInstance()->boardHandlers_.at(0).Get<std::string>(TQ_BoardIdentifier);
+    if (auto* text = dynamic_cast<wxTextCtrl*>(identifier)) {
+        ClickAt(text, {text->GetClientSize().x / 2, text->GetClientSize().y / 2});
+        ASSERT_TRUE(PumpUntil([&] { return text->HasFocus(); }));
+        SendInput({"key", "End", "x", "Tab"});
+        ASSERT_TRUE(PumpUntil([&] { return !text->HasFocus(); }));
+        EXPECT_EQ(text->GetValue().utf8_string(), before);
+    }
+    EXPECT_THAT(ShownDialogs(), IsEmpty());
+    EXPECT_EQ(SystemConfig::GetInstance()->boardHandlers_.at(0).Get<std::string>(TQ_BoardIdentifier), before);
+    Screenshot(dialog, "board-dialog-read-only-values");
 }
 
 class NoBoardTest : public BoardsOnMachineTest {
