@@ -300,6 +300,16 @@ TqStatus CDynamicParameterMgr::Validate(const CQPXParameter& parameter, const CV
     return isOutside ? TQ_RANGE_ERROR : TQ_OK;
 }
 
+TqStatus CDynamicParameterMgr::RefusalAsItStands(int index, const CValue& value, uint32_t element) const
+{
+    const CQPXParameter* parameter = Resolve(index, element);
+    if (!parameter || parameter->type == SymbolType::String || parameter->limitsFollowOutside ||
+        staleCount_ > 0)
+        return TQ_OK;
+    double number = 0;
+    return Validate(*parameter, value, number);
+}
+
 TqStatus CDynamicParameterMgr::Set(int index, const CValue& value, uint32_t element)
 {
     const CQPXParameter* parameter = Resolve(index, element);

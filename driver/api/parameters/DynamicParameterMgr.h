@@ -46,6 +46,9 @@ public:
 
     /// Checks and stores a value, runs the on-set rules and evaluates what depends on it again.
     TqStatus Set(int index, const CValue& value, uint32_t element);
+    /// The refusal that Set gives `value` whatever has changed on the board or in other processes, or
+    /// TQ_OK when only Set can tell. Reads nothing outside this object.
+    TqStatus RefusalAsItStands(int index, const CValue& value, uint32_t element) const;
     SavedValue Save(int index, uint32_t element) const;
     void Restore(int index, uint32_t element, const SavedValue& saved);
 

@@ -149,6 +149,16 @@ TEST_F(Parameters, BoardLevelValuesAreTheBoardsAndRulesRewriteWhatWasSet)
     }
 }
 
+TEST_F(Parameters, ALimitThatTheBoardHoldsIsReadAgainBeforeAValueIsJudged)
+{
+    EXPECT_EQ(TqSetParamNmInt(channel_, "Boost", 150), TQ_RANGE_ERROR);
+    Set(TQ_BOARD, "Gain:1", "200");
+    EXPECT_EQ(TqSetParamNmInt(channel_, "Boost", 150), TQ_OK);
+    Set(TQ_BOARD, "Gain:1", "100");
+    EXPECT_EQ(TqSetParamNmInt(channel_, "Boost", 120), TQ_RANGE_ERROR);
+    EXPECT_EQ(Int(channel_, "Boost"), 100) << "held to the limit that it has now";
+}
+
 TEST_F(Parameters, OnlyDirtyCodesAreSentAgain)
 {
     Set(channel_, "Connector", "Y");

@@ -1,6 +1,9 @@
 // A user who turns an analog setting of a running channel, as a slider does, again and again: the frames
-// keep their rate, and each one is whole and newer than the one before.
+// keep their rate, and each one is whole and newer than the one before. So they do when the channel
+// refuses every value.
 #include "Bench.h"
+
+#include "support/Files.h"
 
 #include <atomic>
 #include <thread>
@@ -42,42 +45,55 @@ void RunFiveSeconds(const std::function<void(const std::atomic<bool>& done)>& be
     helper.join();
 }
 
-class LiveSetting : public testing::TestWithParam<Input> {};
+/// An ACTIVE channel of the input, whose frames are counted into `counting` while it points anywhere.
+class LiveChannel : public testing::TestWithParam<Input> {
+protected:
+    void SetUp() override
+    {
+        channel.Set("ColorFormat", "Y8");
+        channel.Set("SeqLength_Fr", -1);
+        channel.onSignal = [this](const TqCallbackInfo& info) {
+            Deliveries* deliveries = counting;
+            if (info.Signal != kFrame || !deliveries)
+                return;
+            const uint8_t* bytes = ApiObject(info.SignalInfo).Pointer("SurfaceAddr");
+            const auto stamp = Sim::TestCard::ReadStamp({PixelFormat::Y8}, kWidth, std::span(bytes, kWidth));
+            if (!stamp || stamp->connector != GetParam().stampedConnector ||
+                int64_t{stamp->frame} <= deliveries->lastFrame)
+                ++deliveries->damaged;
+            if (stamp)
+                deliveries->lastFrame = stamp->frame;
+            ++deliveries->frames;
+        };
+        ASSERT_EQ(channel.Activate(), TQ_OK);
+        ASSERT_TRUE(channel.WaitFor(kFrame));
+    }
+
+    /// The frames of five seconds, while `beside` runs.
+    void Count(Deliveries& deliveries, const std::function<void(const std::atomic<bool>& done)>& beside)
+    {
+        counting = &deliveries;
+        RunFiveSeconds(beside);
+        counting = nullptr;
+    }
+
+    OpenSystem system{{GetParam().board}};
+    SmallChannel channel{GetParam().connector, GetParam().camFile};
+    std::atomic<Deliveries*> counting = nullptr;
+};
+
+class LiveSetting : public LiveChannel {};
 
 TEST_P(LiveSetting, LeavesTheFrameRateAloneAndTheFramesWhole)
 {
-    OpenSystem system({GetParam().board});
-    SmallChannel channel(GetParam().connector, GetParam().camFile);
-    channel.Set("ColorFormat", "Y8");
-    channel.Set("SeqLength_Fr", -1);
-    std::atomic<Deliveries*> counting = nullptr;
-    channel.onSignal = [&](const TqCallbackInfo& info) {
-        Deliveries* deliveries = counting;
-        if (info.Signal != kFrame || !deliveries)
-            return;
-        const uint8_t* bytes = ApiObject(info.SignalInfo).Pointer("SurfaceAddr");
-        const auto stamp = Sim::TestCard::ReadStamp({PixelFormat::Y8}, kWidth, std::span(bytes, kWidth));
-        if (!stamp || stamp->connector != GetParam().stampedConnector ||
-            int64_t{stamp->frame} <= deliveries->lastFrame)
-            ++deliveries->damaged;
-        if (stamp)
-            deliveries->lastFrame = stamp->frame;
-        ++deliveries->frames;
-    };
-    ASSERT_EQ(channel.Activate(), TQ_OK);
-    ASSERT_TRUE(channel.WaitFor(kFrame));
-
     Deliveries alone, underSets;
-    counting = &alone;
-    RunFiveSeconds([](const std::atomic<bool>&) {});
+    Count(alone, [](const std::atomic<bool>&) {});
     // Gains at or above the neutral one keep the stamp black and white.
     std::atomic<uint32_t> sets = 0, refusals = 0;
-    counting = &underSets;
-    RunFiveSeconds([&](const std::atomic<bool>& done) {
+    Count(underSets, [&](const std::atomic<bool>& done) {
         for (int32_t gain = 120; !done; gain = gain == 120 ? 140 : 120, ++sets)
             refusals += TqSetParamNmInt(channel.Handle(), "Gain", gain) != TQ_OK;
     });
-    counting = nullptr;
 
     EXPECT_GT(sets, 100u);
     EXPECT_EQ(refusals, 0u);
@@ -91,9 +107,57 @@ TEST_P(LiveSetting, LeavesTheFrameRateAloneAndTheFramesWhole)
     channel.Set("ChannelState", "IDLE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, LiveSetting,
-                         testing::Values(Input{"wardel", "VID2", "PAL.cam", 1},
-                                         Input{"talvo", "VID3", "NTSC.cam", 2}),
-                         [](const auto& row) { return std::string(row.param.board); });
+/// Sets `name` to each of `values` in turn until `done`, counting the sets and those that the channel
+/// answers otherwise than with TQ_RANGE_ERROR.
+void RefuseUntilDone(const ApiObject& channel, const char* name, std::array<int32_t, 2> values,
+                     const std::atomic<bool>& done, std::atomic<uint32_t>& sets,
+                     std::atomic<uint32_t>& others)
+{
+    for (size_t turn = 0; !done; turn ^= 1, ++sets)
+        others += TqSetParamNmInt(channel.Handle(), name, values[turn]) != TQ_RANGE_ERROR;
+}
+
+class RefusedSetting : public LiveChannel {};
+
+// Two users each drag a slider past its end, again and again, in a program that names no log. The
+// refusals take so little of what the frames need that the frames keep their rate, and each is logged.
+TEST_P(RefusedSetting, LeavesTheFrameRateAlone)
+{
+    const int32_t gain = channel.Int("Gain"), offset = channel.Int("Offset");
+    Deliveries alone, underRefusals;
+    Count(alone, [](const std::atomic<bool>&) {});
+    std::atomic<uint32_t> sets = 0, others = 0;
+    Count(underRefusals, [&](const std::atomic<bool>& done) {
+        std::thread offsets([&] { RefuseUntilDone(channel, "Offset", {500, -500}, done, sets, others); });
+        RefuseUntilDone(channel, "Gain", {300, -5}, done, sets, others);
+        offsets.join();
+    });
+
+    EXPECT_GT(sets, 1000u);
+    EXPECT_EQ(others, 0u);
+    EXPECT_GT(alone.frames, 100u);
+    EXPECT_GE(underRefusals.frames * 20, alone.frames * 19)
+        << underRefusals.frames << " frames under " << sets << " refused sets, " << alone.frames
+        << " without";
+    EXPECT_EQ(alone.damaged + underRefusals.damaged, 0u);
+    EXPECT_EQ(channel.Count(kFailure), 0u);
+    EXPECT_EQ(channel.Text("ChannelState"), "ACTIVE");
+    EXPECT_EQ(channel.Int("Gain"), gain);
+    EXPECT_EQ(channel.Int("Offset"), offset);
+    // The latest lines, kept until then, go to the first log named.
+    const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+    ASSERT_EQ(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), TQ_OK);
+    const std::string logged = ReadFile(log);
+    EXPECT_THAT(logged, testing::ContainsRegex("set (Gain|Offset) of 0x[0-9A-F]+ to (300|-5|500|-500): "
+                                               "Value not in range \\(-14\\)\n"));
+    channel.Set("ChannelState", "IDLE");
+}
+
+const auto kInputs =
+    testing::Values(Input{"wardel", "VID2", "PAL.cam", 1}, Input{"talvo", "VID3", "NTSC.cam", 2});
+const auto kBoardName = [](const auto& row) { return std::string(row.param.board); };
+
+INSTANTIATE_TEST_SUITE_P(Boards, LiveSetting, kInputs, kBoardName);
+INSTANTIATE_TEST_SUITE_P(Boards, RefusedSetting, kInputs, kBoardName);
 
 } // namespace
