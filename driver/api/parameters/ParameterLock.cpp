@@ -9,6 +9,7 @@ void CParameterLock::Lock()
     if (!IsOwner()) {
         mutex_.lock();
         owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        ++holdNumber_;
     }
     ++depth_;
 }
