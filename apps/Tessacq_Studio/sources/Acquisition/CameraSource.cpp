@@ -13,6 +13,7 @@
 #include "tessacq_params.h"
 
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -349,9 +350,33 @@ bool CameraSource::WaitsFor(const CameraSource& other) const
     const auto board = [](const CameraSource& source) {
         return ValueOr(-1, [&] { return source.channel_.Get<int>(TQ_DriverIndex); });
     };
+    const int driverIndex = board(*this);
+    if (driverIndex < 0 || driverIndex != board(other))
+        return false;
     const std::string connector = ConnectorName();
-    return board(*this) >= 0 && board(*this) == board(other) && !connector.empty() &&
-           connector == other.ConnectorName();
+    return (!connector.empty() && connector == other.ConnectorName()) || HoldsSameGrabber(driverIndex, other);
+}
+
+/// Where connectors share a grabber, the channel names its grabber and the board the connector that holds
+/// each one: `other`, on another connector, holds this one's grabber when the board names its connector.
+bool CameraSource::HoldsSameGrabber(int driverIndex, const CameraSource& other) const
+{
+    const auto grabber = [](const CameraSource& source) {
+        return ValueOr(-1, [&] {
+            int value = -1;
+            source.channel_.GetChannel()->GetParam("Grabber", value);
+            return value;
+        });
+    };
+    const int shared = grabber(*this);
+    if (shared < 0 || shared != grabber(other))
+        return false;
+    return ValueOr(false, [&] {
+        int owner = 0;
+        Tessacq::Boards.GetBoardByDriverIndex(driverIndex)
+            ->GetParam(("GrabberOwner:" + std::to_string(shared)).c_str(), owner);
+        return owner != 0 && owner == other.channel_.Get<int>(TQ_Connector);
+    });
 }
 
 void CameraSource::RefuseForHolder(const CameraSource& holder)

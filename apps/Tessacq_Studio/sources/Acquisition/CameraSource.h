@@ -58,8 +58,8 @@ public:
     /// Goes on with the start once the wait for the grabber has ended; false, with the reason in the error
     /// text, when the grabber did not come. True and nothing done while it waits or when it did not.
     bool EndGrabberWait();
-    /// Whether this source would wait for `other`: both on the same connector of one board, `other` live and
-    /// this one without its grabber.
+    /// Whether this source would wait for `other`: both on one board, on the same connector or on two that
+    /// share the grabber that `other` holds, `other` live and this one without its grabber.
     bool WaitsFor(const CameraSource& other) const;
     /// Refuses to start because `holder`, a live source of the studio, holds the grabber.
     void RefuseForHolder(const CameraSource& holder);
@@ -156,6 +156,7 @@ private:
     /// Whether the channel has yet to get its grabber.
     bool LacksGrabber() const;
     std::string ConnectorName() const;
+    bool HoldsSameGrabber(int driverIndex, const CameraSource& other) const;
     /// On the thread of the wait.
     static void WaitForGrabber(const std::shared_ptr<GrabberWaitJob>& job);
     void ResumeGrabberWait();

@@ -323,6 +323,44 @@ TEST_F(GrabberOfAnotherProgramTest, ASourceWaitsForItWhileTheLiveSourcesMoveOn)
     waiting->SetIdle();
 }
 
+/// The Ebon's connectors X and XBIS use its first grabber.
+using EbonGrabberTest = GrabberOfAnotherProgramTest;
+
+TEST_F(EbonGrabberTest, ASourceWhoseGrabberALiveSourceHoldsThroughAnotherConnectorIsRefusedAtOnce)
+{
+    StartShell();
+    AnalysisDoc* live = OpenSource("X");
+    AnalysisDoc* refused = OpenSource("XBIS");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(refused, nullptr);
+    SetActive(live);
+    ASSERT_TRUE(PumpUntil([&] { return live->IsActive(); })) << live->GetSource()->GetErrorText();
+
+    refused->GetSource()->channel_.SetParam(TQ_AcqTimeout_ms, 3000);
+    const size_t shown = ShownDialogs().size();
+    AnswerDialog(wxID_OK);
+    {
+        const SetActiveWatch watch;
+        SetActive(refused);
+        ASSERT_TRUE(PumpUntil([&] { return ShownDialogs().size() == shown + 1; }));
+        ASSERT_TRUE(watch.commanded);
+        EXPECT_LT(std::chrono::steady_clock::now() - *watch.commanded, std::chrono::seconds(1));
+    }
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("connector XBIS"));
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("\"" + live->GetSource()->name_ + "\""));
+    EXPECT_FALSE(refused->IsActive());
+    EXPECT_TRUE(Acquires(live));
+    Screenshot(AppInitializer::GetMainFrame(), "ebon-source-refused-for-another-connector");
+
+    // Once the holder is idle, the grabber is free for the other connector.
+    live->SetIdle();
+    ASSERT_TRUE(PumpUntil([&] { return !live->IsActive(); }));
+    SetActive(refused);
+    ASSERT_TRUE(PumpUntil([&] { return refused->IsActive(); })) << refused->GetSource()->GetErrorText();
+    EXPECT_TRUE(Acquires(refused));
+    refused->SetIdle();
+}
+
 TEST_F(GrabberOfAnotherProgramTest, ClosingTheWindowOfAWaitingSourceFreezesNothingAndLeavesNothingBehind)
 {
     StartShell();
