@@ -12,7 +12,11 @@
 #include "portability/Event.h"
 #include "tessacq_params.h"
 
+#include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 
@@ -33,6 +37,33 @@ std::string StemOf(const std::string& path)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return name.substr(0, name.rfind('.'));
 }
+
+} // namespace
+
+/// A wait for the grabber on a thread of its own. The driver cannot cut it short, so a source that is
+/// cleaned meanwhile hands it its channel, which it deletes once the driver's call returns.
+struct GrabberWaitJob {
+    GrabberWaitJob(CameraSource* waiting, Tessacq::TessacqObject* waitingChannel)
+        : source(waiting), channel(waitingChannel)
+    {
+    }
+
+    std::mutex mutex;
+    /// Null once the source has handed the wait over. Guarded by the mutex.
+    CameraSource* source;
+    Tessacq::TessacqObject* const channel;
+    /// Owns the channel once the source has handed it over.
+    ObjectHandler handedOver;
+    std::thread thread;
+    /// The thread has nothing left to do.
+    std::atomic<bool> over = false;
+};
+
+namespace {
+
+std::mutex leftWaitsMutex;
+/// The waits that cleaned sources handed over, until they are over and joined.
+std::vector<std::shared_ptr<GrabberWaitJob>> leftWaits;
 
 } // namespace
 
@@ -200,7 +231,8 @@ bool CameraSource::SetActiveInBackground()
     grabberWaitDropped_ = false;
     grabberWait_ = GrabberWait::Waiting;
     NotifyObservers();
-    grabberThread_ = std::thread(&CameraSource::WaitForGrabber, this);
+    grabberWaitJob_ = std::make_shared<GrabberWaitJob>(this, channel_.GetChannel());
+    grabberWaitJob_->thread = std::thread(&CameraSource::WaitForGrabber, grabberWaitJob_);
     return true;
 }
 
@@ -217,20 +249,28 @@ bool CameraSource::LacksGrabber() const
     return ValueOr(false, [this] { return channel_.Get<int>(TQ_ChannelState) == TQ_ChannelState_ORPHAN; });
 }
 
-/// On its own thread. The driver steps out of the channel's lock while it waits, so the GUI thread can
-/// still read and set the channel's parameters.
-void CameraSource::WaitForGrabber()
+/// The driver steps out of the channel's lock while it waits, so the GUI thread can still read and set
+/// the channel's parameters.
+void CameraSource::WaitForGrabber(const std::shared_ptr<GrabberWaitJob>& job)
 {
     std::string failure;
     try {
-        channel_.SetParam(TQ_ChannelState, TQ_ChannelState_READY);
+        ObjectHandler(job->channel, false).SetParam(TQ_ChannelState, TQ_ChannelState_READY);
     } catch (const Zendrel::Exception& error) {
         failure = error.What();
     }
-    const SectionLock lock(criticalSection_);
-    grabberWaitFailure_ = failure;
-    grabberWait_ = GrabberWait::Ended;
-    NotifyObservers();
+    std::unique_lock lock(job->mutex);
+    if (CameraSource* source = job->source) {
+        const SectionLock section(source->criticalSection_);
+        source->grabberWaitFailure_ = failure;
+        source->grabberWait_ = GrabberWait::Ended;
+        source->NotifyObservers();
+        return;
+    }
+    lock.unlock();
+    // Its source is gone: the channel goes too, and with it any grabber that it got.
+    job->handedOver.Release();
+    job->over = true;
 }
 
 bool CameraSource::EndGrabberWait()
@@ -260,9 +300,42 @@ bool CameraSource::EndGrabberWait()
 
 void CameraSource::JoinGrabberWait()
 {
-    if (grabberThread_.joinable())
-        grabberThread_.join();
+    if (grabberWaitJob_ && grabberWaitJob_->thread.joinable())
+        grabberWaitJob_->thread.join();
+    grabberWaitJob_.reset();
     grabberWait_ = GrabberWait::None;
+}
+
+void CameraSource::LeaveGrabberWait() noexcept
+{
+    if (grabberWaitJob_) {
+        const std::lock_guard lock(grabberWaitJob_->mutex);
+        if (grabberWait_ == GrabberWait::Waiting) {
+            // No signal comes while the channel waits for its grabber, and none may reach this source
+            // once it has gone.
+            for (const int signal : kSignals)
+                Attempt([&] { channel_.GetChannel()->UnregisterCallback(signal); });
+            grabberWaitJob_->handedOver.SetObject(channel_.Detach(), true);
+            grabberWaitJob_->source = nullptr;
+            grabberWait_ = GrabberWait::None;
+            const std::lock_guard left(leftWaitsMutex);
+            leftWaits.push_back(std::move(grabberWaitJob_));
+            return;
+        }
+    }
+    JoinGrabberWait();
+}
+
+bool CameraSource::EndLeftGrabberWaits()
+{
+    const std::lock_guard lock(leftWaitsMutex);
+    std::erase_if(leftWaits, [](const std::shared_ptr<GrabberWaitJob>& job) {
+        if (!job->over)
+            return false;
+        job->thread.join();
+        return true;
+    });
+    return leftWaits.empty();
 }
 
 std::string CameraSource::ConnectorName() const
@@ -277,9 +350,33 @@ bool CameraSource::WaitsFor(const CameraSource& other) const
     const auto board = [](const CameraSource& source) {
         return ValueOr(-1, [&] { return source.channel_.Get<int>(TQ_DriverIndex); });
     };
+    const int driverIndex = board(*this);
+    if (driverIndex < 0 || driverIndex != board(other))
+        return false;
     const std::string connector = ConnectorName();
-    return board(*this) >= 0 && board(*this) == board(other) && !connector.empty() &&
-           connector == other.ConnectorName();
+    return (!connector.empty() && connector == other.ConnectorName()) || HoldsSameGrabber(driverIndex, other);
+}
+
+/// Where connectors share a grabber, the channel names its grabber and the board the connector that holds
+/// each one: `other`, on another connector, holds this one's grabber when the board names its connector.
+bool CameraSource::HoldsSameGrabber(int driverIndex, const CameraSource& other) const
+{
+    const auto grabber = [](const CameraSource& source) {
+        return ValueOr(-1, [&] {
+            int value = -1;
+            source.channel_.GetChannel()->GetParam("Grabber", value);
+            return value;
+        });
+    };
+    const int shared = grabber(*this);
+    if (shared < 0 || shared != grabber(other))
+        return false;
+    return ValueOr(false, [&] {
+        int owner = 0;
+        Tessacq::Boards.GetBoardByDriverIndex(driverIndex)
+            ->GetParam(("GrabberOwner:" + std::to_string(shared)).c_str(), owner);
+        return owner != 0 && owner == other.channel_.Get<int>(TQ_Connector);
+    });
 }
 
 void CameraSource::RefuseForHolder(const CameraSource& holder)
@@ -417,9 +514,7 @@ bool CameraSource::Clean()
     if (status_ == SourceStatus::RecreateRequired)
         recreated_ = true;
 
-    // Blocks until the driver's wait for the grabber is over.
-    grabberWaitDropped_ = true;
-    JoinGrabberWait();
+    LeaveGrabberWait();
     SetIdleAndWait();
     FreeCurrentSurface();
     if (!Attempt([this] { channel_.SetObject(nullptr, false); }))
@@ -432,7 +527,7 @@ bool CameraSource::Clean()
 
 void CameraSource::DestroyChannel() noexcept
 {
-    JoinGrabberWait();
+    LeaveGrabberWait();
     channel_.Release();
     ForgetCurrentSurface();
 }

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +20,7 @@ struct SignalInfo;
 namespace Zendrel::TessacqStudio::Acquisition {
 
 struct CameraSourceCreationInfo;
+struct GrabberWaitJob;
 
 /// A live source: one driver channel, of which it keeps the newest surface reserved.
 ///
@@ -34,8 +35,12 @@ public:
     /// made so far for Clean or the destructor.
     virtual bool Init(CameraSourceCreationInfo& info);
     /// Stops the channel, detaches the observers and deletes the channel. Do not call it with the
-    /// critical section held: it waits for the callback thread.
+    /// critical section held: it waits for the callback thread. A wait for the grabber goes on without the
+    /// source, and deletes the channel once the driver's call returns.
     bool Clean() override;
+    /// Joins the waits for a grabber that cleaned sources left and that are over. True when none is left:
+    /// the driver may then be closed. The process's exit calls it.
+    static bool EndLeftGrabberWaits();
 
     int GetWidth() override;
     int GetHeight() override;
@@ -53,8 +58,8 @@ public:
     /// Goes on with the start once the wait for the grabber has ended; false, with the reason in the error
     /// text, when the grabber did not come. True and nothing done while it waits or when it did not.
     bool EndGrabberWait();
-    /// Whether this source would wait for `other`: both on the same connector of one board, `other` live and
-    /// this one without its grabber.
+    /// Whether this source would wait for `other`: both on one board, on the same connector or on two that
+    /// share the grabber that `other` holds, `other` live and this one without its grabber.
     bool WaitsFor(const CameraSource& other) const;
     /// Refuses to start because `holder`, a live source of the studio, holds the grabber.
     void RefuseForHolder(const CameraSource& holder);
@@ -151,9 +156,13 @@ private:
     /// Whether the channel has yet to get its grabber.
     bool LacksGrabber() const;
     std::string ConnectorName() const;
-    void WaitForGrabber();
+    bool HoldsSameGrabber(int driverIndex, const CameraSource& other) const;
+    /// On the thread of the wait.
+    static void WaitForGrabber(const std::shared_ptr<GrabberWaitJob>& job);
     void ResumeGrabberWait();
     void JoinGrabberWait();
+    /// Joins a wait that is over, or hands a wait and the channel over to the waits left behind.
+    void LeaveGrabberWait() noexcept;
 
     bool MakeChannelStartable();
     std::string HeldGrabberText() const;
@@ -172,8 +181,8 @@ private:
     std::atomic<std::chrono::steady_clock::time_point> lastFrameAt_{};
     /// The channel was set active and has not reported the end of that activity yet.
     std::atomic<bool> activityPending_ = false;
-    /// Runs WaitForGrabber. Started and joined on the GUI thread.
-    std::thread grabberThread_;
+    /// The wait for the grabber that runs or has run. Started, joined or handed over on the GUI thread.
+    std::shared_ptr<GrabberWaitJob> grabberWaitJob_;
     std::atomic<GrabberWait> grabberWait_ = GrabberWait::None;
     /// Set Idle came while the source waited: once the grabber comes, the source stays idle.
     std::atomic<bool> grabberWaitDropped_ = false;

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 namespace Zendrel::TessacqStudio::Acquisition {
 
@@ -63,6 +64,13 @@ void ObjectHandler::Release() noexcept
     object_ = nullptr;
     owner_ = false;
     processed_ = false;
+}
+
+Tessacq::TessacqObject* ObjectHandler::Detach() noexcept
+{
+    owner_ = false;
+    processed_ = false;
+    return std::exchange(object_, nullptr);
 }
 
 Tessacq::TessacqObject& ObjectHandler::Object() const

@@ -31,6 +31,8 @@ public:
     void SetObject(Tessacq::TessacqObject* object, bool owner);
     /// Empties the handler like SetObject, for callers that can do nothing about a refusal.
     void Release() noexcept;
+    /// Empties the handler without deleting the object, which is the caller's from now on.
+    Tessacq::TessacqObject* Detach() noexcept;
     bool IsObjectAvailable() const { return object_ != nullptr; }
 
     /// The caller knows the kind of the object.

@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -253,6 +254,26 @@ protected:
             [&] { return AppInitializer::GetDocManager()->GetCurrentView() == document->GetFirstView(); }));
         SourceMenu(ID_Source_SetActive);
     }
+
+    /// A live source on Y, and one on X that waits for the grabber, which the other program holds. Answers
+    /// the live one and the one that waits.
+    std::pair<AnalysisDoc*, AnalysisDoc*> StartWaiting(const ChildProcess& other)
+    {
+        EXPECT_TRUE(Testing::WaitUntil([&] {
+            return other.Output().find("acquiring\n") != std::string::npos;
+        })) << other.Errors();
+        AnalysisDoc* live = OpenSource("Y");
+        AnalysisDoc* waiting = OpenSource("X");
+        if (!live || !waiting)
+            return {};
+        SetActive(live);
+        EXPECT_TRUE(PumpUntil([&] { return live->IsActive(); })) << live->GetSource()->GetErrorText();
+        waiting->GetSource()->channel_.SetParam(TQ_AcqTimeout_ms, 120'000);
+        SetActive(waiting);
+        EXPECT_TRUE(PumpUntil([&] { return StatusText(waiting) == "Waiting for the grabber"; }))
+            << StatusText(waiting);
+        return {live, waiting};
+    }
 };
 
 TEST_F(GrabberOfAnotherProgramTest, ASourceWaitsForItWhileTheLiveSourcesMoveOn)
@@ -300,6 +321,88 @@ TEST_F(GrabberOfAnotherProgramTest, ASourceWaitsForItWhileTheLiveSourcesMoveOn)
     Screenshot(AppInitializer::GetMainFrame(), "ebon-source-live-after-the-other-program");
     live->SetIdle();
     waiting->SetIdle();
+}
+
+/// The Ebon's connectors X and XBIS use its first grabber.
+using EbonGrabberTest = GrabberOfAnotherProgramTest;
+
+TEST_F(EbonGrabberTest, ASourceWhoseGrabberALiveSourceHoldsThroughAnotherConnectorIsRefusedAtOnce)
+{
+    StartShell();
+    AnalysisDoc* live = OpenSource("X");
+    AnalysisDoc* refused = OpenSource("XBIS");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(refused, nullptr);
+    SetActive(live);
+    ASSERT_TRUE(PumpUntil([&] { return live->IsActive(); })) << live->GetSource()->GetErrorText();
+
+    refused->GetSource()->channel_.SetParam(TQ_AcqTimeout_ms, 3000);
+    const size_t shown = ShownDialogs().size();
+    AnswerDialog(wxID_OK);
+    {
+        const SetActiveWatch watch;
+        SetActive(refused);
+        ASSERT_TRUE(PumpUntil([&] { return ShownDialogs().size() == shown + 1; }));
+        ASSERT_TRUE(watch.commanded);
+        EXPECT_LT(std::chrono::steady_clock::now() - *watch.commanded, std::chrono::seconds(1));
+    }
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("connector XBIS"));
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("\"" + live->GetSource()->name_ + "\""));
+    EXPECT_FALSE(refused->IsActive());
+    EXPECT_TRUE(Acquires(live));
+    Screenshot(AppInitializer::GetMainFrame(), "ebon-source-refused-for-another-connector");
+
+    // Once the holder is idle, the grabber is free for the other connector.
+    live->SetIdle();
+    ASSERT_TRUE(PumpUntil([&] { return !live->IsActive(); }));
+    SetActive(refused);
+    ASSERT_TRUE(PumpUntil([&] { return refused->IsActive(); })) << refused->GetSource()->GetErrorText();
+    EXPECT_TRUE(Acquires(refused));
+    refused->SetIdle();
+}
+
+TEST_F(GrabberOfAnotherProgramTest, ClosingTheWindowOfAWaitingSourceFreezesNothingAndLeavesNothingBehind)
+{
+    StartShell();
+    ChildProcess other = StartOtherProgram();
+    const auto [live, waiting] = StartWaiting(other);
+    ASSERT_NE(waiting, nullptr);
+
+    const auto closing = std::chrono::steady_clock::now();
+    waiting->GetAnalysisWindow()->Close();
+    ASSERT_TRUE(PumpUntil([&] { return Documents().size() == 1; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
+    EXPECT_TRUE(Acquires(live));
+    EXPECT_TRUE(Paints(live));
+    EXPECT_FALSE(Acquisition::CameraSource::EndLeftGrabberWaits());
+
+    // Once the other program has gone, the closed source's channel gets the grabber and then lets go of it.
+    ASSERT_EQ(::kill(-other.Id(), SIGKILL), 0);
+    other.Wait();
+    ASSERT_TRUE(PumpUntil(Acquisition::CameraSource::EndLeftGrabberWaits));
+    AnalysisDoc* next = OpenSource("X");
+    ASSERT_NE(next, nullptr);
+    SetActive(next);
+    ASSERT_TRUE(PumpUntil([&] { return next->IsActive(); })) << next->GetSource()->GetErrorText();
+    EXPECT_TRUE(Acquires(next));
+    live->SetIdle();
+    next->SetIdle();
+}
+
+TEST_F(GrabberOfAnotherProgramTest, QuittingWhileASourceWaitsEndsAtOnce)
+{
+    StartShell();
+    ChildProcess other = StartOtherProgram();
+    ASSERT_NE(StartWaiting(other).second, nullptr);
+
+    const auto quitting = std::chrono::steady_clock::now();
+    AppInitializer::GetMainFrame()->Close();
+    ASSERT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(1));
+    EXPECT_FALSE(Acquisition::CameraSource::EndLeftGrabberWaits());
+    ASSERT_EQ(::kill(-other.Id(), SIGKILL), 0);
+    other.Wait();
+    EXPECT_TRUE(PumpUntil(Acquisition::CameraSource::EndLeftGrabberWaits));
 }
 
 } // namespace
