@@ -256,7 +256,9 @@ TqStatus CChannel::StartAcquisitionThread()
 {
     return acquisitionThread_.Start(*board_, EventThread::Priority::Highest,
                                     [this](const KernelEvent& event) {
-                                        const std::lock_guard lock(GetLock());
+                                        // The frames go ahead of whoever comes to set something.
+                                        GetLock().LockFirst();
+                                        const std::lock_guard lock(GetLock(), std::adopt_lock);
                                         ProcessAcquisition(event);
                                     });
 }

@@ -261,20 +261,36 @@ void CDynamicParameterMgr::EvaluateStale()
     }
 }
 
+std::optional<CDynamicParameterMgr::ReadMoment> CDynamicParameterMgr::Now() const
+{
+    if (!ownerLock_)
+        return std::nullopt;
+    return ReadMoment{ownerLock_->HoldNumber(), *ownerSetCount_, board_ ? board_->GetSetCount() : 0};
+}
+
 void CDynamicParameterMgr::RefreshVolatile()
 {
     if (!model_)
         return;
+    // Every board value of the pass is read in one hold of the board's lock, so that the board reads each
+    // of its own outside values once, and the pass sees one state of the board.
+    std::optional<std::lock_guard<CParameterLock>> boardLock;
+    if (board_)
+        boardLock.emplace(board_->GetLock());
     const SharedAccess access(*this);
     for (const CQPXParameter* parameter : model_->volatileParameters)
         MarkStale(*parameter);
     EvaluateStale();
+    lastRefresh_ = Now();
 }
 
 void CDynamicParameterMgr::RefreshFor(int index, uint32_t element)
 {
     const CQPXParameter* parameter = Resolve(index, element);
-    if (parameter && parameter->followsOutside)
+    if (!parameter || !parameter->followsOutside)
+        return;
+    const std::optional<ReadMoment> now = Now();
+    if (!now || now != lastRefresh_)
         RefreshVolatile();
 }
 

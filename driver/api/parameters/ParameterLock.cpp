@@ -7,10 +7,30 @@ namespace Driver {
 void CParameterLock::Lock()
 {
     if (!IsOwner()) {
+        for (uint32_t waiters = firstWaiters_.load(); waiters != 0; waiters = firstWaiters_.load())
+            firstWaiters_.wait(waiters);
         mutex_.lock();
-        owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        Enter();
     }
     ++depth_;
+}
+
+void CParameterLock::LockFirst()
+{
+    if (!IsOwner()) {
+        ++firstWaiters_;
+        mutex_.lock();
+        if (--firstWaiters_ == 0)
+            firstWaiters_.notify_all();
+        Enter();
+    }
+    ++depth_;
+}
+
+void CParameterLock::Enter()
+{
+    owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    ++holdNumber_;
 }
 
 void CParameterLock::Unlock()

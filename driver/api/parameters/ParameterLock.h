@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +26,9 @@ public:
     };
 
     void Lock();
+    /// As Lock, but ahead of every thread that has not yet begun to wait for the lock, for work that
+    /// must not queue behind a stream of others, such as a running channel's frames.
+    void LockFirst();
     void Unlock();
 
     // For std::lock_guard.
@@ -33,14 +37,20 @@ public:
 
     /// How many parameter sets the owner has under way.
     int& SetDepth() { return setDepth_; }
+    /// Changes whenever the lock has been free since the owner last asked. For the owner only.
+    uint64_t HoldNumber() const { return holdNumber_; }
 
 private:
     bool IsOwner() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    void Enter();
 
     std::mutex mutex_;
+    /// Threads in LockFirst; Lock waits until there are none.
+    std::atomic<uint32_t> firstWaiters_ = 0;
     std::atomic<std::thread::id> owner_;
     int depth_ = 0;
     int setDepth_ = 0;
+    uint64_t holdNumber_ = 0;
 };
 
 } // namespace Driver

@@ -142,6 +142,7 @@ TqStatus CParameterManager::SetParamByIndex(int index, const CValue& value, uint
     if (index < kFirstStaticIndex)
         TQ_TRY(dynamic_.RefusalAsItStands(index, value, element));
 
+    ++setCount_;
     const SetInProgress set(lock_);
     TQ_TRY(BinderOf(index).restoresOnRefusal ? StoreOrRestore(index, value, element)
                                              : StoreAndNotify(index, value, element));

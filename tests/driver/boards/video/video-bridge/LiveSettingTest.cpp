@@ -1,12 +1,13 @@
-// A user who turns an analog setting of a running channel, as a slider does, again and again: the frames
-// keep their rate, and each one is whole and newer than the one before. So they do when the channel
-// refuses every value.
+// Users who turn analog settings of a running channel, as sliders do, again and again, one or two at
+// once: the frames keep their rate, and each one is whole and newer than the one before. So they do when
+// the channel refuses every value.
 #include "Bench.h"
 
 #include "support/Files.h"
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using Sim::PixelFormat;
 
@@ -84,26 +85,53 @@ protected:
 
 class LiveSetting : public LiveChannel {};
 
+/// A setting that a thread of its own turns between two values until it is told to stop.
+struct Slider {
+    const char* name;
+    std::array<int32_t, 2> values;
+};
+
+// One user, then two at once, each with a slider of their own. Gains above the neutral one, with offsets
+// a little below zero, keep the stamp black and white.
 TEST_P(LiveSetting, LeavesTheFrameRateAloneAndTheFramesWhole)
 {
-    Deliveries alone, underSets;
+    const std::vector<std::vector<Slider>> users{{{"Gain", {120, 140}}},
+                                                 {{"Gain", {120, 140}}, {"Offset", {-10, -20}}}};
+    Deliveries alone;
     Count(alone, [](const std::atomic<bool>&) {});
-    // Gains at or above the neutral one keep the stamp black and white.
-    std::atomic<uint32_t> sets = 0, refusals = 0;
-    Count(underSets, [&](const std::atomic<bool>& done) {
-        for (int32_t gain = 120; !done; gain = gain == 120 ? 140 : 120, ++sets)
-            refusals += TqSetParamNmInt(channel.Handle(), "Gain", gain) != TQ_OK;
-    });
-
-    EXPECT_GT(sets, 100u);
-    EXPECT_EQ(refusals, 0u);
     EXPECT_GT(alone.frames, 100u);
-    EXPECT_GE(underSets.frames * 4, alone.frames * 3)
-        << underSets.frames << " frames under " << sets << " sets, " << alone.frames << " without";
-    EXPECT_EQ(alone.damaged + underSets.damaged, 0u);
+    for (const std::vector<Slider>& sliders : users) {
+        SCOPED_TRACE(std::to_string(sliders.size()) + " setting threads");
+        Deliveries underSets;
+        std::atomic<uint32_t> sets = 0, refusals = 0;
+        std::vector<int32_t> last(sliders.size());
+        Count(underSets, [&](const std::atomic<bool>& done) {
+            std::vector<std::thread> threads;
+            for (size_t i = 0; i < sliders.size(); ++i)
+                threads.emplace_back([&, i] {
+                    for (size_t turn = 0; !done; turn ^= 1, ++sets) {
+                        last[i] = sliders[i].values[turn];
+                        refusals += TqSetParamNmInt(channel.Handle(), sliders[i].name, last[i]) != TQ_OK;
+                    }
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+        });
+
+        EXPECT_GT(sets, 100u);
+        EXPECT_EQ(refusals, 0u);
+        EXPECT_GE(underSets.frames * 20, alone.frames * 19)
+            << underSets.frames << " frames under " << sets << " sets, " << alone.frames << " without";
+        EXPECT_EQ(underSets.damaged, 0u);
+        for (size_t i = 0; i < sliders.size(); ++i)
+            EXPECT_EQ(channel.Int(sliders[i].name), last[i]);
+        EXPECT_EQ(channel.Int("ActualGain"), channel.Int("Gain"))
+            << "the last change is the one on the board";
+        EXPECT_EQ(channel.Int("ActualOffset"), channel.Int("Offset"));
+    }
+    EXPECT_EQ(alone.damaged, 0u);
     EXPECT_EQ(channel.Count(kFailure), 0u);
     EXPECT_EQ(channel.Text("ChannelState"), "ACTIVE");
-    EXPECT_EQ(channel.Int("ActualGain"), channel.Int("Gain")) << "the last change is the one on the board";
     channel.Set("ChannelState", "IDLE");
 }
 
