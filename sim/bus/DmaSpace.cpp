@@ -2,11 +2,11 @@
 
 #include "Os.h"
 #include "sim/Failure.h"
-#include "sim/bus/ProcessMemory.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace Sim {
 namespace {
@@ -64,6 +64,26 @@ bool DmaSpace::ForEachRun(uint64_t busAddress, size_t sizeBytes, Visit visit) co
     return true;
 }
 
+std::unique_ptr<PinnedRange> DmaSpace::Pin(uint8_t* first, uint32_t sizeBytes)
+{
+    auto range = std::make_unique<PinnedRange>(first, sizeBytes);
+    const std::lock_guard lock(mutex_);
+    if (!range->FallbackReason().empty() && !std::exchange(hasReportedFallback_, true))
+        OsPrintk(
+            "DMA: user pages are reached through the process's memory file, since they cannot be pinned: "
+            "%s; a mapping that the process makes where it unmapped them would take the boards' writes\n",
+            range->FallbackReason().c_str());
+    return range;
+}
+
+void DmaSpace::Unpin(std::unique_ptr<PinnedRange> range)
+{
+    const std::lock_guard lock(mutex_);
+    if (gathered_.pinnedRange == range.get())
+        WriteGathered();
+    range.reset();
+}
+
 uint64_t DmaSpace::MapContiguous(void* pages, uint32_t sizeBytes)
 {
     const std::lock_guard lock(mutex_);
@@ -84,7 +104,8 @@ uint64_t DmaSpace::MapContiguous(void* pages, uint32_t sizeBytes)
     return 0;
 }
 
-uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4Gb, const void* pinnedRange)
+uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4Gb,
+                                const PinnedRange* pinnedRange)
 {
     const std::lock_guard lock(mutex_);
     const uint32_t begin = reinterpret_cast<uintptr_t>(position) % kOsPageSize;
@@ -189,7 +210,7 @@ bool DmaSpace::Read(uint64_t busAddress, std::span<uint8_t> data) const
                        const std::span<uint8_t> piece = data.subspan(done, count);
                        WriteGathered();
                        if (page.pinnedRange) {
-                           if (const int error = ProcessMemory::Read(host, piece)) {
+                           if (const int error = page.pinnedRange->Read(host, piece)) {
                                std::ranges::fill(piece, 0xFF);
                                ReportLoss("read", count, busAddress + done, page.pinnedRange, host, error);
                            }
@@ -213,7 +234,7 @@ void DmaSpace::WritePinned(const Page& page, uint8_t* host, uint64_t busAddress,
     if (!continues) {
         WriteGathered();
         if (gatheringDepth == 0) {
-            if (const int error = ProcessMemory::Write(host, data))
+            if (const int error = page.pinnedRange->Write(host, data))
                 ReportLoss("write", data.size(), busAddress, page.pinnedRange, host, error);
             return;
         }
@@ -229,14 +250,14 @@ void DmaSpace::WriteGathered() const
     Gathered& gathered = gathered_;
     if (gathered.bytes.empty())
         return;
-    if (const int error = ProcessMemory::Write(gathered.host, gathered.bytes))
+    if (const int error = gathered.pinnedRange->Write(gathered.host, gathered.bytes))
         ReportLoss("write", gathered.bytes.size(), gathered.busAddress, gathered.pinnedRange, gathered.host,
                    error);
     gathered.bytes.clear();
 }
 
-void DmaSpace::ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress, const void* pinnedRange,
-                          const uint8_t* host, int error) const
+void DmaSpace::ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress,
+                          const PinnedRange* pinnedRange, const uint8_t* host, int error) const
 {
     if (!rangesWithLosses_.insert(pinnedRange).second)
         return;

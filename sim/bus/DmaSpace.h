@@ -1,7 +1,10 @@
 #pragma once
 
+#include "sim/bus/PinnedPages.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <unordered_map>
@@ -15,18 +18,24 @@ namespace Sim {
 /// freed address is not given out again for a long time, so stray and stale DMA is caught.
 ///
 /// Kernel memory is reached directly. Pages that a process has pinned are reached as a bus master reaches
-/// them, whatever the process has since done to its mapping (`ProcessMemory`): where the pages have gone,
-/// the access is lost, and the kernel log says so once for each pinned range.
+/// them, whatever the process has since done to its mapping (`PinnedRange`): where the process no longer
+/// maps them, what the board writes is lost to it, and the kernel log says so once for each pinned range.
 class DmaSpace {
 public:
     static constexpr uint32_t kMaxBufferBytes = 0x20000000;
 
+    /// Pins the pages under a user range, which the process must be able to write. Where the kernel will
+    /// not pin them, the kernel log says once why, and the range is reached through the process's memory.
+    std::unique_ptr<PinnedRange> Pin(uint8_t* first, uint32_t sizeBytes);
+    /// Makes the writes gathered into the range, then lets its pages go.
+    void Unpin(std::unique_ptr<PinnedRange> range);
+
     /// Both answer the bus address, or 0 when the space is full.
     uint64_t MapContiguous(void* pages, uint32_t sizeBytes);
-    /// Maps a part of one page, never next to the page mapped before it. `pinnedRange` names the pinned
-    /// range of the process that the page belongs to; null for kernel memory.
+    /// Maps a part of one page, never next to the page mapped before it. `pinnedRange` is the pinned range
+    /// of the process that the page belongs to, which must outlive the mapping; null for kernel memory.
     uint64_t MapScattered(void* position, uint32_t sizeBytes, bool above4Gb,
-                          const void* pinnedRange = nullptr);
+                          const PinnedRange* pinnedRange = nullptr);
     void Unmap(uint64_t busAddress, uint32_t sizeBytes);
 
     bool IsMapped(uint64_t busAddress, uint32_t sizeBytes) const;
@@ -42,8 +51,9 @@ public:
     void EndGathering();
 
     /// Outside a mapping these fail the machine and answer false. An aligned word of kernel memory moves
-    /// atomically. A write into pinned pages that have gone is dropped, as the board's posted writes are
-    /// for it, and a read of them gives all ones.
+    /// atomically. Pinned pages that the process no longer maps take the board's writes and give back what
+    /// they hold; where they could not be pinned, a write into them is dropped, as the board's posted writes
+    /// are for it, and a read of them gives all ones.
     bool Write(uint64_t busAddress, std::span<const uint8_t> data);
     bool Read(uint64_t busAddress, std::span<uint8_t> data) const;
 
@@ -52,14 +62,14 @@ private:
         uint8_t* first; ///< the host byte at `begin`
         uint32_t begin;
         uint32_t end;
-        const void* pinnedRange; ///< null for kernel memory
+        const PinnedRange* pinnedRange; ///< null for kernel memory
     };
 
     /// Writes gathered into pinned pages, still to be made.
     struct Gathered {
         uint8_t* host = nullptr;
         uint64_t busAddress = 0;
-        const void* pinnedRange = nullptr;
+        const PinnedRange* pinnedRange = nullptr;
         std::vector<uint8_t> bytes;
     };
 
@@ -68,7 +78,7 @@ private:
     /// Call these with the lock held.
     void WriteGathered() const;
     /// Logs the first loss in each pinned range.
-    void ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress, const void* pinnedRange,
+    void ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress, const PinnedRange* pinnedRange,
                     const uint8_t* host, int error) const;
     /// Calls `visit(page, host bytes, bytes done, count)` for each page; false at the first gap.
     template <typename Visit>
@@ -76,7 +86,8 @@ private:
 
     mutable std::mutex mutex_;
     std::unordered_map<uint64_t, Page> pages_;
-    mutable std::unordered_set<const void*> rangesWithLosses_;
+    mutable std::unordered_set<const PinnedRange*> rangesWithLosses_;
+    bool hasReportedFallback_ = false;
     mutable Gathered gathered_;
     uint64_t nextContiguous_ = 0;
     uint64_t scatteredCount_ = 0;

@@ -9,15 +9,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_read_range(void* address, unsigned long sizeBytes);
-extern "C" void __tsan_write_range(void* address, unsigned long sizeBytes);
-#endif
-
 namespace Sim::ProcessMemory {
 namespace {
 
@@ -79,34 +70,16 @@ off_t Offset(const void* address, size_t done)
 
 int Write(uint8_t* address, std::span<const uint8_t> data)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Memory that the allocator has taken back is still mapped; a store through it lets the sanitizer say
-    // whose it is, as it did for the board's writes before.
-    if (__asan_region_is_poisoned(address, data.size())) {
-        std::memcpy(address, data.data(), data.size());
-        return 0;
-    }
-#endif
-    const int error = Transfer(data.size(), [&](int file, size_t done) {
+    return Transfer(data.size(), [&](int file, size_t done) {
         return pwrite(file, data.data() + done, data.size() - done, Offset(address, done));
     });
-#if defined(__SANITIZE_THREAD__)
-    if (error == 0)
-        __tsan_write_range(address, data.size());
-#endif
-    return error;
 }
 
 int Read(const uint8_t* address, std::span<uint8_t> data)
 {
-    const int error = Transfer(data.size(), [&](int file, size_t done) {
+    return Transfer(data.size(), [&](int file, size_t done) {
         return pread(file, data.data() + done, data.size() - done, Offset(address, done));
     });
-#if defined(__SANITIZE_THREAD__)
-    if (error == 0)
-        __tsan_read_range(const_cast<uint8_t*>(address), data.size());
-#endif
-    return error;
 }
 
 } // namespace Sim::ProcessMemory

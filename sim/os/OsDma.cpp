@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace Sim;
 
@@ -14,7 +15,7 @@ struct OsDmaObject {};
 struct OsMemoryDescription {
     uint8_t* address;
     uint32_t sizeBytes;
-    bool isPinned = false;
+    std::unique_ptr<Sim::PinnedRange> pin; ///< null while not pinned
 };
 
 struct OsLockedMemory {
@@ -109,7 +110,7 @@ OsMemoryDescription* OsCreateMemoryDescription(void* userAddress, uint32_t sizeB
 {
     if (AllocationFails())
         return nullptr;
-    return Track(new OsMemoryDescription{static_cast<uint8_t*>(userAddress), sizeBytes},
+    return Track(new OsMemoryDescription{static_cast<uint8_t*>(userAddress), sizeBytes, nullptr},
                  "memory description");
 }
 
@@ -122,7 +123,7 @@ bool OsGetUserPages(OsMemoryDescription* description)
 {
     if (!IsWritableInProcess(description->address, description->sizeBytes))
         return false;
-    description->isPinned = true;
+    description->pin = TheDmaSpace().Pin(description->address, description->sizeBytes);
     TheLedger().Add(description, "pinned range");
     return true;
 }
@@ -130,7 +131,7 @@ bool OsGetUserPages(OsMemoryDescription* description)
 void OsPutUserPages(OsMemoryDescription* description)
 {
     TheLedger().Remove(description, "pinned range");
-    description->isPinned = false;
+    TheDmaSpace().Unpin(std::move(description->pin));
 }
 
 uint32_t OsGetPageCount(const void* address, uint32_t sizeBytes)
@@ -143,7 +144,7 @@ uint64_t OsMapDmaPage(OsDmaObject* dma, void* position, uint32_t remainingBytes,
                       uint64_t* busAddress, OsMemoryDescription* description, uint32_t pieceIndex)
 {
     *busAddress = 0;
-    if (!dma || remainingBytes == 0 || (description && !description->isPinned)) {
+    if (!dma || remainingBytes == 0 || (description && !description->pin)) {
         Fail("OsMapDmaPage needs a DMA object and pinned bytes");
         return 0;
     }
@@ -154,7 +155,8 @@ uint64_t OsMapDmaPage(OsDmaObject* dma, void* position, uint32_t remainingBytes,
     *lengthBytes = std::min(remainingBytes, toPageEnd);
     const bool above4Gb = description && Machine::Current().Faults().userPagesAbove4Gb;
     // Pinned pages stay the board's to write into, whatever the process later does to its mapping.
-    *busAddress = TheDmaSpace().MapScattered(position, *lengthBytes, above4Gb, description);
+    *busAddress = TheDmaSpace().MapScattered(position, *lengthBytes, above4Gb,
+                                             description ? description->pin.get() : nullptr);
     return *busAddress;
 }
 

@@ -1,6 +1,7 @@
 // The clock, the OS layer and the strictness of the bus.
 #include "RegisterAccess.h"
 #include "sim/boards/BoardTable.h"
+#include "support/Files.h"
 #include "support/Wait.h"
 #include "support/sim/SimulatedMachine.h"
 
@@ -9,9 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <span>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -190,16 +194,10 @@ TEST(DmaSpace, WritesPinnedPagesAsTheBoardSeesThemWhateverTheProcessDidToItsMapp
         mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(pages, MAP_FAILED);
     std::fill_n(pages, 2 * pageBytes, uint8_t{7});
-    const int pinnedRange = 0;
-    const uint64_t readOnly = space.MapScattered(pages + 100, 50, false, &pinnedRange);
-    const uint64_t gone = space.MapScattered(pages + pageBytes, 50, false, &pinnedRange);
+    std::unique_ptr<Sim::PinnedRange> pinned = space.Pin(pages, 2 * pageBytes);
+    const uint64_t readOnly = space.MapScattered(pages + 100, 50, false, pinned.get());
+    const uint64_t gone = space.MapScattered(pages + pageBytes, 50, false, pinned.get());
     mprotect(pages, pageBytes, PROT_READ);
-    // The next mapping of the process would often take the hole, and the board's writes with it; a shared
-    // page that may only be read holds it, which the board cannot reach either.
-    munmap(pages + pageBytes, pageBytes);
-    ASSERT_EQ(mmap(pages + pageBytes, pageBytes, PROT_READ, MAP_SHARED | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                   -1, 0),
-              pages + pageBytes);
 
     // Gathered as a board's writes are, and made before the gathering ends.
     space.BeginGathering();
@@ -212,13 +210,14 @@ TEST(DmaSpace, WritesPinnedPagesAsTheBoardSeesThemWhateverTheProcessDidToItsMapp
     EXPECT_TRUE(space.Read(readOnly + 20, read));
     EXPECT_THAT(read, ElementsAre(4, 0));
 
-    // The pages that have gone lose what reaches them, with one line in the kernel log.
+    // What reaches pages that the process no longer maps is lost to it, with one line in the kernel log.
+    munmap(pages + pageBytes, pageBytes);
     EXPECT_TRUE(space.Write(gone, std::array<uint8_t, 8>{}));
     EXPECT_TRUE(space.Write(gone + 8, std::array<uint8_t, 8>{}));
     const std::string log = machine.KernelLog();
     EXPECT_THAT(log, HasSubstr("DMA: the write of 8 bytes at bus address"));
     EXPECT_THAT(log, HasSubstr("is lost: the process no longer maps the page that it pinned"));
-    EXPECT_EQ(log.find("DMA:"), log.rfind("DMA:"));
+    EXPECT_EQ(log.find("DMA: the"), log.rfind("DMA: the"));
     EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
 
     // Past the pinned bytes the machine is as strict as ever.
@@ -226,7 +225,97 @@ TEST(DmaSpace, WritesPinnedPagesAsTheBoardSeesThemWhateverTheProcessDidToItsMapp
     EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("leaves mapped memory")));
     space.Unmap(readOnly, 50);
     space.Unmap(gone, 50);
+    space.Unpin(std::move(pinned));
+    munmap(pages, pageBytes);
+}
+
+TEST(DmaSpace, WritesIntoThePinnedPageAndNeverIntoAMappingMadeLaterAtItsAddress)
+{
+    SimulatedMachine machine;
+    Sim::DmaSpace& space = machine.Dma();
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* page = static_cast<uint8_t*>(
+        mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(page, MAP_FAILED);
+    std::unique_ptr<Sim::PinnedRange> pinned = space.Pin(page, pageBytes);
+    if (!pinned->FallbackReason().empty())
+        GTEST_SKIP() << "the pages cannot be pinned here: " << pinned->FallbackReason();
+    const uint64_t busAddress =
+        space.MapScattered(page, static_cast<uint32_t>(pageBytes), false, pinned.get());
+    munmap(page, pageBytes);
+    ASSERT_EQ(mmap(page, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
+                   -1, 0),
+              page);
+    constexpr uint8_t kLater = 0x5A;
+    std::fill_n(page, pageBytes, kLater);
+
+    space.BeginGathering();
+    EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 3>{1, 2, 3}));
+    EXPECT_TRUE(space.Write(busAddress + 3, std::array<uint8_t, 1>{4}));
+    space.EndGathering();
+    EXPECT_TRUE(std::all_of(page, page + pageBytes, [](uint8_t b) { return b == kLater; }));
+    // The board reads back what it wrote.
+    std::array<uint8_t, 5> read{};
+    EXPECT_TRUE(space.Read(busAddress, read));
+    EXPECT_THAT(read, ElementsAre(1, 2, 3, 4, 0));
+    EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
+    space.Unmap(busAddress, static_cast<uint32_t>(pageBytes));
+    space.Unpin(std::move(pinned));
+    munmap(page, pageBytes);
+}
+
+TEST(DmaSpace, SaysOnceWhyUserPagesCannotBePinnedAndStillReachesThem)
+{
+    SimulatedMachine machine;
+    Sim::DmaSpace& space = machine.Dma();
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    // A kernel pins no pages of a shared mapping of an ordinary file for long.
+    const Testing::TemporaryDirectory folder;
+    const int file = open((folder / "pages").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, static_cast<off_t>(2 * pageBytes)), 0);
+    auto* pages =
+        static_cast<uint8_t*>(mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0));
+    close(file);
+    ASSERT_NE(pages, MAP_FAILED);
+    std::unique_ptr<Sim::PinnedRange> first = space.Pin(pages, pageBytes);
+    std::unique_ptr<Sim::PinnedRange> second = space.Pin(pages + pageBytes, pageBytes);
+    if (first->FallbackReason().empty())
+        GTEST_SKIP() << "this file system lets the kernel pin the pages of a shared file mapping";
+
+    const std::string log = machine.KernelLog();
+    EXPECT_THAT(log, HasSubstr("DMA: user pages are reached through the process's memory file, since they "
+                               "cannot be pinned: io_uring cannot pin the pages ("));
+    EXPECT_EQ(log.find("cannot be pinned"), log.rfind("cannot be pinned"));
+    const uint64_t busAddress = space.MapScattered(pages + pageBytes, 4, false, second.get());
+    EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_THAT(std::span(pages + pageBytes, 5), ElementsAre(1, 2, 3, 4, 0));
+    EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
+    space.Unmap(busAddress, 4);
+    space.Unpin(std::move(second));
+    space.Unpin(std::move(first));
     munmap(pages, 2 * pageBytes);
+}
+
+TEST(PinnedRange, ThatAForkedChildInheritsReachesTheChildsCopyOfThePages)
+{
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto* page = static_cast<uint8_t*>(
+        mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(page, MAP_FAILED);
+    std::fill_n(page, pageBytes, uint8_t{1});
+    const Sim::PinnedRange pinned(page, pageBytes);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::array<uint8_t, 1> nine{9};
+        _exit(pinned.Write(page, nine) == 0 && page[0] == 9 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(page[0], 1);
+    munmap(page, pageBytes);
 }
 
 TEST(OsLayer, CoalescesDpcsAndRunsThemBeforeTheNextEvent)

@@ -2,12 +2,15 @@
 // DMA: memory that may only be read is refused, with a status and a logged reason, and the same memory
 // made writable is filled. Memory that the application takes back once it is locked never crashes it: the
 // board writes into the locked pages, which a read-only mapping still shows, and a frame whose pages have
-// gone is lost, with the reason in the kernel log.
+// gone is lost, with the reason in the kernel log, and never lands in what the application maps there later.
+#include "sim/bus/PinnedPages.h"
+#include "support/Wait.h"
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -38,12 +41,11 @@ std::ostream& operator<<(std::ostream& out, const Input& input)
 /// Whole pages of anonymous memory.
 class Mapping {
 public:
-    Mapping(size_t sizeBytes, int protection)
-        : sizeBytes_(sizeBytes),
-          address_(mmap(nullptr, sizeBytes, protection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    Mapping(size_t sizeBytes, int protection) : Mapping(nullptr, sizeBytes, protection, 0) {}
+    /// At `address`, which no mapping may hold yet.
+    Mapping(void* address, size_t sizeBytes, int protection)
+        : Mapping(address, sizeBytes, protection, MAP_FIXED_NOREPLACE)
     {
-        if (address_ == MAP_FAILED)
-            throw std::runtime_error("mmap failed");
     }
     ~Mapping() { Unmap(); }
     Mapping(const Mapping&) = delete;
@@ -63,9 +65,23 @@ public:
     }
 
 private:
+    Mapping(void* address, size_t sizeBytes, int protection, int flags)
+        : sizeBytes_(sizeBytes),
+          address_(mmap(address, sizeBytes, protection, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0))
+    {
+        if (address_ == MAP_FAILED || (address && address_ != address))
+            throw std::runtime_error("mmap failed");
+    }
+
     size_t sizeBytes_;
     void* address_;
 };
+
+/// Why the pages of this memory cannot be pinned here; empty when they can.
+std::string PinningRefusal(uint8_t* first, size_t sizeBytes)
+{
+    return Sim::PinnedRange(first, sizeBytes).FallbackReason();
+}
 
 class CallerSurface : public testing::TestWithParam<Input> {};
 
@@ -106,11 +122,12 @@ TEST_P(CallerSurface, ThatMayOnlyBeReadIsRefusedWithItsReason)
 }
 
 /// How the application takes back the memory of a surface that its channel has locked.
-enum class TakeBack { ReadOnlyWhenReady, ReadOnlyWhileActive, UnmappedWhenReady };
+enum class TakeBack { ReadOnlyWhenReady, ReadOnlyWhileActive, UnmappedWhenReady, MappedAnewWhileActive };
 
 std::ostream& operator<<(std::ostream& out, TakeBack how)
 {
-    constexpr const char* kNames[] = {"ReadOnlyWhenReady", "ReadOnlyWhileActive", "UnmappedWhenReady"};
+    constexpr const char* kNames[] = {"ReadOnlyWhenReady", "ReadOnlyWhileActive", "UnmappedWhenReady",
+                                      "MappedAnewWhileActive"};
     return out << kNames[static_cast<int>(how)];
 }
 
@@ -120,10 +137,14 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
 {
     const auto& [input, how] = GetParam();
     OpenSystem system({input.board});
+    // A case that holds the channel's callbacks counts them here, and they read these until it has gone.
+    std::atomic<int> callbacks = 0;
+    std::atomic<bool> isMappedAnew = false;
     RecordingChannel channel(0, input.connector, input.camFile);
     channel.Set("ImageSizeX", 64);
     channel.Set("ImageSizeY", 16);
-    channel.Set("SeqLength_Fr", how == TakeBack::ReadOnlyWhileActive ? -1 : 1);
+    const bool whileActive = how == TakeBack::ReadOnlyWhileActive || how == TakeBack::MappedAnewWhileActive;
+    channel.Set("SeqLength_Fr", whileActive ? -1 : 1);
     // Signal 2 counts the frames that reach a surface, without reading memory that may be gone.
     channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_FILLED), "ON");
     ASSERT_EQ(channel.Int("ImagePlaneCount"), 1);
@@ -134,6 +155,8 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
     // The surface ends inside a page, and the rest of that page holds the application's own data.
     constexpr uint8_t kNeighbour = 0x3C;
     auto memory = std::make_unique<Mapping>(mappedBytes, PROT_READ | PROT_WRITE);
+    // What the process maps where it unmapped the surface; the callbacks of that activity may still read it.
+    std::unique_ptr<Mapping> later;
     auto* const bytes = static_cast<uint8_t*>(memory->Address());
     const size_t surfaceOffset = mappedBytes - pageBytes - sizeBytes + 100;
     std::fill_n(bytes, mappedBytes, kNeighbour);
@@ -180,9 +203,35 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
                     HasSubstr("is lost: the process no longer maps the page that it pinned"));
         channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_PROCESSING), "ON");
         break;
+    case TakeBack::MappedAnewWhileActive: {
+        const std::string whyNot = PinningRefusal(bytes, mappedBytes);
+        if (!whyNot.empty())
+            GTEST_SKIP() << "the pages cannot be pinned here: " << whyNot;
+        // Each callback after the first waits for the new mapping, so that none reads the hole.
+        channel.onSignal = [&](const TqCallbackInfo& info) {
+            if (info.Signal == TQ_SIG_SURFACE_PROCESSING && callbacks++ > 0)
+                (void)WaitUntil([&] { return isMappedAnew.load(); });
+        };
+        ASSERT_EQ(channel.Activate(), TQ_OK);
+        ASSERT_TRUE(WaitUntil([&] { return callbacks >= 2; }));
+        // The process's next mapping takes the hole at once, as it often does.
+        memory->Unmap();
+        constexpr uint8_t kLater = 0xA6;
+        later = std::make_unique<Mapping>(bytes, mappedBytes, PROT_READ | PROT_WRITE);
+        std::fill_n(bytes, mappedBytes, kLater);
+        isMappedAnew = true;
+        // Each callback comes after its frame has been written.
+        ASSERT_TRUE(WaitUntil([&] { return callbacks >= 4; }));
+        channel.Set("ChannelState", "IDLE");
+        EXPECT_TRUE(std::all_of(bytes, bytes + mappedBytes, [](uint8_t b) { return b == kLater; }));
+        EXPECT_EQ(channel.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
+        break;
+    }
     }
 
-    // The same surface on memory that the application keeps.
+    // The same surface on memory that the application keeps, once the end of the last activity has come, so
+    // that the next one does not take it for its own.
+    ASSERT_TRUE(channel.WaitFor(TQ_SIG_END_CHANNEL_ACTIVITY));
     channel.Set("ChannelState", "FREE");
     const Mapping good(mappedBytes, PROT_READ | PROT_WRITE);
     Require(TqSetParamPtr(surface, TQ_SurfaceAddr, good.Address()), "SurfaceAddr");
@@ -204,15 +253,15 @@ const Input kBoards[] = {{"quelt2", "VID4", "PAL.cam", Sim::PixelFormat::Bgr24, 
 INSTANTIATE_TEST_SUITE_P(Boards, CallerSurface, testing::ValuesIn(kBoards),
                          [](const auto& row) { return std::string(row.param.board); });
 
-INSTANTIATE_TEST_SUITE_P(Boards, TakenBackSurface,
-                         testing::Combine(testing::ValuesIn(kBoards),
-                                          testing::Values(TakeBack::ReadOnlyWhenReady,
-                                                          TakeBack::ReadOnlyWhileActive,
-                                                          TakeBack::UnmappedWhenReady)),
-                         [](const auto& row) {
-                             std::ostringstream name;
-                             name << std::get<0>(row.param).board << '_' << std::get<1>(row.param);
-                             return name.str();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Boards, TakenBackSurface,
+    testing::Combine(testing::ValuesIn(kBoards),
+                     testing::Values(TakeBack::ReadOnlyWhenReady, TakeBack::ReadOnlyWhileActive,
+                                     TakeBack::UnmappedWhenReady, TakeBack::MappedAnewWhileActive)),
+    [](const auto& row) {
+        std::ostringstream name;
+        name << std::get<0>(row.param).board << '_' << std::get<1>(row.param);
+        return name.str();
+    });
 
 } // namespace
