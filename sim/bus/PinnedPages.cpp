@@ -32,7 +32,8 @@ namespace {
 /// The kernel's limits: the bytes of one registered buffer, and the slots of a table.
 constexpr size_t kMaxSlotBytes = size_t{1} << 30;
 constexpr uint32_t kSlotCount = 1U << 14;
-/// The bytes that one request copies; a board's gathered writes fit.
+/// The bytes that one request copies, at most; a board's gathered writes fit. The staging pipe may hold
+/// fewer, where its user may not make it this large.
 constexpr size_t kStagingBytes = size_t{1} << 20;
 constexpr unsigned kRingEntries = 4;
 
@@ -97,9 +98,11 @@ private:
     int Update(uint32_t firstSlot, const iovec* buffers, uint32_t count);
     /// Runs one request; its result, a count or -errno.
     int Run(const io_uring_sqe& request);
-    /// Copies `sizeBytes` between the buffer of `slot` at `address` and the start of the staging file, in
-    /// as many requests as the kernel needs.
+    /// Copies `sizeBytes` between the buffer of `slot` at `address` and the staging pipe, in as many
+    /// requests as the kernel needs.
     int Copy(uint8_t opcode, uint32_t slot, uintptr_t address, size_t sizeBytes);
+    /// Empties the staging pipe.
+    void DrainStaging();
 
     static std::mutex processMutex;
     static std::shared_ptr<PinRing> ofThisProcess;
@@ -110,7 +113,11 @@ private:
     uint32_t generation_ = processGeneration.load();
     std::atomic<bool> isBroken_ = false;
     int ring_ = -1;
-    int staging_ = -1;
+    /// A pipe, since the kernel copies from and into one at once, on the caller's thread, where it hands
+    /// a copy from a file in memory to a worker thread of its own.
+    int stagingRead_ = -1;
+    int stagingWrite_ = -1;
+    size_t stagingBytes_ = 0;
     void* rings_ = MAP_FAILED;
     size_t ringsBytes_ = 0;
     void* requests_ = MAP_FAILED;
@@ -202,9 +209,16 @@ int PinRing::Open(std::string& whyNot)
     table.flags = IORING_RSRC_REGISTER_SPARSE;
     if (RingRegister(ring_, IORING_REGISTER_BUFFERS2, &table, sizeof table) < 0)
         return whyNot = Because("io_uring refuses a table of registered buffers", errno), -1;
-    staging_ = memfd_create("tessacq-dma", MFD_CLOEXEC);
-    if (staging_ < 0 || ftruncate(staging_, kStagingBytes) != 0)
-        return whyNot = Because("the staging file of io_uring cannot be made", errno), -1;
+    int staging[2];
+    if (pipe2(staging, O_CLOEXEC | O_NONBLOCK) != 0)
+        return whyNot = Because("the staging pipe of io_uring cannot be made", errno), -1;
+    stagingRead_ = staging[0];
+    stagingWrite_ = staging[1];
+    fcntl(stagingWrite_, F_SETPIPE_SZ, static_cast<int>(kStagingBytes));
+    const int pipeBytes = fcntl(stagingWrite_, F_GETPIPE_SZ);
+    if (pipeBytes <= 0)
+        return whyNot = Because("the staging pipe of io_uring has no room", errno), -1;
+    stagingBytes_ = std::min(kStagingBytes, static_cast<size_t>(pipeBytes));
     return 0;
 }
 
@@ -218,8 +232,10 @@ PinRing::~PinRing()
         if (requests_ != MAP_FAILED)
             munmap(requests_, requestsBytes_);
     }
-    if (staging_ >= 0)
-        close(staging_);
+    if (stagingRead_ >= 0)
+        close(stagingRead_);
+    if (stagingWrite_ >= 0)
+        close(stagingWrite_);
     if (ring_ >= 0)
         close(ring_);
 }
@@ -300,8 +316,8 @@ int PinRing::Copy(uint8_t opcode, uint32_t slot, uintptr_t address, size_t sizeB
     for (size_t done = 0; done < sizeBytes;) {
         io_uring_sqe request{};
         request.opcode = opcode;
-        request.fd = staging_;
-        request.off = done;
+        request.fd = opcode == IORING_OP_READ_FIXED ? stagingRead_ : stagingWrite_;
+        request.off = 0;
         request.addr = address + done;
         request.len = static_cast<uint32_t>(sizeBytes - done);
         request.buf_index = static_cast<uint16_t>(slot);
@@ -315,21 +331,31 @@ int PinRing::Copy(uint8_t opcode, uint32_t slot, uintptr_t address, size_t sizeB
     return 0;
 }
 
+void PinRing::DrainStaging()
+{
+    // What a failed copy left in the pipe would be taken for the start of the next one.
+    uint8_t rest[4096];
+    while (::read(stagingRead_, rest, sizeof rest) > 0) {
+    }
+}
+
 int PinRing::CopyInto(uint32_t slot, uint8_t* address, std::span<const uint8_t> data)
 {
     const std::lock_guard lock(mutex_);
     for (size_t done = 0; done < data.size();) {
-        const size_t count = std::min(kStagingBytes, data.size() - done);
+        const size_t count = std::min(stagingBytes_, data.size() - done);
+        // The pipe is empty and holds the whole count, so the write never waits.
         for (size_t staged = 0; staged < count;) {
-            const ssize_t written =
-                pwrite(staging_, data.data() + done + staged, count - staged, static_cast<off_t>(staged));
+            const ssize_t written = write(stagingWrite_, data.data() + done + staged, count - staged);
             if (written < 0 && errno != EINTR)
                 return errno;
             staged += written > 0 ? static_cast<size_t>(written) : 0;
         }
         if (const int error =
-                Copy(IORING_OP_READ_FIXED, slot, reinterpret_cast<uintptr_t>(address) + done, count))
+                Copy(IORING_OP_READ_FIXED, slot, reinterpret_cast<uintptr_t>(address) + done, count)) {
+            DrainStaging();
             return error;
+        }
         done += count;
     }
     return 0;
@@ -339,15 +365,19 @@ int PinRing::CopyOut(uint32_t slot, const uint8_t* address, std::span<uint8_t> d
 {
     const std::lock_guard lock(mutex_);
     for (size_t done = 0; done < data.size();) {
-        const size_t count = std::min(kStagingBytes, data.size() - done);
+        const size_t count = std::min(stagingBytes_, data.size() - done);
         if (const int error =
-                Copy(IORING_OP_WRITE_FIXED, slot, reinterpret_cast<uintptr_t>(address) + done, count))
+                Copy(IORING_OP_WRITE_FIXED, slot, reinterpret_cast<uintptr_t>(address) + done, count)) {
+            DrainStaging();
             return error;
+        }
         for (size_t read = 0; read < count;) {
-            const ssize_t got =
-                pread(staging_, data.data() + done + read, count - read, static_cast<off_t>(read));
-            if (got < 0 && errno != EINTR)
-                return errno;
+            const ssize_t got = ::read(stagingRead_, data.data() + done + read, count - read);
+            if (got < 0 && errno != EINTR) {
+                const int error = errno;
+                DrainStaging();
+                return error;
+            }
             if (got == 0)
                 return EIO;
             read += got > 0 ? static_cast<size_t>(got) : 0;
