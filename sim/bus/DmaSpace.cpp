@@ -64,9 +64,9 @@ bool DmaSpace::ForEachRun(uint64_t busAddress, size_t sizeBytes, Visit visit) co
     return true;
 }
 
-std::unique_ptr<PinnedRange> DmaSpace::Pin(uint8_t* first, uint32_t sizeBytes)
+std::unique_ptr<PinnedRange> DmaSpace::Pin(uint8_t* first, uint32_t sizeBytes, bool mayPin)
 {
-    auto range = std::make_unique<PinnedRange>(first, sizeBytes);
+    auto range = std::make_unique<PinnedRange>(first, sizeBytes, mayPin);
     const std::lock_guard lock(mutex_);
     if (!range->FallbackReason().empty() && !std::exchange(hasReportedFallback_, true))
         OsPrintk(

@@ -26,7 +26,7 @@ public:
 
     /// Pins the pages under a user range, which the process must be able to write. Where the kernel will
     /// not pin them, the kernel log says once why, and the range is reached through the process's memory.
-    std::unique_ptr<PinnedRange> Pin(uint8_t* first, uint32_t sizeBytes);
+    std::unique_ptr<PinnedRange> Pin(uint8_t* first, uint32_t sizeBytes, bool mayPin = true);
     /// Makes the writes gathered into the range, then lets its pages go.
     void Unpin(std::unique_ptr<PinnedRange> range);
 

@@ -418,9 +418,13 @@ int ForEachSlot(const uint8_t* rangeFirst, uint32_t firstSlot, const uint8_t* ad
 
 } // namespace
 
-PinnedRange::PinnedRange(uint8_t* first, size_t sizeBytes)
-    : first_(first), ring_(PinRing::OfThisProcess(fallbackReason_))
+PinnedRange::PinnedRange(uint8_t* first, size_t sizeBytes, bool mayPin) : first_(first)
 {
+    if (!mayPin) {
+        fallbackReason_ = "the kernel refuses to pin them";
+        return;
+    }
+    ring_ = PinRing::OfThisProcess(fallbackReason_);
     if (ring_ && ring_->Pin(first, sizeBytes, firstSlot_, slotCount_, fallbackReason_) != 0)
         ring_.reset();
 }

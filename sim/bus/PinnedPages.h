@@ -22,7 +22,8 @@ class PinRing;
 /// while no access to it runs.
 class PinnedRange {
 public:
-    PinnedRange(uint8_t* first, size_t sizeBytes);
+    /// Pins the range unless `mayPin` is false, when it is reached as pages that cannot be pinned are.
+    PinnedRange(uint8_t* first, size_t sizeBytes, bool mayPin = true);
     ~PinnedRange();
     PinnedRange(const PinnedRange&) = delete;
     PinnedRange& operator=(const PinnedRange&) = delete;

@@ -123,7 +123,8 @@ bool OsGetUserPages(OsMemoryDescription* description)
 {
     if (!IsWritableInProcess(description->address, description->sizeBytes))
         return false;
-    description->pin = TheDmaSpace().Pin(description->address, description->sizeBytes);
+    description->pin = TheDmaSpace().Pin(description->address, description->sizeBytes,
+                                         !Machine::Current().Faults().userPagesUnpinnable);
     TheLedger().Add(description, "pinned range");
     return true;
 }

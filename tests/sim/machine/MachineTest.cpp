@@ -238,8 +238,7 @@ TEST(DmaSpace, WritesIntoThePinnedPageAndNeverIntoAMappingMadeLaterAtItsAddress)
         mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(page, MAP_FAILED);
     std::unique_ptr<Sim::PinnedRange> pinned = space.Pin(page, pageBytes);
-    if (!pinned->FallbackReason().empty())
-        GTEST_SKIP() << "the pages cannot be pinned here: " << pinned->FallbackReason();
+    ASSERT_EQ(pinned->FallbackReason(), "") << "the kernel pins no user pages here";
     const uint64_t busAddress =
         space.MapScattered(page, static_cast<uint32_t>(pageBytes), false, pinned.get());
     munmap(page, pageBytes);
@@ -269,23 +268,16 @@ TEST(DmaSpace, SaysOnceWhyUserPagesCannotBePinnedAndStillReachesThem)
     SimulatedMachine machine;
     Sim::DmaSpace& space = machine.Dma();
     const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    // A kernel pins no pages of a shared mapping of an ordinary file for long.
-    const Testing::TemporaryDirectory folder;
-    const int file = open((folder / "pages").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(ftruncate(file, static_cast<off_t>(2 * pageBytes)), 0);
-    auto* pages =
-        static_cast<uint8_t*>(mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0));
-    close(file);
+    auto* pages = static_cast<uint8_t*>(
+        mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(pages, MAP_FAILED);
-    std::unique_ptr<Sim::PinnedRange> first = space.Pin(pages, pageBytes);
-    std::unique_ptr<Sim::PinnedRange> second = space.Pin(pages + pageBytes, pageBytes);
-    if (first->FallbackReason().empty())
-        GTEST_SKIP() << "this file system lets the kernel pin the pages of a shared file mapping";
+    // As where io_uring is turned off, or the memory-lock limit is spent.
+    std::unique_ptr<Sim::PinnedRange> first = space.Pin(pages, pageBytes, false);
+    std::unique_ptr<Sim::PinnedRange> second = space.Pin(pages + pageBytes, pageBytes, false);
 
     const std::string log = machine.KernelLog();
     EXPECT_THAT(log, HasSubstr("DMA: user pages are reached through the process's memory file, since they "
-                               "cannot be pinned: io_uring cannot pin the pages ("));
+                               "cannot be pinned: the kernel refuses to pin them;"));
     EXPECT_EQ(log.find("cannot be pinned"), log.rfind("cannot be pinned"));
     const uint64_t busAddress = space.MapScattered(pages + pageBytes, 4, false, second.get());
     EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 4>{1, 2, 3, 4}));

@@ -122,12 +122,20 @@ TEST_P(CallerSurface, ThatMayOnlyBeReadIsRefusedWithItsReason)
 }
 
 /// How the application takes back the memory of a surface that its channel has locked.
-enum class TakeBack { ReadOnlyWhenReady, ReadOnlyWhileActive, UnmappedWhenReady, MappedAnewWhileActive };
+/// The last is the second where the kernel refuses to pin the pages, so that the boards reach them through
+/// the process's memory file.
+enum class TakeBack {
+    ReadOnlyWhenReady,
+    ReadOnlyWhileActive,
+    UnmappedWhenReady,
+    MappedAnewWhileActive,
+    ReadOnlyWhileActiveUnpinned
+};
 
 std::ostream& operator<<(std::ostream& out, TakeBack how)
 {
     constexpr const char* kNames[] = {"ReadOnlyWhenReady", "ReadOnlyWhileActive", "UnmappedWhenReady",
-                                      "MappedAnewWhileActive"};
+                                      "MappedAnewWhileActive", "ReadOnlyWhileActiveUnpinned"};
     return out << kNames[static_cast<int>(how)];
 }
 
@@ -143,7 +151,9 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
     RecordingChannel channel(0, input.connector, input.camFile);
     channel.Set("ImageSizeX", 64);
     channel.Set("ImageSizeY", 16);
-    const bool whileActive = how == TakeBack::ReadOnlyWhileActive || how == TakeBack::MappedAnewWhileActive;
+    const bool unpinned = how == TakeBack::ReadOnlyWhileActiveUnpinned;
+    const bool whileActive =
+        how == TakeBack::ReadOnlyWhileActive || how == TakeBack::MappedAnewWhileActive || unpinned;
     channel.Set("SeqLength_Fr", whileActive ? -1 : 1);
     // Signal 2 counts the frames that reach a surface, without reading memory that may be gone.
     channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_FILLED), "ON");
@@ -165,7 +175,9 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
     Require(TqSetParamPtr(surface, TQ_SurfaceAddr, bytes + surfaceOffset), "SurfaceAddr");
     ApiObject(surface).Set("SurfaceSize", static_cast<int32_t>(sizeBytes));
     Require(TqSetParamInst(channel.Handle(), TQ_Cluster, surface), "Cluster");
+    system.Machine().Faults().userPagesUnpinnable = unpinned;
     channel.Set("ChannelState", "READY");
+    system.Machine().Faults().userPagesUnpinnable = false;
 
     const auto isUntouchedAround = [&] {
         return std::all_of(bytes, bytes + surfaceOffset, [](uint8_t b) { return b == kNeighbour; }) &&
@@ -181,7 +193,8 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
         EXPECT_TRUE(ShowsTestCard(channel.Frames().at(0), format, input.cardConnector));
         EXPECT_TRUE(isUntouchedAround());
         break;
-    case TakeBack::ReadOnlyWhileActive: {
+    case TakeBack::ReadOnlyWhileActive:
+    case TakeBack::ReadOnlyWhileActiveUnpinned: {
         ASSERT_EQ(channel.Activate(), TQ_OK);
         ASSERT_TRUE(channel.WaitFor(TQ_SIG_SURFACE_PROCESSING));
         memory->Protect(PROT_READ);
@@ -191,6 +204,7 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
         EXPECT_TRUE(ShowsTestCard(channel.Frames().at(1), format, input.cardConnector));
         EXPECT_EQ(channel.Count(TQ_SIG_ACQUISITION_FAILURE), 0u);
         EXPECT_TRUE(isUntouchedAround());
+        EXPECT_EQ(system.Machine().KernelLog().find("cannot be pinned") != std::string::npos, unpinned);
         break;
     }
     case TakeBack::UnmappedWhenReady:
@@ -204,9 +218,9 @@ TEST_P(TakenBackSurface, NeverCrashesTheClientAndGoodMemoryGetsTheNextFrames)
         channel.Set("SignalEnable:" + std::to_string(TQ_SIG_SURFACE_PROCESSING), "ON");
         break;
     case TakeBack::MappedAnewWhileActive: {
-        const std::string whyNot = PinningRefusal(bytes, mappedBytes);
-        if (!whyNot.empty())
-            GTEST_SKIP() << "the pages cannot be pinned here: " << whyNot;
+        // Without a pin nothing keeps the board from the new mapping: where the kernel refuses one, the
+        // simulated machine cannot give what a real one does, and that is a failure.
+        ASSERT_EQ(PinningRefusal(bytes, mappedBytes), "") << "the kernel pins no user pages here";
         // Each callback after the first waits for the new mapping, so that none reads the hole.
         channel.onSignal = [&](const TqCallbackInfo& info) {
             if (info.Signal == TQ_SIG_SURFACE_PROCESSING && callbacks++ > 0)
@@ -257,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, TakenBackSurface,
     testing::Combine(testing::ValuesIn(kBoards),
                      testing::Values(TakeBack::ReadOnlyWhenReady, TakeBack::ReadOnlyWhileActive,
-                                     TakeBack::UnmappedWhenReady, TakeBack::MappedAnewWhileActive)),
+                                     TakeBack::UnmappedWhenReady, TakeBack::MappedAnewWhileActive,
+                                     TakeBack::ReadOnlyWhileActiveUnpinned)),
     [](const auto& row) {
         std::ostringstream name;
         name << std::get<0>(row.param).board << '_' << std::get<1>(row.param);
