@@ -12,10 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <variant>
 
 namespace Testing {
 namespace {
@@ -384,26 +384,21 @@ TEST(Logs, AChannelWithoutItsModelNamesIt)
 }
 
 // A key file that its file system has no room for fails the open at once, for the reason of the call that
-// would make it: waiting for room that nobody is freeing would only hold the program. A file system whose
-// few inodes are taken stands for a full disk; mounting it takes a mount namespace.
+// would make it: waiting for room that nobody is freeing would only hold the program. The folder of the key
+// files takes no new file, as on a full disk, through a library loaded ahead of the C library.
 TEST(Logs, AKeyFileThatItsFileSystemHasNoRoomForFailsTheOpenAtOnceAndSaysSo)
 {
-    const auto namespaced = InNamespaces({"--mount", "--propagation", "private"});
-    if (const auto* why = std::get_if<std::string>(&namespaced))
-        GTEST_SKIP() << *why;
     const TemporaryDirectory root;
     fs::create_directories(root / "tmp");
-    // The launcher makes the root's other files before the program opens the driver.
-    const std::string fill =
-        "mount -t tmpfs -o nr_inodes=4,size=64k full \"$TESSACQ_ROOT/tmp\" && "
-        "i=0; while true >\"$TESSACQ_ROOT/tmp/filler$i\"; do i=$((i + 1)); done 2>/dev/null; "
-        "exec \"$0\" \"$@\"";
-    std::vector<std::string> command = std::get<std::vector<std::string>>(namespaced);
-    command.insert(command.end(),
-                   {Program("tessacq-sim"), "--boards", "wardel", "--root", root.Path(), "sh", "-c", fill,
-                    Program("tessacq-grab"), "0", "VID1", "PAL.cam", "1", root / "frame.ppm"});
+    // The address sanitizer would refuse a library loaded ahead of its own.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
     const auto start = std::chrono::steady_clock::now();
-    const ProgramResult result = RunProgram(command);
+    const ProgramResult result = RunProgram(
+        {Program("tessacq-sim"), "--boards", "wardel", "--root", root.Path(), "env",
+         std::string("LD_PRELOAD=") + NO_ROOM_FOR_NEW_FILES, "NO_ROOM_FOLDER=" + (root / "tmp").string(),
+         "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+             ":verify_asan_link_order=0",
+         Program("tessacq-grab"), "0", "VID1", "PAL.cam", "1", root / "frame.ppm"});
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it waited";
     EXPECT_EQ(result.status, 1) << result.errors;
     EXPECT_THAT(ReadFile(root / "opt/tessacq/bin/Tessacq.log"),
