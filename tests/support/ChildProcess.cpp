@@ -109,24 +109,4 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments)
     return {status, program.Output(), program.Errors()};
 }
 
-std::variant<std::vector<std::string>, std::string> InNamespaces(const std::vector<std::string>& kinds)
-{
-    std::string refusals;
-    for (std::vector<std::string> way : {std::vector<std::string>{"unshare"},
-                                         std::vector<std::string>{"unshare", "--user", "--map-root-user"}}) {
-        way.insert(way.end(), kinds.begin(), kinds.end());
-        std::vector<std::string> trial = way;
-        trial.emplace_back("true");
-        const ProgramResult tried = RunProgram(trial);
-        if (tried.status == 0)
-            return way;
-        std::string said = tried.errors.substr(0, tried.errors.find('\n'));
-        for (const std::string& word : way)
-            refusals += word + " ";
-        refusals += "said \"" + said + "\"; ";
-    }
-    return "no namespace can be made here, which takes root or user namespaces: " +
-           refusals.substr(0, refusals.size() - 2);
-}
-
 } // namespace Testing

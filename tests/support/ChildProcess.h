@@ -8,7 +8,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace Testing {
@@ -52,10 +51,5 @@ struct ProgramResult {
 
 /// Runs a program to its end. The status is 127 when it cannot be started.
 ProgramResult RunProgram(const std::vector<std::string>& arguments);
-
-/// The start of a command that runs a program in namespaces of its own, as `unshare` makes them, such as
-/// {"--ipc"}; or, where none can be made, why: what unshare said. It takes root, or user namespaces, which
-/// a kernel may turn off and a chroot refuses.
-std::variant<std::vector<std::string>, std::string> InNamespaces(const std::vector<std::string>& kinds);
 
 } // namespace Testing

@@ -1,5 +1,6 @@
 // A grabber that channels of several processes share on one connector stays theirs until the last of them
 // lets go of it, or dies.
+#include "protocol/IpcObjects.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/IpcObjects.h"
@@ -7,6 +8,10 @@
 #include "support/system/RecordingChannel.h"
 
 #include <gmock/gmock.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -77,51 +82,53 @@ INSTANTIATE_TEST_SUITE_P(Boards, SharedGrabber,
                          [](const auto& info) { return std::string(info.param.board) + info.param.shared; });
 
 // Runs on one root from two System V namespaces could never share their objects: one grabber could be
-// claimed twice. While a run of this namespace acquires on X, one of another namespace is refused at
-// once and says why; the key files and objects of the first stay as they were, so that a later run here
-// still finds the grabber claimed.
-TEST(SharedRoot, IsRefusedToARunOfAnotherSystemVNamespaceWhileARunHereUsesIt)
+// claimed twice. A run of another namespace looks, from here, like a process that marks the root's key
+// files as used while none of their objects can be seen; the test is that process. A run here is then
+// refused at once and says why, and leaves the key files as they are, so that the other run keeps its
+// objects. Once that run has ended, a run here takes the root.
+TEST(SharedRoot, IsRefusedToARunOfAnotherSystemVNamespaceWhileARunThereUsesIt)
 {
-    const auto namespaced = InNamespaces({"--ipc"});
-    if (const auto* why = std::get_if<std::string>(&namespaced))
-        GTEST_SKIP() << *why;
-    // The driver of this process stays closed until the end: it comes as the third run.
     const SimulatedSystem system({"ebon"});
     const std::filesystem::path root = system.Root().Path();
     const std::filesystem::path keyFolder = root / "tmp";
-    ChildProcess first(
-        UnderLauncher(system, "ebon", {BuildDirectory() / "tests/bin/acquiring-client", "0", "X", kCamFile}));
-    ASSERT_TRUE(WaitUntil([&] { return first.Output().find("acquiring\n") != std::string::npos; }))
-        << first.Errors();
-    const IpcObjects objects = IpcObjectsOf(keyFolder);
+    std::vector<int> marks;
+    for (const char* name : {"semTESSACQ_COMMON_MEMORY_MUTEX", "shmTESSACQ_COMMON_MEMORY"}) {
+        const int file = open((keyFolder / name).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0) << name;
+        marks.push_back(file);
+        ASSERT_TRUE(Protocol::MarkUsed(file)) << name;
+    }
+    const auto inodeOf = [&](const char* name) {
+        struct stat status {};
+        EXPECT_EQ(stat((keyFolder / name).c_str(), &status), 0) << name;
+        return status.st_ino;
+    };
+    const auto mutexInode = inodeOf("semTESSACQ_COMMON_MEMORY_MUTEX");
+    const auto memoryInode = inodeOf("shmTESSACQ_COMMON_MEMORY");
+    ASSERT_TRUE(IpcObjectsOf(keyFolder).semaphoreSets.empty());
 
-    std::vector<std::string> command = std::get<std::vector<std::string>>(namespaced);
     const std::vector<std::string> grab = UnderLauncher(
         system, "ebon", {BuildDirectory() / "bin/tessacq-grab", "0", "X", kCamFile, "3", root / "e.pgm"});
-    command.insert(command.end(), grab.begin(), grab.end());
     const auto start = std::chrono::steady_clock::now();
-    const ProgramResult second = RunProgram(command);
+    const ProgramResult refused = RunProgram(grab);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it waited";
-    EXPECT_NE(second.status, 0);
+    EXPECT_NE(refused.status, 0);
     const std::string refusal = "the common memory cannot be used: the key file " +
                                 (keyFolder / "semTESSACQ_COMMON_MEMORY_MUTEX").string() + " of the root " +
                                 root.string() +
                                 " is used from another System V namespace, whose objects cannot be seen "
                                 "from this one: Tessacq service error (-25)\n";
-    EXPECT_THAT(second.errors, HasSubstr("libTessacq: " + refusal));
+    EXPECT_THAT(refused.errors, HasSubstr("libTessacq: " + refusal));
     EXPECT_THAT(ReadFile(root / "opt/tessacq/bin/Tessacq.log"), HasSubstr("] " + refusal));
+    EXPECT_EQ(inodeOf("semTESSACQ_COMMON_MEMORY_MUTEX"), mutexInode) << "the key file was made anew";
+    EXPECT_EQ(inodeOf("shmTESSACQ_COMMON_MEMORY"), memoryInode) << "the key file was made anew";
+    EXPECT_TRUE(IpcObjectsOf(keyFolder).semaphoreSets.empty()) << "objects of their own were made";
+    EXPECT_TRUE(IpcObjectsOf(keyFolder).segments.empty()) << "objects of their own were made";
 
-    EXPECT_EQ(IpcObjectsOf(keyFolder).semaphoreSets, objects.semaphoreSets);
-    EXPECT_EQ(IpcObjectsOf(keyFolder).segments, objects.segments);
-    ASSERT_EQ(TqOpenDriver(nullptr), TQ_OK);
-    {
-        RecordingChannel third(0, "XBIS", kCamFile);
-        third.Set("AcqTimeout_ms", 300);
-        EXPECT_EQ(third.TrySet("ChannelState", "ACTIVE"), TQ_TIMEOUT) << "the grabber was claimed twice";
-        EXPECT_EQ(OpenSystem::Board().Int("GrabberOwner:0"), TQ_Connector_X);
-    }
-    EXPECT_TRUE(first.IsRunning()) << first.Errors();
-    TqCloseDriver();
+    for (const int file : marks)
+        close(file);
+    const ProgramResult taken = RunProgram(grab);
+    EXPECT_EQ(taken.status, 0) << taken.errors;
 }
 
 } // namespace
