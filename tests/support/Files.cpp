@@ -13,9 +13,8 @@ constexpr std::string_view kNamePrefix = "tessacq-test-";
 
 } // namespace
 
-TemporaryDirectory::TemporaryDirectory()
-    : folder_(std::filesystem::temp_directory_path(), kNamePrefix,
-              Protocol::MarkedFolder::Holders::ThisProcess)
+TemporaryDirectory::TemporaryDirectory(const std::filesystem::path& parent)
+    : folder_(parent, kNamePrefix, Protocol::MarkedFolder::Holders::ThisProcess)
 {
 }
 

@@ -20,7 +20,9 @@ namespace Testing {
 /// process that made it, whose runs alone may take it away.
 class TemporaryDirectory {
 public:
-    TemporaryDirectory();
+    TemporaryDirectory() : TemporaryDirectory(std::filesystem::temp_directory_path()) {}
+    /// In `parent` rather than in the temporary folder.
+    explicit TemporaryDirectory(const std::filesystem::path& parent);
     ~TemporaryDirectory();
     TemporaryDirectory(const TemporaryDirectory&) = delete;
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;

@@ -55,10 +55,25 @@ constexpr int kMaxEventsPerPump = 200;
 constexpr int kScreenshotSettleMs = 500;
 constexpr char kFrameName[] = "testFrame";
 
+/// GLib learns the user's folders once in a process, so the toolkit keeps its own files (the list of
+/// recent files, the bookmarks, its caches) in one folder for the process, which goes when the process
+/// ends: in the home of the first case they would be written again after that case removed its folder. It
+/// lies beside the root of that case, since the temporary folder is already the case's own by then.
+struct ToolkitFolders {
+    ToolkitFolders() = default;
+
+    TemporaryDirectory folder{std::filesystem::path(std::getenv("TESSACQ_ROOT")).parent_path()};
+    ScopedEnvironment data{"XDG_DATA_HOME", (folder / "data").string()};
+    ScopedEnvironment config{"XDG_CONFIG_HOME", (folder / "config").string()};
+    ScopedEnvironment cache{"XDG_CACHE_HOME", (folder / "cache").string()};
+    ScopedEnvironment state{"XDG_STATE_HOME", (folder / "state").string()};
+};
+
 /// The desktop cannot be started twice in a process, so all cases share it.
 struct Desktop {
     Desktop() { display.StartWindowManager(); }
 
+    ToolkitFolders toolkitFolders;
     ScopedEnvironment noAccessibilityBus{"NO_AT_BRIDGE", "1"};
     ScopedEnvironment noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
     ScopedEnvironment noSettingsService{"GSETTINGS_BACKEND", "memory"};

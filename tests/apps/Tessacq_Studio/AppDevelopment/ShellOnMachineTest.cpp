@@ -27,7 +27,11 @@
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <deque>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 namespace {
@@ -93,6 +97,32 @@ protected:
         for (const Acquisition::SourceItemInfo& item : manager.GetItems())
             names.push_back(item.name_);
         return names;
+    }
+
+    /// Counts what the source hands its observers, once a frame while frames come.
+    struct FrameCount final : Tools::Observer {
+        void Update(Tools::Broadcaster* /*origin*/) override { ++frames; }
+        std::atomic<int> frames = 0;
+    };
+
+    /// Pumps until the status bar shows a rate within a quarter of the one at which the source's frames
+    /// came in the last second, however fast this machine lets them come.
+    static bool ShowsTheDeliveredRate(wxStatusBar& bar, const FrameCount& count, double& shownHz,
+                                      double& deliveredHz)
+    {
+        using Clock = std::chrono::steady_clock;
+        std::deque<std::pair<Clock::time_point, int>> samples;
+        return PumpUntil([&] {
+            samples.emplace_back(Clock::now(), count.frames.load());
+            while (samples.size() > 2 && samples.back().first - samples[1].first >= std::chrono::seconds(1))
+                samples.pop_front();
+            const std::chrono::duration<double> window = samples.back().first - samples.front().first;
+            if (window < std::chrono::seconds(1))
+                return false;
+            deliveredHz = (samples.back().second - samples.front().second) / window.count();
+            return bar.GetStatusText(1).BeforeFirst(' ').ToCDouble(&shownHz) && deliveredHz > 0 &&
+                   std::abs(shownHz - deliveredHz) <= deliveredHz / 4;
+        });
     }
 
     /// The category of that name in the Source page's tree.
@@ -161,13 +191,14 @@ TEST_F(ShellOnMachineTest, TheRateFallsOnceTheFramesOfALiveSourceStop)
     StartShell();
     AnalysisDoc* document = NewVideoSource(1);
     ASSERT_NE(document, nullptr);
+    FrameCount count;
+    document->GetSource()->AddObserver(&count);
     // Set Active.
     ChooseFromMenu(0, "alt+s", {"Down", "Down", "Return"});
     wxStatusBar* bar = document->GetAnalysisWindow()->GetStatusBar();
-    double shownHz = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-        return bar->GetStatusText(1).BeforeFirst(' ').ToCDouble(&shownHz) && shownHz > 20;
-    })) << bar->GetStatusText(1);
+    double shownHz = 0, deliveredHz = 0;
+    ASSERT_TRUE(ShowsTheDeliveredRate(*bar, count, shownHz, deliveredHz))
+        << bar->GetStatusText(1) << " while the frames came at " << deliveredHz << " Hz";
 
     // Without a time-out the Wardel's channel waits for the signal, and stays ACTIVE.
     {
@@ -182,11 +213,11 @@ TEST_F(ShellOnMachineTest, TheRateFallsOnceTheFramesOfALiveSourceStop)
         const Sim::Board::Access access(machine_.Machine().BoardAt(1));
         machine_.Machine().BoardAt(1).Faults().noVideo = false;
     }
-    EXPECT_TRUE(PumpUntil([&] {
-        return bar->GetStatusText(1).BeforeFirst(' ').ToCDouble(&shownHz) && shownHz > 20;
-    })) << "the frames came back, and their rate with them: "
-        << bar->GetStatusText(1);
+    EXPECT_TRUE(ShowsTheDeliveredRate(*bar, count, shownHz, deliveredHz))
+        << "the frames came back, and their rate with them: " << bar->GetStatusText(1)
+        << " while they came at " << deliveredHz << " Hz";
     document->SetIdle();
+    document->GetSource()->RemoveObserver(&count);
 }
 
 TEST_F(ShellOnMachineTest, ThePropertiesDialogKeepsTheWidthThatTheUserGaveIt)

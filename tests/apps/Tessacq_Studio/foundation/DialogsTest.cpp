@@ -123,6 +123,21 @@ TEST_F(FileDialogs, StartInTheProjectFolderUntilOneWasShown)
     EXPECT_EQ(FileDialog::RetrieveDefaultDirectory(false), wxGetCwd());
 }
 
+// GTK keeps its list of recent files, and its bookmarks, in folders that it learns once in a process. A
+// file dialog watches them; in a test's own home they would come back after the test removed it.
+TEST_F(FileDialogs, LeaveTheToolkitsOwnFilesOutOfTheTestsFolder)
+{
+    gchar* recentFiles = nullptr;
+    g_object_get(gtk_recent_manager_get_default(), "filename", &recentFiles, nullptr);
+    ASSERT_NE(recentFiles, nullptr);
+    const std::string recent = recentFiles;
+    g_free(recentFiles);
+    const std::string test = root_.Path().string() + "/";
+    EXPECT_FALSE(recent.starts_with(test)) << recent;
+    EXPECT_FALSE(std::string(g_get_user_config_dir()).starts_with(test)) << g_get_user_config_dir();
+    EXPECT_FALSE(std::string(g_get_user_cache_dir()).starts_with(test)) << g_get_user_cache_dir();
+}
+
 TEST_F(FileDialogs, AskAgainUntilTheFileToOpenExists)
 {
     wxFileName file;

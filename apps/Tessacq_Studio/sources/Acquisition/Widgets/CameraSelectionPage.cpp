@@ -11,16 +11,24 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/dirdlg.h>
+#include <wx/filefn.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
 namespace {
+
+/// Where the folder chooser opens: a camera folder that has since been removed gives the home folder.
+wxString StartFolder(const wxString& cameraFolder)
+{
+    return wxDirExists(cameraFolder) ? cameraFolder : wxGetHomeDir();
+}
 
 constexpr int kModelImage = 1;
 constexpr int kManufacturerImage = 2;
@@ -125,9 +133,13 @@ void CameraSelectionPage::ExplainEmptyTree()
     if (empty) {
         SystemConfig* system = SystemConfig::GetInstance();
         system->UpdateCompatibleBoards(m_wizard->m_sourceType);
-        noCameraNote_->SetLabel(system->GetCompatibleBoardConfig(0)
-                                    ? _("The camera folder holds no camera file for this kind of camera.")
-                                    : _("No installed board takes this kind of camera."));
+        if (!system->GetCompatibleBoardConfig(0))
+            noCameraNote_->SetLabel(_("No installed board takes this kind of camera."));
+        else if (!wxDirExists(m_wizard->m_cameraFolder))
+            noCameraNote_->SetLabel(
+                _("The camera folder no longer exists. Browse starts in the home folder."));
+        else
+            noCameraNote_->SetLabel(_("The camera folder holds no camera file for this kind of camera."));
     }
     GetSizer()->Show(noCameraNote_, empty);
     Layout();
@@ -159,9 +171,9 @@ void CameraSelectionPage::OnTrCamera(wxTreeEvent& event)
 
 void CameraSelectionPage::OnBuBrowseCameraFolder(wxCommandEvent& /*event*/)
 {
-    const auto chooser =
-        WidgetsBase::MakeChooser<wxDirDialog>(this, "Choose a camera folder", m_wizard->m_cameraFolder,
-                                              wxDD_DEFAULT_STYLE, wxDefaultPosition, wxSize(450, 550));
+    const auto chooser = WidgetsBase::MakeChooser<wxDirDialog>(
+        this, "Choose a camera folder", StartFolder(m_wizard->m_cameraFolder), wxDD_DEFAULT_STYLE,
+        wxDefaultPosition, wxSize(450, 550));
     if (chooser->ShowModal() == wxID_OK)
         m_wizard->m_cameraFolder = chooser->GetPath();
     m_wizard->RebuildArrayOfCameras();

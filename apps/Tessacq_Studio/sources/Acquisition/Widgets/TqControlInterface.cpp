@@ -1,6 +1,7 @@
 #include "Acquisition/Widgets/TqControlInterface.h"
 
 #include "Acquisition/Tessacq_Parameter.h"
+#include "Tools/Exception.h"
 #include "Tools/GlobalOptions.h"
 #include "Tools/Text.h"
 #include "WidgetsBase/MessageDialog.h"
@@ -8,11 +9,15 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include <climits>
+
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
 
 namespace {
 
 constexpr char kOverflowText[] = "Overflow detected !";
+constexpr char kNotAnInteger[] = "The given value is not an integer number";
+constexpr char kNotAFloat[] = "The given value is not a float number";
 
 } // namespace
 
@@ -103,10 +108,51 @@ void TqControlInterface::DisplayMessage(Zendrel::Tessacq::Exception& e)
 {
     if (!m_showMessages)
         return;
+    const wxString range = e.GetCode() == TQ_RANGE_ERROR ? RangeText() : wxString();
     if (e.GetCode() == TQ_OVERFLOW)
         WidgetsBase::ShowMessage(nullptr, kOverflowText, wxOK | wxCENTRE | wxICON_EXCLAMATION);
+    else if (!range.empty())
+        WidgetsBase::ShowMessage(nullptr, Tools::ToWx(e.What() ? e.What() : "") + ": " + range,
+                                 wxOK | wxCENTRE | wxICON_EXCLAMATION);
     else
         DisplayMessage(static_cast<Zendrel::Exception&>(e));
+}
+
+wxString TqControlInterface::RangeText() const
+{
+    if (!m_parameter)
+        return {};
+    // The range may depend on other parameters, so it is read as it stands now.
+    Tessacq_Parameter parameter(m_objectHandler, m_paramId, true, "");
+    if (!parameter.UpdateValues())
+        return {};
+    switch (parameter.paramInfo_.Type) {
+    case TQ_TYPE_INTEGER:
+        return wxString::Format("the value must lie between %d and %d", parameter.GetMin(),
+                                parameter.GetMax());
+    case TQ_TYPE_FLOAT:
+        if (!parameter.floatInfo_.presetRange_)
+            return {};
+        return "the value must lie between " + wxString::FromCDouble(parameter.floatInfo_.min_) + " and " +
+               wxString::FromCDouble(parameter.floatInfo_.max_);
+    default: return {};
+    }
+}
+
+int TqControlInterface::ParseTypedInteger(const wxString& typed)
+{
+    long number = 0;
+    if (!wxString(typed).Trim(true).Trim(false).ToLong(&number) || number < INT_MIN || number > INT_MAX)
+        throw Tools::Exception(kNotAnInteger);
+    return static_cast<int>(number);
+}
+
+double TqControlInterface::ParseTypedFloat(const wxString& typed)
+{
+    double number = 0;
+    if (!wxString(typed).Trim(true).Trim(false).ToCDouble(&number))
+        throw Tools::Exception(kNotAFloat);
+    return number;
 }
 
 void TqControlInterface::SetSecondaryParam(unsigned int id, int value)

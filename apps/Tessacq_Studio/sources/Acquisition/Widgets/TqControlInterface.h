@@ -93,10 +93,15 @@ public:
     int m_secondaryValue = 0;
 
 protected:
-    /// Runs `write`, then ApplyValue of this class. A refused write is shown, the driver's value comes
-    /// back, and the answer is false.
+    /// Runs `write`, then ApplyValue of this class, and shows the value that the driver then holds. A
+    /// refused write is shown, the driver's value comes back, and the answer is false.
     template <typename Write>
     bool WriteAndApply(Write write);
+    /// The whole of a typed text as a number. Throws a Tools::Exception that says it is none.
+    static int ParseTypedInteger(const wxString& typed);
+    static double ParseTypedFloat(const wxString& typed);
+    /// What the parameter's range is now, for a message; empty when it has none that can be told.
+    wxString RangeText() const;
     /// Shows the error, then the driver's value again.
     bool Refuse(Zendrel::Exception& e);
     bool Refuse(Zendrel::Tessacq::Exception& e);
@@ -114,7 +119,11 @@ bool TqControlInterface::WriteAndApply(Write write)
     } catch (Zendrel::Exception& e) {
         return Refuse(e);
     }
-    return TqControlInterface::ApplyValue();
+    // The driver may have rounded the value, or a camera may hold another.
+    const bool applied = TqControlInterface::ApplyValue();
+    if (applied)
+        ResetValue();
+    return applied;
 }
 
 } // namespace Zendrel::TessacqStudio::Acquisition::Widgets

@@ -48,8 +48,10 @@ bool TqSliderAndSpinPanel::InitControl(const ObjectHandler* handler, wxString na
 bool TqSliderAndSpinPanel::ApplyValue()
 {
     m_modified = false;
-    const int value = GetSpinCtrl()->GetValue();
-    return WriteAndApply([&](Tessacq_Parameter& parameter) { parameter.SetIntegerValue(value); });
+    // The toolkit's own value would be the text clamped to the range, and 0 for a text that is no number.
+    const wxString typed = GetSpinCtrl()->GetTextValue();
+    return WriteAndApply(
+        [&](Tessacq_Parameter& parameter) { parameter.SetIntegerValue(ParseTypedInteger(typed)); });
 }
 
 bool TqSliderAndSpinPanel::ResetValue()

@@ -36,8 +36,10 @@ TqSpinCtrl::TqSpinCtrl(wxWindow* parent, wxWindowID id, const wxString& value, c
 bool TqSpinCtrl::ApplyValue()
 {
     m_modified = false;
-    const int value = GetValue();
-    return WriteAndApply([&](Tessacq_Parameter& parameter) { parameter.SetIntegerValue(value); });
+    // The toolkit's own value would be the text clamped to the range, and 0 for a text that is no number.
+    const wxString typed = GetTextValue();
+    return WriteAndApply(
+        [&](Tessacq_Parameter& parameter) { parameter.SetIntegerValue(ParseTypedInteger(typed)); });
 }
 
 bool TqSpinCtrl::ResetValue()

@@ -16,8 +16,9 @@ bool TqSpinCtrlFloat::ApplyValue()
     if (!m_parameter)
         return false;
     m_modified = false;
-    const double value = GetValue();
-    return WriteAndApply([&](Tessacq_Parameter& parameter) { parameter.SetFloatValue(value); });
+    const wxString typed = GetTextCtrl()->GetValue();
+    return WriteAndApply(
+        [&](Tessacq_Parameter& parameter) { parameter.SetFloatValue(ParseTypedFloat(typed)); });
 }
 
 bool TqSpinCtrlFloat::ResetValue()

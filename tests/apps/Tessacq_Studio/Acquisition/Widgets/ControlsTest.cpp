@@ -23,6 +23,7 @@ using testing::IsEmpty;
 
 constexpr char kOverflow[] = "Overflow detected !";
 constexpr char kNotAFloat[] = "The given value is not a float number";
+constexpr char kNotAnInteger[] = "The given value is not an integer number";
 
 class ControlsTest : public WidgetBench {
 protected:
@@ -209,6 +210,114 @@ TEST_F(ControlsTest, TypedRefusalShowsABoxAndAStepRefusalDoesNot)
     EXPECT_EQ(text.GetValue(), "/cameras/area.cam");
 }
 
+// Each numeric field, as a user types into it: the boxes that come, and what it then shows. The spin
+// controls take digits alone, so that letters typed over a selection leave them empty.
+struct TypedCase {
+    const char* field;
+    std::vector<std::string> keys;
+    std::vector<std::string> boxes;
+    const char* shown;
+};
+
+class TypedIntoFields : public ControlsTest {
+protected:
+    /// The three numeric fields, each bound to its own parameter: Gain from 0 to 100000 at 40, an
+    /// ExposureDuration from 1000 to 100000000 at 20000, LUT_Contrast from 0 to 2 at 1.
+    void SetUp() override
+    {
+        Define(Script::Integer(TQ_Gain, 40).Range(0, 100000));
+        Define(Script::Integer(TQ_ExposureDuration, 20000).Range(1000, 100000000));
+        spin_ = &Bind(*new TqSpinCtrl(Frame(), wxID_ANY, "0", wxDefaultPosition, {120, -1}), TQ_Gain);
+        slider_ = &Bind(*new TqSliderAndSpinPanel(Frame(), wxID_ANY), TQ_ExposureDuration);
+        float_ =
+            &Bind(*new TqSpinCtrlFloat(Frame(), wxID_ANY, wxDefaultPosition, {120, -1}), TQ_LUT_Contrast);
+        ShowInColumn({spin_, slider_, float_});
+    }
+
+    /// The text part of the field named as in the cases.
+    wxWindow* Text(const std::string& field) const
+    {
+        if (field == "spin")
+            return spin_;
+        if (field == "slider")
+            return slider_->GetSpinCtrl();
+        return float_->GetTextCtrl();
+    }
+    static wxString Shown(wxWindow* text)
+    {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(text))
+            return spin->GetTextValue();
+        return static_cast<wxTextCtrl*>(text)->GetValue();
+    }
+
+    void Type(const TypedCase& c)
+    {
+        Focus(Text(c.field));
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            AnswerDialog(wxID_OK);
+        Keys(c.keys);
+        const size_t wanted = c.boxes.size();
+        ASSERT_TRUE(PumpUntil([&] {
+            return ShownDialogs().size() >= shownBefore_ + wanted && Shown(Text(c.field)) == c.shown;
+        })) << c.field
+            << " shows " << Shown(Text(c.field));
+        shownBefore_ = ShownDialogs().size();
+    }
+
+    TqSpinCtrl* spin_ = nullptr;
+    TqSliderAndSpinPanel* slider_ = nullptr;
+    TqSpinCtrlFloat* float_ = nullptr;
+    size_t shownBefore_ = 0;
+};
+
+TEST_F(TypedIntoFields, TextThatIsNoNumberIsRefusedAndTheValueStays)
+{
+    const TypedCase cases[] = {
+        {"spin", {"ctrl+a", "a", "b", "c", "Return"}, {kNotAnInteger}, "40"},
+        {"spin", {"ctrl+a", "BackSpace", "Return"}, {kNotAnInteger}, "40"},
+        {"slider", {"ctrl+a", "a", "b", "c", "Return"}, {kNotAnInteger}, "20000"},
+        {"float", {"ctrl+a", "BackSpace", "a", "b", "c", "Return"}, {kNotAFloat}, "1.00"},
+        {"float", {"ctrl+a", "minus", "Return"}, {kNotAFloat}, "1.00"},
+        {"float", {"ctrl+a", "1", "minus", "2", "Return"}, {kNotAFloat}, "1.00"},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + testing::PrintToString(c.keys));
+        Type(c);
+        EXPECT_EQ(TakeBoxes(), c.boxes);
+        EXPECT_THAT(TakeWrites(), IsEmpty());
+    }
+    EXPECT_EQ(listener_.count, 0);
+    EXPECT_EQ(slider_->GetSlider()->GetValue(), slider_->CalculateLogValue(20000, false));
+}
+
+TEST_F(TypedIntoFields, ARefusedRangeIsNamedAndAnAcceptedValueShowsAsTheDriverHoldsIt)
+{
+    // The driver refuses what lies outside, as the boards' parameters do, and holds a value of its own.
+    driver_->OnSet(TQ_ExposureDuration, [this](TqHandle) { Poke(TQ_ExposureDuration, 40000); });
+    driver_->OnSet(TQ_LUT_Contrast, [this](TqHandle) { Poke(TQ_LUT_Contrast, 0.5); });
+    driver_->Refuse({.function = "TqSetParam", .id = TQ_Gain, .status = TQ_RANGE_ERROR});
+    Type({"spin", {"ctrl+a", "7", "Return"}, {"the refusal"}, "40"});
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0], testing::HasSubstr("between 0 and 100000"));
+    driver_->ClearRefusals();
+
+    const TypedCase accepted[] = {
+        {"slider", {"ctrl+a", "3", "0", "0", "0", "0", "Return"}, {}, "40000"},
+        {"float", {"ctrl+a", "1", "period", "5", "Return"}, {}, "0.50"},
+    };
+    for (const TypedCase& c : accepted) {
+        SCOPED_TRACE(c.field);
+        Type(c);
+        EXPECT_THAT(TakeBoxes(), IsEmpty());
+    }
+    EXPECT_THAT(TakeWrites(), ElementsAre("ExposureDuration=30000", "LUT_Contrast:0=1.5"));
+    EXPECT_EQ(Peek(TQ_ExposureDuration), 40000);
+    EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_LUT_Contrast), 0.5);
+    EXPECT_EQ(slider_->GetSlider()->GetValue(), slider_->CalculateLogValue(40000, false));
+    EXPECT_EQ(listener_.count, 2);
+}
+
 TEST_F(ControlsTest, SpinControlsGrowForTheDigitsOfTheirRange)
 {
     // Made at the usual width while their range was still 0 to 100, as the panels make them.
@@ -252,8 +361,6 @@ TEST_F(ControlsTest, FloatTextTakesOnlyWholeNumbers)
     text.SetValue("1.5");
     EXPECT_TRUE(text.ApplyValue());
     EXPECT_EQ(driver_->PeekFloat(Channel(), TQ_Gain), 1.5);
-    EXPECT_EQ(text.GetValue(), "1.5");
-    text.ResetControl();
     EXPECT_EQ(text.GetValue(), "1.500000");
 }
 

@@ -12,8 +12,10 @@
 #include "Acquisition/Widgets/TqComboBox.h"
 #include "Environment/Configuration.h"
 #include "Tools/Text.h"
+#include "WidgetsBase/ChooserDialog.h"
 #include "WidgetsBase/wcuListView.h"
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -296,6 +298,37 @@ TEST_F(WizardTest, FolderButtonsRebuildTheCatalogue)
     wxString stored;
     Configuration::RetrieveValue("", "CameraFolderPath", stored, Configuration::User);
     EXPECT_EQ(stored, Folder()) << "a cancelled wizard stores no folder";
+}
+
+TEST_F(WizardTest, ACameraFolderThatIsGoneIsToldAndBrowsingStartsAtHome)
+{
+    const wxString gone = Folder() + "/removed-since";
+    Configuration::SetValue("", "CameraFolderPath", gone, Configuration::User);
+    wizard_->Destroy();
+    wizard_ = new ChannelCreationWZ(Frame(), wxID_ANY, wxDefaultPosition);
+    wizard_->m_forwardWatch.Start(1000);
+    Run([&](ChannelCreationWZ& wizard) {
+        Click(Find<wxRadioButton>(Page(), SourceTypePage::kCameraLinkId));
+        Next();
+        CameraSelectionPage& page = *wizard.m_cameraSelectionPage;
+        EXPECT_EQ(page.GetFolderText()->GetValue(), gone);
+        EXPECT_TRUE(page.GetNoCameraNote()->IsShown());
+        EXPECT_EQ(page.GetNoCameraNote()->GetLabel(),
+                  "The camera folder no longer exists. Browse starts in the home folder.");
+        wxString start;
+        std::optional<Testing::ChooserWatch> watch;
+        OperateDialog([&](wxDialog& dialog) {
+            gchar* folder = gtk_file_chooser_get_current_folder(
+                GTK_FILE_CHOOSER(WidgetsBase::FindChooser(dialog.GetHandle())));
+            start = folder ? folder : "";
+            g_free(folder);
+            Testing::ChooserWatch::Cancel(watch)(dialog);
+        });
+        Click(Find(&page, CameraSelectionPage::kBrowseId));
+        EXPECT_TRUE(PumpUntil([&] { return watch && watch->gone; }));
+        EXPECT_EQ(start, Tools::ToWx(root_.Home().string()));
+        Cancel();
+    });
 }
 
 TEST_F(WizardTest, CamerasWithoutManufacturerGetAnItem)

@@ -14,6 +14,9 @@ using Sim::PixelFormat;
 namespace {
 
 constexpr uint32_t kWidth = 100;
+/// The least frames of five seconds alone against which a run beside them is judged: a twentieth of them,
+/// what the run may lose, is then at least a frame. How many more come depends on the machine's load.
+constexpr uint32_t kLeastFramesAlone = 20;
 
 struct Input {
     const char* board;
@@ -99,7 +102,7 @@ TEST_P(LiveSetting, LeavesTheFrameRateAloneAndTheFramesWhole)
                                                  {{"Gain", {120, 140}}, {"Offset", {-10, -20}}}};
     Deliveries alone;
     Count(alone, [](const std::atomic<bool>&) {});
-    EXPECT_GT(alone.frames, 100u);
+    EXPECT_GE(alone.frames, kLeastFramesAlone);
     for (const std::vector<Slider>& sliders : users) {
         SCOPED_TRACE(std::to_string(sliders.size()) + " setting threads");
         Deliveries underSets;
@@ -163,7 +166,7 @@ TEST_P(RefusedSetting, LeavesTheFrameRateAlone)
 
     EXPECT_GT(sets, 1000u);
     EXPECT_EQ(others, 0u);
-    EXPECT_GT(alone.frames, 100u);
+    EXPECT_GE(alone.frames, kLeastFramesAlone);
     EXPECT_GE(underRefusals.frames * 20, alone.frames * 19)
         << underRefusals.frames << " frames under " << sets << " refused sets, " << alone.frames
         << " without";
