@@ -377,7 +377,10 @@ void MainFrame::OnSourceItemsUI(wxUpdateUIEvent& event)
     bool enabled = false;
     switch (event.GetId()) {
     case ID_Source_SetActive: enabled = source && !document->IsActive(); break;
-    case ID_Source_SetIdle: enabled = source && document->IsActive(); break;
+    // Set Idle also gives a wait for the grabber up.
+    case ID_Source_SetIdle:
+        enabled = source && (source->IsWaitingForGrabber() || document->IsActive());
+        break;
     case ID_Source_Trigger: enabled = source && source->IsSoftTrigEnabled(); break;
     case ID_Source_SaveImage: enabled = source && document->GetSourceManager()->IsImageSavable(); break;
     default: enabled = source != nullptr; break;
