@@ -524,6 +524,18 @@ void CameraSource::SetIdleAndWait()
     observers_.clear();
 }
 
+void CameraSource::SetIdleTogether(const std::vector<CameraSource*>& sources)
+{
+    std::vector<std::thread> stops;
+    for (CameraSource* source : sources)
+        if (source->IsActive() || source->status_ == SourceStatus::AcquisitionFailureRetry)
+            stops.emplace_back([source] { source->SetIdle(); });
+    for (std::thread& stop : stops)
+        stop.join();
+    for (CameraSource* source : sources)
+        source->WaitForEndOfActivity();
+}
+
 // ---- Tear-down ----
 
 bool CameraSource::Clean()

@@ -70,6 +70,9 @@ public:
     bool SetIdle() override;
     /// Waits up to a second for the end of the activity, then detaches every observer.
     void SetIdleAndWait();
+    /// Sets the live ones of `sources` idle at the same time, each on a thread of its own, since a channel
+    /// takes up to a frame to stop, and waits for the end of their activity.
+    static void SetIdleTogether(const std::vector<CameraSource*>& sources);
 
     /// The entry of the driver's callback thread.
     void OnCallback(Tessacq::Channel& channel, Tessacq::SignalInfo& info);
