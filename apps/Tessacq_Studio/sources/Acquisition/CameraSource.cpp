@@ -202,37 +202,42 @@ bool CameraSource::IsActive() const
 
 bool CameraSource::SetActive()
 {
-    if (IsWaitingForGrabber()) {
-        ResumeGrabberWait();
+    if (!PrepareStart())
         return true;
-    }
-    if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
-        return true;
-    // The channel reports the end of a stopped run later, on the callback thread. Arriving after this
-    // start, that report would end the new run: a frame grabber's channel would be freed.
-    WaitForEndOfActivity();
     Reset_Event(event_);
     return Start();
 }
 
 bool CameraSource::SetActiveInBackground()
 {
-    if (IsWaitingForGrabber()) {
-        ResumeGrabberWait();
+    if (!PrepareStart())
         return true;
+    if (!LacksGrabber()) {
+        Reset_Event(event_);
+        return Start();
     }
-    if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
-        return true;
-    if (!LacksGrabber())
-        return SetActive();
-
-    WaitForEndOfActivity();
+    // As a start would, and so that the canvas says that the source waits, not what it showed last.
+    FreeCurrentSurface();
     status_ = SourceStatus::Waiting;
     grabberWaitDropped_ = false;
     grabberWait_ = GrabberWait::Waiting;
     NotifyObservers();
     grabberWaitJob_ = std::make_shared<GrabberWaitJob>(this, channel_.GetChannel());
     grabberWaitJob_->thread = std::thread(&CameraSource::WaitForGrabber, grabberWaitJob_);
+    return true;
+}
+
+bool CameraSource::PrepareStart()
+{
+    if (grabberWait_ != GrabberWait::None) {
+        ResumeGrabberWait();
+        return false;
+    }
+    if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
+        return false;
+    // The channel reports the end of a stopped run later, on the callback thread. Arriving after this
+    // start, that report would end the new run: a frame grabber's channel would be freed.
+    WaitForEndOfActivity();
     return true;
 }
 
@@ -246,13 +251,18 @@ void CameraSource::ResumeGrabberWait()
 
 bool CameraSource::LacksGrabber() const
 {
-    return ValueOr(false, [this] { return channel_.Get<int>(TQ_ChannelState) == TQ_ChannelState_ORPHAN; });
+    // A frame grabber's channel is freed at the end of each run, and gives its grabber up with it.
+    return ValueOr(false, [this] {
+        const int state = channel_.Get<int>(TQ_ChannelState);
+        return state == TQ_ChannelState_ORPHAN || state == TQ_ChannelState_FREE;
+    });
 }
 
 /// The driver steps out of the channel's lock while it waits, so the GUI thread can still read and set
 /// the channel's parameters.
 void CameraSource::WaitForGrabber(const std::shared_ptr<GrabberWaitJob>& job)
 {
+    const DriverReasons reasons;
     std::string failure;
     try {
         ObjectHandler(job->channel, false).SetParam(TQ_ChannelState, TQ_ChannelState_READY);
@@ -263,6 +273,7 @@ void CameraSource::WaitForGrabber(const std::shared_ptr<GrabberWaitJob>& job)
     if (CameraSource* source = job->source) {
         const SectionLock section(source->criticalSection_);
         source->grabberWaitFailure_ = failure;
+        source->grabberWaitReasons_ = reasons.Read();
         source->grabberWait_ = GrabberWait::Ended;
         source->NotifyObservers();
         return;
@@ -278,18 +289,23 @@ bool CameraSource::EndGrabberWait()
     if (grabberWait_ != GrabberWait::Ended)
         return true;
     JoinGrabberWait();
-    if (grabberWaitDropped_.exchange(false))
+    if (grabberWaitDropped_.exchange(false)) {
+        // A ready channel would keep the grabber from everyone else; an idle one gives it up when asked.
+        if (grabberWaitFailure_.empty() && !LacksGrabber())
+            Attempt([this] { channel_.SetParam(TQ_ChannelState, TQ_ChannelState_IDLE); });
         return true;
+    }
 
+    const std::string why = grabberWaitReasons_.empty() ? "" : "\n\n" + grabberWaitReasons_;
     if (!grabberWaitFailure_.empty()) {
-        SetErrorText("Error: cannot put source ACTIVE.\n\n" + grabberWaitFailure_);
+        SetErrorText("Error: cannot put source ACTIVE.\n\n" + grabberWaitFailure_ + why);
         status_ = SourceStatus::Error;
         if (type_ == (SourceType::Camera | SourceType::FrameGrabber))
             FreeChannel();
         return false;
     }
     if (LacksGrabber()) {
-        SetErrorText("Error: cannot put source in READY state." + HeldGrabberText());
+        SetErrorText("Error: cannot put source in READY state." + HeldGrabberText() + why);
         status_ = SourceStatus::GrabberUnavailable;
         NotifyObservers();
         return false;
@@ -390,7 +406,7 @@ void CameraSource::RefuseForHolder(const CameraSource& holder)
 
 std::string CameraSource::GetStatusText(bool statusBar) const
 {
-    if (grabberWait_ != GrabberWait::Waiting || grabberWaitDropped_)
+    if (!IsWaitingForGrabber())
         return Source::GetStatusText(statusBar);
     return statusBar ? "Waiting for the grabber" : "Waiting for the grabber of connector " + namedConnector_;
 }
@@ -463,10 +479,13 @@ void CameraSource::FreeChannel()
 
 bool CameraSource::SetIdle()
 {
-    if (IsWaitingForGrabber() && !grabberWaitDropped_.exchange(true)) {
-        // The driver's wait cannot be cut short; the source stays idle once it is over.
-        status_ = SourceStatus::ImageNA;
-        NotifyObservers();
+    if (grabberWait_ != GrabberWait::None) {
+        // The driver's wait cannot be cut short; the source stays idle once it is over, and lets go of
+        // the grabber if it came.
+        if (!grabberWaitDropped_.exchange(true)) {
+            status_ = SourceStatus::ImageNA;
+            NotifyObservers();
+        }
         return false;
     }
     if (IsActive() || status_ == SourceStatus::AcquisitionFailureRetry)
@@ -503,6 +522,18 @@ void CameraSource::SetIdleAndWait()
 
     const SectionLock lock(criticalSection_);
     observers_.clear();
+}
+
+void CameraSource::SetIdleTogether(const std::vector<CameraSource*>& sources)
+{
+    std::vector<std::thread> stops;
+    for (CameraSource* source : sources)
+        if (source->IsActive() || source->status_ == SourceStatus::AcquisitionFailureRetry)
+            stops.emplace_back([source] { source->SetIdle(); });
+    for (std::thread& stop : stops)
+        stop.join();
+    for (CameraSource* source : sources)
+        source->WaitForEndOfActivity();
 }
 
 // ---- Tear-down ----

@@ -53,8 +53,8 @@ public:
     /// the answer is then true at once and the source shows that it waits. The observers are told when
     /// the wait ends; the GUI thread then calls EndGrabberWait. While the source waits, this does nothing.
     bool SetActiveInBackground();
-    /// Whether the source waits for its grabber, which another channel holds.
-    bool IsWaitingForGrabber() const { return grabberWait_ != GrabberWait::None; }
+    /// Whether the source waits for its grabber, which another channel holds, and has not been set idle.
+    bool IsWaitingForGrabber() const { return grabberWait_ != GrabberWait::None && !grabberWaitDropped_; }
     /// Goes on with the start once the wait for the grabber has ended; false, with the reason in the error
     /// text, when the grabber did not come. True and nothing done while it waits or when it did not.
     bool EndGrabberWait();
@@ -65,10 +65,14 @@ public:
     void RefuseForHolder(const CameraSource& holder);
     /// The texts of a wait for the grabber, else those of the status.
     std::string GetStatusText(bool statusBar) const override;
-    /// Does not wait for the channel to end its activity. Always answers false.
+    /// Does not wait for the channel to end its activity. A source that waits for its grabber is idle at
+    /// once, and stays so when the grabber comes. Always answers false.
     bool SetIdle() override;
     /// Waits up to a second for the end of the activity, then detaches every observer.
     void SetIdleAndWait();
+    /// Sets the live ones of `sources` idle at the same time, each on a thread of its own, since a channel
+    /// takes up to a frame to stop, and waits for the end of their activity.
+    static void SetIdleTogether(const std::vector<CameraSource*>& sources);
 
     /// The entry of the driver's callback thread.
     void OnCallback(Tessacq::Channel& channel, Tessacq::SignalInfo& info);
@@ -153,6 +157,9 @@ private:
     bool InitIdentity(const CameraSourceCreationInfo& info);
 
     enum class GrabberWait { None, Waiting, Ended };
+    /// What both ways of SetActive do first. False when the source is live, or waits, and nothing is left
+    /// to do.
+    bool PrepareStart();
     /// Whether the channel has yet to get its grabber.
     bool LacksGrabber() const;
     std::string ConnectorName() const;
@@ -188,6 +195,8 @@ private:
     std::atomic<bool> grabberWaitDropped_ = false;
     /// Why the wait failed, when the driver said so; read once it has ended.
     std::string grabberWaitFailure_;
+    /// What the driver logged of this process during the wait, such as why the grabber did not come.
+    std::string grabberWaitReasons_;
     /// The last Clean found the source failed, so the next Init starts in that state.
     bool recreated_ = false;
     std::string currentColorFormat_;

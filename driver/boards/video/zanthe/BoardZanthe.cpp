@@ -93,7 +93,7 @@ struct CBoardZanthe::GrabberHolder {
         return place != processes.end() ? &*place : nullptr;
     }
     /// Every place that holds this process, whichever of its channels took it.
-    void GiveUpThisProcessesPlaces()
+    void ReleasePlacesOfThisProcess()
     {
         for (SharedOwner& owner : processes)
             owner.Release();
@@ -288,14 +288,14 @@ int CBoardZanthe::ReleaseConnector(int32_t connector)
         holder->ForgetTheDead();
         // The others go on acquiring on it: the model keeps it for them.
         if (holder->IsHeldByAnotherProcess()) {
-            holder->GiveUpThisProcessesPlaces();
+            holder->ReleasePlacesOfThisProcess();
             return 0;
         }
     }
     const int answer = RequestGrabbers(connector, request->release, false);
     // Until the model takes the release, this process holds the grabber.
     if (answer == 0 && isSharer)
-        holder->GiveUpThisProcessesPlaces();
+        holder->ReleasePlacesOfThisProcess();
     return answer;
 }
 

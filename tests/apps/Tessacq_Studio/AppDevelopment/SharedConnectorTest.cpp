@@ -13,6 +13,7 @@
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "AppDevelopment/Widgets/wcuDocManager.h"
 #include "AppDevelopment/WindowFactory.h"
+#include "binding/Configuration.h"
 #include "support/BuildPaths.h"
 #include "support/ChildProcess.h"
 #include "support/sim/SimulatedSystem.h"
@@ -255,6 +256,38 @@ protected:
         SourceMenu(ID_Source_SetActive);
     }
 
+    /// One click on the close button at the right end of the title bar that the window manager gives
+    /// `window`, wherever the focus is.
+    static void ClickCloseButton(wxTopLevelWindow* window)
+    {
+        GdkWindow* gdkWindow = gtk_widget_get_window(window->GetHandle());
+        GdkRectangle frame{};
+        gdk_window_get_frame_extents(gdkWindow, &frame);
+        int clientX = 0, clientY = 0;
+        gdk_window_get_origin(gdkWindow, &clientX, &clientY);
+        const int titleHeight = clientY - frame.y;
+        ASSERT_GT(titleHeight, 10) << "the window has no title bar";
+        SendInput({"mousemove", std::to_string(frame.x + frame.width - titleHeight / 2 - 2),
+                   std::to_string(frame.y + titleHeight / 2), "click", "1"});
+    }
+
+    /// Whether the main frame's item and tool `id` are enabled, once its update handlers have run.
+    static bool Enabled(int id)
+    {
+        MainFrame* frame = AppInitializer::GetMainFrame();
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return frame->GetMenuBar()->FindItem(id)->IsEnabled() && frame->GetToolBar()->GetToolEnabled(id);
+    }
+
+    /// Set Idle from the Source menu, once the window of the document is the one that commands go to.
+    static void SetIdle(AnalysisDoc* document)
+    {
+        Focus(document->GetAnalysisWindow());
+        ASSERT_TRUE(PumpUntil(
+            [&] { return AppInitializer::GetDocManager()->GetCurrentView() == document->GetFirstView(); }));
+        SourceMenu(ID_Source_SetIdle);
+    }
+
     /// A live source on Y, and one on X that waits for the grabber, which the other program holds. Answers
     /// the live one and the one that waits.
     std::pair<AnalysisDoc*, AnalysisDoc*> StartWaiting(const ChildProcess& other)
@@ -321,6 +354,114 @@ TEST_F(GrabberOfAnotherProgramTest, ASourceWaitsForItWhileTheLiveSourcesMoveOn)
     Screenshot(AppInitializer::GetMainFrame(), "ebon-source-live-after-the-other-program");
     live->SetIdle();
     waiting->SetIdle();
+}
+
+TEST_F(GrabberOfAnotherProgramTest, ASourceThatWasLiveWaitsOnItsOwnThreadToo)
+{
+    StartShell();
+    AnalysisDoc* live = OpenSource("Y");
+    AnalysisDoc* once = OpenSource("X");
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(once, nullptr);
+    SetActive(live);
+    ASSERT_TRUE(PumpUntil([&] { return live->IsActive(); })) << live->GetSource()->GetErrorText();
+    SetActive(once);
+    ASSERT_TRUE(PumpUntil([&] { return once->IsActive(); })) << once->GetSource()->GetErrorText();
+    ASSERT_TRUE(Acquires(once));
+    SourceMenu(ID_Source_SetIdle);
+    ASSERT_TRUE(PumpUntil([&] { return !once->IsActive(); }));
+
+    // The other program takes the grabber that the idle source kept.
+    ChildProcess other = StartOtherProgram();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return other.Output().find("acquiring\n") != std::string::npos; }))
+        << other.Errors();
+    once->GetSource()->channel_.SetParam(TQ_AcqTimeout_ms, 3000);
+    Tessacq::Config.SetParam(TQ_ErrorLog, (machine_.Root().Path() / "driver.log").c_str());
+    const size_t shown = ShownDialogs().size();
+    AnswerDialog(wxID_OK);
+    {
+        const SetActiveWatch watch;
+        SetActive(once);
+        ASSERT_TRUE(PumpUntil([&] { return StatusText(once) == "Waiting for the grabber"; }))
+            << StatusText(once);
+        ASSERT_TRUE(watch.commanded);
+        EXPECT_LT(std::chrono::steady_clock::now() - *watch.commanded, std::chrono::seconds(1));
+    }
+    Screenshot(AppInitializer::GetMainFrame(), "ebon-source-that-was-live-waits");
+    EXPECT_TRUE(Acquires(live));
+    EXPECT_TRUE(Paints(live));
+
+    // The wait runs out with the driver's reason.
+    ASSERT_TRUE(PumpUntil([&] { return ShownDialogs().size() == shown + 1; }));
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("connector X"));
+    EXPECT_THAT(ShownDialogs().back().text, HasSubstr("stays held by another channel: Timeout (-12)"));
+    EXPECT_FALSE(once->IsActive());
+    EXPECT_TRUE(Acquires(live));
+    live->SetIdle();
+}
+
+TEST_F(GrabberOfAnotherProgramTest, SetIdleGivesAWaitUpAtOnce)
+{
+    StartShell();
+    ChildProcess other = StartOtherProgram();
+    const auto [live, waiting] = StartWaiting(other);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(Enabled(ID_Source_SetIdle));
+
+    // The first click on the menu bar opens the Source menu.
+    MainFrame* frame = AppInitializer::GetMainFrame();
+    Focus(frame);
+    GtkWidget* menu = frame->GetMenuBar()->GetMenu(0)->m_menu;
+    ClickAt(frame->GetMenuBar(), wxPoint(20, frame->GetMenuBar()->GetSize().y / 2));
+    EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(menu); })) << "the Source menu did not open";
+    SendInput({"key", "Escape"});
+    ASSERT_TRUE(PumpUntil([&] { return !gtk_widget_get_mapped(menu); }));
+
+    const auto idling = std::chrono::steady_clock::now();
+    SetIdle(waiting);
+    ASSERT_TRUE(PumpUntil([&] { return StatusText(waiting) != "Waiting for the grabber"; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - idling, std::chrono::seconds(1));
+    EXPECT_FALSE(waiting->GetSource()->IsWaitingForGrabber());
+    EXPECT_FALSE(Enabled(ID_Source_SetIdle));
+    EXPECT_TRUE(Enabled(ID_Source_SetActive));
+    EXPECT_TRUE(Acquires(live));
+
+    // Once the other program has gone, the source stays idle, and another program gets the grabber.
+    ASSERT_EQ(::kill(-other.Id(), SIGKILL), 0);
+    other.Wait();
+    ChildProcess next = StartOtherProgram();
+    EXPECT_TRUE(Testing::WaitUntil([&] {
+        Pump();
+        return next.Output().find("acquiring\n") != std::string::npos;
+    })) << next.Errors();
+    EXPECT_FALSE(waiting->IsActive());
+    EXPECT_TRUE(Acquires(live));
+
+    // The driver's wait may still run, if the other program was first: it goes with the window.
+    waiting->GetAnalysisWindow()->Close();
+    ASSERT_EQ(::kill(-next.Id(), SIGKILL), 0);
+    next.Wait();
+    EXPECT_TRUE(PumpUntil(Acquisition::CameraSource::EndLeftGrabberWaits));
+    live->SetIdle();
+}
+
+TEST_F(GrabberOfAnotherProgramTest, OneClickOnTheCloseButtonOfAWaitingWindowBehindClosesIt)
+{
+    StartShell();
+    ChildProcess other = StartOtherProgram();
+    const auto [live, waiting] = StartWaiting(other);
+    ASSERT_NE(waiting, nullptr);
+    Focus(live->GetAnalysisWindow());
+
+    const wxWeakRef<wxTopLevelWindow> window(waiting->GetAnalysisWindow());
+    ClickCloseButton(window);
+    ASSERT_TRUE(PumpUntil([&] { return !window; })) << "the window is still there";
+    EXPECT_EQ(Documents().size(), 1u);
+    EXPECT_TRUE(Acquires(live));
+    ASSERT_EQ(::kill(-other.Id(), SIGKILL), 0);
+    other.Wait();
+    EXPECT_TRUE(PumpUntil(Acquisition::CameraSource::EndLeftGrabberWaits));
+    live->SetIdle();
 }
 
 /// The Ebon's connectors X and XBIS use its first grabber.

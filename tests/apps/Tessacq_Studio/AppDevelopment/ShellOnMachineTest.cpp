@@ -12,6 +12,7 @@
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
+#include "AppDevelopment/WindowFactory.h"
 #include "WidgetsBase/wcuListView.h"
 #include "sim/bus/Board.h"
 #include "support/BuildPaths.h"
@@ -27,9 +28,11 @@
 #include <wx/textentry.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -266,6 +269,44 @@ TEST_F(ShellOnMachineTest, ThePropertiesDialogKeepsTheWidthThatTheUserGaveIt)
         << shown.GetRight() << "," << shown.GetBottom();
     EXPECT_GE(shown.width, page->GetMinSize().x);
     Screenshot(dialog, "properties-kept-width");
+}
+
+/// A board with sixteen video connectors, each in a window of its own.
+class MosaicOnMachineTest : public Testing::ShellTest {
+protected:
+    MosaicOnMachineTest() : ShellTest({"quelt3i"}) {}
+};
+
+TEST_F(MosaicOnMachineTest, QuittingStopsEveryLiveSourceAtOnce)
+{
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.driverIndex_ = 0;
+    info.connector_ = "VID1";
+    info.camFile_ = "PAL.cam";
+    info.colorFormat_ = "RGB24";
+    info.video_ = true;
+    info.allConnectors_ = true;
+    WindowFactory::CreateWindows(info, false);
+    ASSERT_TRUE(PumpUntil([&] { return Documents().size() == 16; })) << Documents().size();
+    for (AnalysisDoc* document : Documents())
+        document->SetActive();
+    ASSERT_TRUE(PumpUntil([&] {
+        return std::ranges::all_of(Documents(), [](AnalysisDoc* document) {
+            return document->IsActive() && document->GetSource()->GetFrameRate() > 0;
+        });
+    }));
+
+    // The board stops its channels one after the other, in tens of milliseconds each; a source that waited
+    // for the end of its own before the next was set idle took most of a second.
+    const auto quitting = std::chrono::steady_clock::now();
+    AppInitializer::GetMainFrame()->Close();
+    ASSERT_TRUE(PumpUntil([] { return AppInitializer::GetMainFrame() == nullptr; }));
+    const auto took = std::chrono::steady_clock::now() - quitting;
+    RecordProperty("quit_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    std::printf("quitting with 16 live sources took %.2f s\n", std::chrono::duration<double>(took).count());
+    EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 } // namespace

@@ -714,8 +714,9 @@ TEST_F(ShellTest, TheTriggerCommandFiresOnlyInASoftwareTriggerMode)
          {std::pair(TQ_TrigMode_IMMEDIATE, false), std::pair(TQ_TrigMode_SOFT, true),
           std::pair(TQ_TrigMode_COMBINED, true)}) {
         driver_->Poke(channel, TQ_TrigMode, mode);
+        // A frame grabber's idle channel is free: it gets its grabber back on a thread of its own.
         document->SetActive();
-        ASSERT_TRUE(document->IsActive());
+        ASSERT_TRUE(PumpUntil([&] { return document->IsActive(); }));
         EXPECT_EQ(ToolEnabled(ID_Source_Trigger), fires) << mode;
         const int before = fired;
         wxCommandEvent trigger(wxEVT_MENU, ID_Source_Trigger);

@@ -34,6 +34,7 @@
 #include <gtk/gtk.h>
 
 #include <cmath>
+#include <vector>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
@@ -135,6 +136,20 @@ MainFrame::MainFrame(wxDocManager* manager, wxFrame* parent, const wxString& tit
     : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "frame")
 {
     DoCreate();
+    // Bound after the document parent frame's own handler, which closes the documents, so run before it.
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClosing, this);
+}
+
+void MainFrame::OnClosing(wxCloseEvent& event)
+{
+    // Together, so that each source does not wait for the last frames of those closed before it.
+    std::vector<Acquisition::CameraSource*> sources;
+    if (AppInitializer::GetDocManager())
+        for (wxObject* each : AppInitializer::GetDocumentsList())
+            if (auto* document = dynamic_cast<AnalysisDoc*>(each); document && document->GetSource())
+                sources.push_back(document->GetSource());
+    Acquisition::CameraSource::SetIdleTogether(sources);
+    event.Skip();
 }
 
 MainFrame::~MainFrame()
@@ -377,7 +392,10 @@ void MainFrame::OnSourceItemsUI(wxUpdateUIEvent& event)
     bool enabled = false;
     switch (event.GetId()) {
     case ID_Source_SetActive: enabled = source && !document->IsActive(); break;
-    case ID_Source_SetIdle: enabled = source && document->IsActive(); break;
+    // Set Idle also gives a wait for the grabber up.
+    case ID_Source_SetIdle:
+        enabled = source && (source->IsWaitingForGrabber() || document->IsActive());
+        break;
     case ID_Source_Trigger: enabled = source && source->IsSoftTrigEnabled(); break;
     case ID_Source_SaveImage: enabled = source && document->GetSourceManager()->IsImageSavable(); break;
     default: enabled = source != nullptr; break;

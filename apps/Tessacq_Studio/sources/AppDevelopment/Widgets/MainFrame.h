@@ -56,6 +56,8 @@ private:
     void OnAutoNavigation(wxCommandEvent&) {}
     void OnAbout(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    /// Sets every live source idle, before the documents are closed one after the other.
+    void OnClosing(wxCloseEvent& event);
     void OnHelpWinInit(wxCommandEvent&) {}
     void OnRecentSourcesUI(wxUpdateUIEvent& event);
     void OnSourceItemsUI(wxUpdateUIEvent& event);
