@@ -262,6 +262,26 @@ TEST(Launcher, SetsTheMachineUpInAGivenRootAndPassesOnTheStatus)
     EXPECT_THAT(Testing::RunProgram(command).output, testing::StartsWith("edited\n"));
 }
 
+// The machine of each run appends to the kernel log of the root, which stays with a given root.
+TEST(Launcher, KeepsTheKernelLogOfEveryRunInAGivenRoot)
+{
+    const Testing::TemporaryDirectory root;
+    const std::string grab = Testing::BuildDirectory() / "bin/tessacq-grab";
+    for (int run = 0; run < 2; ++run) {
+        const auto result = Testing::RunProgram(Launcher({"--boards", "quelt2", "--root", root.Path(), grab,
+                                                          "0", "VID1", "PAL.cam", "1", root / "x.ppm"}));
+        ASSERT_EQ(result.status, 0) << result.errors;
+    }
+    std::istringstream log(Testing::ReadFile(root / "var/log/kern.log"));
+    std::vector<std::string> loads;
+    for (std::string line; std::getline(log, line);) {
+        if (line.ends_with("] Loading PellianQuelt driver"))
+            loads.push_back(line.substr(line.find('[')));
+    }
+    ASSERT_EQ(loads.size(), 2u) << log.str();
+    EXPECT_NE(loads[0], loads[1]);
+}
+
 TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)
 {
     Testing::ChildProcess launcher(Launcher({"--boards=", "sh", "-c", "echo $TESSACQ_ROOT; exec sleep 100"}));
