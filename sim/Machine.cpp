@@ -151,8 +151,7 @@ std::optional<std::string> Machine::ReadProc(const std::string& entry)
 
 std::string Machine::KernelLog() const
 {
-    const std::lock_guard lock(mutex_);
-    return kernelLog_;
+    return kernelLog_.Text();
 }
 
 std::vector<std::string> Machine::TakeFailures()
@@ -176,8 +175,7 @@ void Machine::RecordFailure(const std::string& text)
 
 void Machine::AppendToKernelLog(std::string_view text)
 {
-    const std::lock_guard lock(mutex_);
-    kernelLog_ += text;
+    kernelLog_.Append(text);
 }
 
 void Machine::StartKernelThread(Clock::Task routine)

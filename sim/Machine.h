@@ -4,6 +4,7 @@
 #include "sim/bus/DmaSpace.h"
 #include "sim/bus/PciBus.h"
 #include "sim/os/DeferredHold.h"
+#include "sim/os/KernelLog.h"
 #include "sim/os/Ledger.h"
 #include "sim/os/Module.h"
 
@@ -99,10 +100,10 @@ private:
     std::chrono::system_clock::time_point startTime_ = std::chrono::system_clock::now();
     std::function<void(const std::string&)> onFailure_;
     std::atomic<int> liveKernelThreads_ = 0;
+    Sim::KernelLog kernelLog_;
 
     mutable std::mutex mutex_; ///< guards the members below
     std::vector<std::thread> kernelThreads_;
-    std::string kernelLog_;
     std::vector<std::string> failures_;
 };
 

@@ -1,9 +1,9 @@
 // tessacq-sim: runs a program, unchanged, on a simulated machine.
 #include "protocol/DeviceHost.h"
 #include "protocol/EscapedText.h"
-#include "protocol/LogReader.h"
 #include "sim/Installation.h"
 #include "sim/MachineRoot.h"
+#include "sim/launcher/LogTail.h"
 #include "sim/launcher/Options.h"
 #include "sim/launcher/TemporaryRoot.h"
 #include "sim/web/WebServer.h"
@@ -40,24 +40,24 @@ using Protocol::Escaped;
 using Protocol::Printable;
 
 /// Shows on standard error what the driver's log gained during the run, when its root goes at the end:
-/// what the log holds would go unread with it, and a program that fails often says why only there. The
-/// lines are shown as they were logged, with the escapes that the driver wrote; only a byte that a
+/// what the log holds would go unread with it, and a program that fails often says why only there, at the
+/// end. The lines are shown as they were logged, with the escapes that the driver wrote; only a byte that a
 /// terminal would act on, and that reached the log by another writer, is escaped here.
-void ShowWhatWasLogged(const Protocol::LogReader& log)
+void ShowWhatWasLogged(const LogTail& log)
 {
-    const std::optional<Protocol::LogReader::Gain> gain = log.Read();
-    if (!gain || (gain->lines.empty() && gain->unreadBytes == 0))
+    const std::optional<LogTail::Gain> gain = log.Read();
+    if (!gain || (gain->lines.empty() && gain->earlierBytes == 0))
         return;
     std::cerr << "tessacq-sim: the driver logged this in the machine's log, which goes with its root:\n";
+    if (gain->earlierBytes > 0)
+        std::cerr << "tessacq-sim: the log holds " << gain->earlierBytes
+                  << " bytes more before these lines, which are not shown\n";
     std::string_view lines = gain->lines;
     while (!lines.empty()) {
         const size_t end = lines.find('\n');
         std::cerr << "  " << Printable(lines.substr(0, end)) << '\n';
         lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
     }
-    if (gain->unreadBytes > 0)
-        std::cerr << "tessacq-sim: the log holds " << gain->unreadBytes
-                  << " bytes more, which are not shown\n";
 }
 
 /// The launcher waits for these, so that it outlives the program and can clean up.
@@ -151,7 +151,7 @@ int Run(const Options& options)
     const fs::path root =
         options.root ? fs::weakly_canonical(fs::absolute(*options.root)) : temporaryRoot.emplace().Path();
     Sim::PrepareRoot(root);
-    const Protocol::LogReader log(Sim::LogPath(root), Protocol::LogLink::Refused);
+    const LogTail log(Sim::LogPath(root));
     const Sim::WebServer server(Sim::DataDirectory() / "www");
     SetEnvironment(options, root, server.RootUrl());
     pid_t program = -1;

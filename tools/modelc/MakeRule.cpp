@@ -32,19 +32,41 @@ constexpr std::string_view kBackslashed = " \t#:";
 // match. In a pattern, a backslash takes the byte after it as it is, a backslash among them.
 constexpr std::string_view kWildcards = "[*?";
 
+// Make reads a name that starts with "~" as a home folder, "~/" as its own user's and "~root/" as root's,
+// once it has dropped the "./" before it, unless the name is a pattern, whose first byte it then is not. A
+// set of one byte matches only that byte.
+constexpr char kTilde = '~';
+constexpr std::string_view kTildeAsPattern = "[~]";
+
 [[noreturn]] void Refuse(const std::string& ruleFile, const char* what, const std::string& path)
 {
     throw std::runtime_error(ruleFile + ": cannot be written: make cannot name a file whose path holds " +
                              what + ": " + path);
 }
 
-/// `path` as a pattern that matches only itself, when make would read it as a pattern.
+/// Where `path` starts once make has dropped each "./" at its start, with the slashes after it.
+size_t StartAfterCurrentFolders(std::string_view path)
+{
+    size_t start = 0;
+    while (path.substr(start).starts_with("./")) {
+        start += 2;
+        while (start < path.size() && path[start] == '/')
+            ++start;
+    }
+    return start;
+}
+
+/// `path` as a pattern that matches only itself, when make would read it as a pattern or as a home folder.
 std::string AsPattern(const std::string& path)
 {
-    if (path.find_first_of(kWildcards) == std::string::npos)
+    const size_t start = StartAfterCurrentFolders(path);
+    const bool isHomeFolder = path.size() > start && path[start] == kTilde;
+    if (!isHomeFolder && path.find_first_of(kWildcards) == std::string::npos)
         return path;
-    std::string pattern;
-    for (const char byte : path) {
+    std::string pattern = path.substr(0, start);
+    if (isHomeFolder)
+        pattern += kTildeAsPattern;
+    for (const char byte : std::string_view(path).substr(start + (isHomeFolder ? 1 : 0))) {
         if (byte == '\\' || kWildcards.find(byte) != std::string_view::npos)
             pattern += '\\';
         pattern += byte;

@@ -160,26 +160,47 @@ TEST(Launcher, ShowsWhatTheDriverLoggedInTheRootThatItRemoves)
     EXPECT_THAT(made.errors, HasSubstr(why));
     EXPECT_THAT(made.errors, HasSubstr("] TqOpenDriver: Internal Error (-4)\n"));
 
-    // What reached the log raw, by another writer, is escaped once it is shown; so is a line too long
-    // to be shown whole.
+    // What reached the log raw, by another writer, is escaped once it is shown. Of a log too long to be
+    // shown whole, the last 64 KiB are, in whole lines, where a failing program says why.
+    const std::string heading = "which goes with its root:\n";
     const struct {
         const char* written;
-        std::string shown;
+        std::string opening; ///< what follows the heading
+        size_t shownLineCount;
+        std::string end;
     } raw[] = {
-        {R"(printf 'raw \033[2J \\ \302\233 \303\251\n')", "\n  raw \\x1B[2J \\ \\xC2\\x9B \xC3\xA9\n"},
-        {"printf 'at the end, without a line end'", "\n  at the end, without a line end\n"},
-        // 3640 lines of 18 bytes are shown.
-        {"yes 'a line of the log' | head -c 70000",
-         "\n  a line of the log\ntessacq-sim: the log holds 4480 bytes more, which are not shown\n"},
+        {R"(printf 'raw \033[2J \\ \302\233 \303\251\n')", "  raw \\x1B[2J \\ \\xC2\\x9B \xC3\xA9\n", 1,
+         "  raw \\x1B[2J \\ \\xC2\\x9B \xC3\xA9\n"},
+        {"printf 'at the end, without a line end'", "  at the end, without a line end\n", 1,
+         "  at the end, without a line end\n"},
+        // 4000 lines of 18 bytes and one of 14: the last 64 KiB start 2 bytes before the end of the 360th
+        // line, and 3640 lines of 18 bytes are shown after it.
+        {"yes 'a line of the log' | head -n 4000; echo 'the last line'",
+         "tessacq-sim: the log holds 6480 bytes more before these lines, which are not shown\n"
+         "  a line of the log\n",
+         3641, "\n  a line of the log\n  the last line\n"},
+        // Nor is a line longer than that shown in part.
+        {"head -c 70000 /dev/zero | tr '\\0' a",
+         "tessacq-sim: the log holds 70000 bytes more before these lines, which are not shown\n", 0,
+         "tessacq-sim: the log holds 70000 bytes more before these lines, which are not shown\n"},
     };
-    for (const auto& [written, shown] : raw) {
+    for (const auto& [written, opening, shownLineCount, end] : raw) {
+        SCOPED_TRACE(written);
         const auto result = Testing::RunProgram(
             Launcher({"--boards=", "sh", "-c",
-                      std::string(written) + " >>\"$TESSACQ_ROOT/opt/tessacq/bin/Tessacq.log\""}));
-        EXPECT_EQ(result.status, 0) << written;
-        const std::string end =
-            result.errors.substr(result.errors.size() - std::min(result.errors.size(), 200ul));
-        EXPECT_THAT(end, testing::EndsWith(shown)) << written;
+                      "{ " + std::string(written) + "; } >>\"$TESSACQ_ROOT/opt/tessacq/bin/Tessacq.log\""}));
+        EXPECT_EQ(result.status, 0);
+        const size_t headingAt = result.errors.find(heading);
+        ASSERT_NE(headingAt, std::string::npos) << result.errors.substr(0, 300);
+        std::istringstream shown(result.errors.substr(headingAt + heading.size()));
+        // Not printed whole when they fail, which would be thousands of lines.
+        EXPECT_TRUE(shown.str().starts_with(opening)) << shown.str().substr(0, 300);
+        EXPECT_TRUE(shown.str().ends_with(end))
+            << shown.str().substr(shown.str().size() - std::min(shown.str().size(), 300ul));
+        size_t lineCount = 0;
+        for (std::string line; std::getline(shown, line);)
+            lineCount += line.starts_with("  ") ? 1 : 0;
+        EXPECT_EQ(lineCount, shownLineCount);
         EXPECT_EQ(result.errors.find_first_of("\x1B\x9B"), std::string::npos) << result.errors;
     }
 
@@ -239,6 +260,26 @@ TEST(Launcher, SetsTheMachineUpInAGivenRootAndPassesOnTheStatus)
 
     Testing::WriteFile(root / "etc/tessacq.conf", "edited\n");
     EXPECT_THAT(Testing::RunProgram(command).output, testing::StartsWith("edited\n"));
+}
+
+// The machine of each run appends to the kernel log of the root, which stays with a given root.
+TEST(Launcher, KeepsTheKernelLogOfEveryRunInAGivenRoot)
+{
+    const Testing::TemporaryDirectory root;
+    const std::string grab = Testing::BuildDirectory() / "bin/tessacq-grab";
+    for (int run = 0; run < 2; ++run) {
+        const auto result = Testing::RunProgram(Launcher({"--boards", "quelt2", "--root", root.Path(), grab,
+                                                          "0", "VID1", "PAL.cam", "1", root / "x.ppm"}));
+        ASSERT_EQ(result.status, 0) << result.errors;
+    }
+    std::istringstream log(Testing::ReadFile(root / "var/log/kern.log"));
+    std::vector<std::string> loads;
+    for (std::string line; std::getline(log, line);) {
+        if (line.ends_with("] Loading PellianQuelt driver"))
+            loads.push_back(line.substr(line.find('[')));
+    }
+    ASSERT_EQ(loads.size(), 2u) << log.str();
+    EXPECT_NE(loads[0], loads[1]);
 }
 
 TEST(Launcher, ForwardsASignalAndRemovesWhatTheKilledProgramLeftUnused)

@@ -366,9 +366,10 @@ TEST(CommandLine, TheModelCompilerKeepsTheModeAndTheLinkOfWhatItReplaces)
 /// Whether the first target of the rule is up to date, as make answers by its status: 0 when it is, 1 when
 /// a source is newer or missing, 2 when make cannot read the rule. `recipe` gives every target a recipe,
 /// without which make counts a target as up to date whatever its sources.
-int MakeQuestion(const std::filesystem::path& rule, const std::filesystem::path& recipe)
+int MakeQuestion(const std::filesystem::path& folder, const std::filesystem::path& rule,
+                 const std::filesystem::path& recipe)
 {
-    return RunProgram({"make", "-q", "-r", "-f", rule, "-f", recipe}).status;
+    return RunProgram({"make", "-s", "-C", folder, "-q", "-r", "-f", rule, "-f", recipe}).status;
 }
 
 TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
@@ -377,25 +378,31 @@ TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
     const std::string rule = folder / "Rule.d";
     const std::string recipe = folder / "Recipe.mk";
     WriteFile(recipe, "%:: ; @:\n");
-    // From "ab" on, names that make would take as patterns, which match the folders before them.
+    // From "ab" on, names that make would take as patterns, which match the folders before them. From
+    // "~root" on, relative paths, where make would read the home folder that they name; the compiler and
+    // make run in the test's folder.
     const struct {
         const char* folder;
         const char* output;
     } cases[] = {
-        {"a b", "Model.qpx"},     {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
-        {"a$(b)", "Model.qpx"},   {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
-        {"a\\:b", "M b.qpx"},     {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},  {"ab", "Model.qpx"},
-        {"a[b]", "Model.qpx"},    {"a*b", "Model.qpx"},   {"a?b", "Model.qpx"},   {"a\\b[c]", "M[1].qpx"},
-        {"a\\[b] c", "M*.qpx\\"},
+        {"a b", "Model.qpx"},      {"a\tb", "Model.qpx"},  {"a#b", "Model.qpx"},   {"a$b", "Model.qpx"},
+        {"a$(b)", "Model.qpx"},    {"a:b", "Model.qpx"},   {"a\\ b", "Model.qpx"}, {"a\\#b", "Model.qpx"},
+        {"a\\:b", "M b.qpx"},      {"a\\", "Model.qpx\\"}, {"a,b", "Model|.qpx"},  {"ab", "Model.qpx"},
+        {"a[b]", "Model.qpx"},     {"a*b", "Model.qpx"},   {"a?b", "Model.qpx"},   {"a\\b[c]", "M[1].qpx"},
+        {"a\\[b] c", "M*.qpx\\"},  {"~root", "Model.qpx"}, {"~", "Model.qpx"},     {"~a*b", "Model.qpx"},
+        {".//~root", "Model.qpx"},
     };
     for (const auto& [name, output] : cases) {
         SCOPED_TRACE(name);
-        const std::filesystem::path sub = folder / name;
+        const bool isRelative = name[0] != 'a';
+        const std::filesystem::path named = isRelative ? std::filesystem::path(name) : folder / name;
+        const std::filesystem::path sub = folder / named;
         std::filesystem::create_directory(sub);
         WriteFile(sub / "Model.qpm", "channel model;\ninclude \"Part.qpi\";\n");
         WriteFile(sub / "Part.qpi", "integer A;\n");
         const ProgramResult result =
-            RunProgram({Program("tessacq-modelc"), "-d", rule, sub / "Model.qpm", sub / output});
+            RunAfter("cd '" + folder.Path().string() + "'",
+                     {Program("tessacq-modelc"), "-d", rule, named / "Model.qpm", named / output});
         ASSERT_EQ(result.status, 0) << result.errors;
         // Each source, once it is newer than the model, has make build the model again.
         const auto built = std::filesystem::last_write_time(sub / output);
@@ -403,10 +410,10 @@ TEST(CommandLine, TheModelCompilersRuleNamesEachPathAsMakeReadsIt)
         std::filesystem::last_write_time(sub / output, built - std::chrono::hours(1));
         for (const char* source : {"Model.qpm", "Part.qpi"})
             std::filesystem::last_write_time(sub / source, before);
-        EXPECT_EQ(MakeQuestion(rule, recipe), 0);
+        EXPECT_EQ(MakeQuestion(folder.Path(), rule, recipe), 0);
         for (const char* source : {"Model.qpm", "Part.qpi"}) {
             std::filesystem::last_write_time(sub / source, built);
-            EXPECT_EQ(MakeQuestion(rule, recipe), 1) << source;
+            EXPECT_EQ(MakeQuestion(folder.Path(), rule, recipe), 1) << source;
             std::filesystem::last_write_time(sub / source, before);
         }
         // Newer than every later model, so that a rule of those which names these has make build it.
