@@ -30,7 +30,6 @@ void CParameterLock::LockFirst()
 void CParameterLock::Enter()
 {
     owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    ++holdNumber_;
 }
 
 void CParameterLock::Unlock()

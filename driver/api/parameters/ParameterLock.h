@@ -37,8 +37,6 @@ public:
 
     /// How many parameter sets the owner has under way.
     int& SetDepth() { return setDepth_; }
-    /// Changes whenever the lock has been free since the owner last asked. For the owner only.
-    uint64_t HoldNumber() const { return holdNumber_; }
 
 private:
     bool IsOwner() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
@@ -50,7 +48,6 @@ private:
     std::atomic<std::thread::id> owner_;
     int depth_ = 0;
     int setDepth_ = 0;
-    uint64_t holdNumber_ = 0;
 };
 
 } // namespace Driver
