@@ -40,6 +40,9 @@ public:
 
 private:
     bool IsOwner() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    /// Waits until no thread is in LockFirst. Out of line, so that the wait's code costs Lock nothing
+    /// while there is none.
+    [[gnu::noinline]] void LetTheFirstGo();
     void Enter();
 
     std::mutex mutex_;
