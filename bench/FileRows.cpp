@@ -15,10 +15,29 @@ namespace {
 // Our default, and OpenCV's setting for it.
 constexpr int kJpegQuality = 50;
 
+/// The folder of the files, removed with them when the program ends, also by exit(), as Google
+/// Benchmark's --help and a bad flag end it.
+struct OwnedFolder {
+    ~OwnedFolder() { Remove(); }
+    void Remove()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+        path.clear();
+    }
+    std::filesystem::path path;
+};
+
+OwnedFolder& TheFolder()
+{
+    static OwnedFolder folder;
+    return folder;
+}
+
 std::filesystem::path& Folder()
 {
-    static std::filesystem::path folder;
-    return folder;
+    return TheFolder().path;
 }
 
 std::filesystem::path MakeFolder()
@@ -143,8 +162,7 @@ void AddFileRows(int width, int height, std::vector<Row>& rows)
 
 void RemoveFileRowFolder()
 {
-    if (!Folder().empty())
-        std::filesystem::remove_all(Folder());
+    TheFolder().Remove();
 }
 
 } // namespace bench

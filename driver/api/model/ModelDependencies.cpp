@@ -49,21 +49,6 @@ CQPXParameter& ParameterAt(CQPXSymbolTable& model, int index)
     return static_cast<CQPXParameter&>(*model.symbols[index]);
 }
 
-/// Whether the range of `parameter`, or the conditions of its items, read what can change without a set
-/// on its object, so that a value is judged against them only once that has been read again. Call once
-/// every parameter knows whether it follows outside.
-bool LimitsFollowOutside(CQPXSymbolTable& model, const CQPXParameter& parameter)
-{
-    Inputs inputs;
-    inputs.Add(model, parameter.minimum);
-    inputs.Add(model, parameter.maximum);
-    for (const QPXItem& item : parameter.items)
-        inputs.Add(model, item.condition);
-    return inputs.readsBoard || std::ranges::any_of(inputs.parameters, [&](int input) {
-               return ParameterAt(model, input).followsOutside;
-           });
-}
-
 void LinkCodes(CQPXSymbolTable& model)
 {
     for (const CQPXCode* code : model.codes) {
@@ -136,11 +121,8 @@ std::optional<ModelFault> LinkDependencies(CQPXSymbolTable& model)
     }
 
     const auto stuck = std::ranges::find_if(unorderedInputs, [](size_t count) { return count != 0; });
-    if (stuck == unorderedInputs.end()) {
-        for (const CQPXParameter* parameter : model.evaluationOrder)
-            ParameterAt(model, parameter->index).limitsFollowOutside = LimitsFollowOutside(model, *parameter);
+    if (stuck == unorderedInputs.end())
         return std::nullopt;
-    }
     const int start = static_cast<int>(stuck - unorderedInputs.begin());
     return ModelFault{FindMemberOfCycle(model, unorderedInputs, start), "it depends on itself"};
 }

@@ -112,11 +112,10 @@ public:
 
     // Derived when the model is linked.
     std::vector<TqEnumItem> itemList;
-    std::vector<int> dependants;      ///< parameters to evaluate again after a change
-    std::vector<int> dependentCodes;  ///< numbers of the codes that a change makes dirty
-    int rank = 0;                     ///< place in the order of evaluation
-    bool followsOutside = false;      ///< it, or an input, can change without a set on this object
-    bool limitsFollowOutside = false; ///< so can an input of its range or of its items' conditions
+    std::vector<int> dependants;     ///< parameters to evaluate again after a change
+    std::vector<int> dependentCodes; ///< numbers of the codes that a change makes dirty
+    int rank = 0;                    ///< place in the order of evaluation
+    bool followsOutside = false;     ///< it, or an input, can change without a set on this object
 };
 
 /// Constant words that belong to a parameter, such as the register and mask of an input line.

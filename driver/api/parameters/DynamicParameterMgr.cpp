@@ -261,36 +261,20 @@ void CDynamicParameterMgr::EvaluateStale()
     }
 }
 
-std::optional<CDynamicParameterMgr::ReadMoment> CDynamicParameterMgr::Now() const
-{
-    if (!ownerLock_)
-        return std::nullopt;
-    return ReadMoment{ownerLock_->HoldNumber(), *ownerSetCount_, board_ ? board_->GetSetCount() : 0};
-}
-
 void CDynamicParameterMgr::RefreshVolatile()
 {
     if (!model_)
         return;
-    // Every board value of the pass is read in one hold of the board's lock, so that the board reads each
-    // of its own outside values once, and the pass sees one state of the board.
-    std::optional<std::lock_guard<CParameterLock>> boardLock;
-    if (board_)
-        boardLock.emplace(board_->GetLock());
     const SharedAccess access(*this);
     for (const CQPXParameter* parameter : model_->volatileParameters)
         MarkStale(*parameter);
     EvaluateStale();
-    lastRefresh_ = Now();
 }
 
 void CDynamicParameterMgr::RefreshFor(int index, uint32_t element)
 {
     const CQPXParameter* parameter = Resolve(index, element);
-    if (!parameter || !parameter->followsOutside)
-        return;
-    const std::optional<ReadMoment> now = Now();
-    if (!now || now != lastRefresh_)
+    if (parameter && parameter->followsOutside)
         RefreshVolatile();
 }
 
@@ -314,16 +298,6 @@ TqStatus CDynamicParameterMgr::Validate(const CQPXParameter& parameter, const CV
                            (!parameter.minimum.empty() && number < Evaluate(parameter.minimum)) ||
                            (!parameter.maximum.empty() && number > Evaluate(parameter.maximum));
     return isOutside ? TQ_RANGE_ERROR : TQ_OK;
-}
-
-TqStatus CDynamicParameterMgr::RefusalAsItStands(int index, const CValue& value, uint32_t element) const
-{
-    const CQPXParameter* parameter = Resolve(index, element);
-    if (!parameter || parameter->type == SymbolType::String || parameter->limitsFollowOutside ||
-        staleCount_ > 0)
-        return TQ_OK;
-    double number = 0;
-    return Validate(*parameter, value, number);
 }
 
 TqStatus CDynamicParameterMgr::Set(int index, const CValue& value, uint32_t element)

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "api/model/QPXSymbolTable.h"
-#include "api/parameters/ParameterLock.h"
 #include "api/parameters/ParameterSignaler.h"
 
 #include <array>
-#include <atomic>
-#include <optional>
 
 namespace Driver {
 
@@ -30,13 +27,6 @@ public:
         bool isExplicit = false;
     };
 
-    /// The lock and the count of sets of the owning manager, which tell how long what has been read from
-    /// outside it still holds.
-    void Attach(const CParameterLock& lock, const std::atomic<uint64_t>& setCount)
-    {
-        ownerLock_ = &lock;
-        ownerSetCount_ = &setCount;
-    }
     /// Creates the values. Forgets everything of an earlier model.
     void SetModel(ModelPtr model);
     /// Null before SetModel.
@@ -56,16 +46,12 @@ public:
 
     /// Checks and stores a value, runs the on-set rules and evaluates what depends on it again.
     TqStatus Set(int index, const CValue& value, uint32_t element);
-    /// The refusal that Set gives `value` whatever has changed on the board or in other processes, or
-    /// TQ_OK when only Set can tell. Reads nothing outside this object.
-    TqStatus RefusalAsItStands(int index, const CValue& value, uint32_t element) const;
     SavedValue Save(int index, uint32_t element) const;
     void Restore(int index, uint32_t element, const SavedValue& saved);
 
     /// Catches up with what has changed on the board or in other processes.
     void RefreshVolatile();
-    /// The same, if it can matter to this parameter, unless it has been done since the owner took its
-    /// lock and nobody has set anything here or on the board since.
+    /// The same, if it can matter to this parameter.
     void RefreshFor(int index, uint32_t element);
     void Describe(int index, std::optional<uint32_t> element, TqParameterInfo& info);
     /// The `data` of a parameter or of one of its elements; null when it has none.
@@ -93,17 +79,6 @@ public:
 
 private:
     class SharedAccess;
-
-    /// When the values that follow outside were last read: the owner's hold of its lock, and the counts
-    /// of sets of the owner and of the board by then.
-    struct ReadMoment {
-        uint64_t hold = 0;
-        uint64_t ownerSets = 0;
-        uint64_t boardSets = 0;
-        bool operator==(const ReadMoment&) const = default;
-    };
-    /// Empty before Attach.
-    std::optional<ReadMoment> Now() const;
 
     struct Slot {
         const CQPXParameter* definition = nullptr;
@@ -152,10 +127,6 @@ private:
 
     SharedValues* sharedValues_ = nullptr;
     CMutex* sharedLock_ = nullptr;
-
-    const CParameterLock* ownerLock_ = nullptr;
-    const std::atomic<uint64_t>* ownerSetCount_ = nullptr;
-    std::optional<ReadMoment> lastRefresh_;
 };
 
 } // namespace Driver

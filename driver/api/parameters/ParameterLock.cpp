@@ -7,8 +7,8 @@ namespace Driver {
 void CParameterLock::Lock()
 {
     if (!IsOwner()) {
-        for (uint32_t waiters = firstWaiters_.load(); waiters != 0; waiters = firstWaiters_.load())
-            firstWaiters_.wait(waiters);
+        if (firstWaiters_.load() != 0) [[unlikely]]
+            LetTheFirstGo();
         mutex_.lock();
         Enter();
     }
@@ -27,10 +27,15 @@ void CParameterLock::LockFirst()
     ++depth_;
 }
 
+void CParameterLock::LetTheFirstGo()
+{
+    for (uint32_t waiters = firstWaiters_.load(); waiters != 0; waiters = firstWaiters_.load())
+        firstWaiters_.wait(waiters);
+}
+
 void CParameterLock::Enter()
 {
     owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    ++holdNumber_;
 }
 
 void CParameterLock::Unlock()

@@ -37,11 +37,12 @@ public:
 
     /// How many parameter sets the owner has under way.
     int& SetDepth() { return setDepth_; }
-    /// Changes whenever the lock has been free since the owner last asked. For the owner only.
-    uint64_t HoldNumber() const { return holdNumber_; }
 
 private:
     bool IsOwner() const { return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    /// Waits until no thread is in LockFirst. Out of line, so that the wait's code costs Lock nothing
+    /// while there is none.
+    [[gnu::noinline]] void LetTheFirstGo();
     void Enter();
 
     std::mutex mutex_;
@@ -50,7 +51,6 @@ private:
     std::atomic<std::thread::id> owner_;
     int depth_ = 0;
     int setDepth_ = 0;
-    uint64_t holdNumber_ = 0;
 };
 
 } // namespace Driver

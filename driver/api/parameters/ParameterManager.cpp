@@ -137,12 +137,7 @@ TqStatus CParameterManager::SetParamByIndex(int index, const CValue& value, uint
         return TQ_OUT_OF_BOUND;
     if (!internal && IsReadOnly(index, element))
         return TQ_NOT_SUPPORTED;
-    // Bringing the object up to date reads the board, under this lock, which the frames of a running
-    // channel also need. A value that no such change could make acceptable costs none of that.
-    if (index < kFirstStaticIndex)
-        TQ_TRY(dynamic_.RefusalAsItStands(index, value, element));
 
-    ++setCount_;
     const SetInProgress set(lock_);
     TQ_TRY(BinderOf(index).restoresOnRefusal ? StoreOrRestore(index, value, element)
                                              : StoreAndNotify(index, value, element));

@@ -62,9 +62,6 @@ public:
     /// `internal` is refused by a read-only parameter.
     TqStatus SetParamByIndex(int index, const CValue& value, uint32_t element = 0, bool internal = true);
 
-    /// Changes with every set that gets past the checks, from whatever thread.
-    uint64_t GetSetCount() const { return setCount_; }
-
     /// Replaces a parameter's binder; does nothing for a bad index.
     void Bind(int index, const CParameterBinder& binder);
 
@@ -81,7 +78,7 @@ public:
     }
 
 protected:
-    CParameterManager() { dynamic_.Attach(lock_, setCount_); }
+    CParameterManager() = default;
 
     /// Runs after the outermost successful set, whose status it gives.
     virtual TqStatus CommitParameters() { return TQ_OK; }
@@ -100,7 +97,6 @@ private:
     mutable CParameterLock lock_;
     mutable CStaticParameterMgr statics_;
     uint64_t staticsVersion_ = 0;
-    std::atomic<uint64_t> setCount_ = 0;
     CDynamicParameterMgr dynamic_;
 };
 
