@@ -1,5 +1,6 @@
 // A channel starts again after IDLE, whatever its last run filled and nobody took: a surface that is still
 // lent, and frames whose signals still wait. The clock is stepped, so that the pauses are exact.
+#include "support/Files.h"
 #include "support/Wait.h"
 #include "support/system/Boards.h"
 #include "support/system/RecordingChannel.h"
@@ -95,6 +96,14 @@ protected:
         }
     }
 
+    /// The log of this machine, from now on.
+    std::filesystem::path KeepLog()
+    {
+        const std::filesystem::path log = system.Root().Path() / "Tessacq.log";
+        Require(TqSetParamStr(TQ_CONFIGURATION, TQ_ErrorLog, log.c_str()), "ErrorLog");
+        return log;
+    }
+
     OpenSystem system{{GetParam().name}, Sim::Clock::Mode::Stepped};
 };
 
@@ -155,6 +164,36 @@ TEST_P(Restart, StartsAgainWhileACallbackSlowerThanTheFramesHoldsOne)
     }
 }
 
+// A change that needs new surfaces cannot be made while one is lent; the start says which, and how to give
+// it back, and works once it is back.
+TEST_P(Restart, RefusesANewClusterWhileASurfaceIsLentAndSaysWhich)
+{
+    const std::filesystem::path log = KeepLog();
+    WaitingChannel channel(GetParam(), GetParam().connector);
+    channel.Set("SeqLength_Fr", -1);
+    ASSERT_EQ(SetState(channel, "ACTIVE"), TQ_OK);
+    TqCallbackInfo info{};
+    ASSERT_TRUE(system.PlayUntil([&] { return TqWaitSignal(channel.Handle(), kFrame, 0, &info) == TQ_OK; }));
+    ASSERT_EQ(SetState(channel, "IDLE"), TQ_OK);
+
+    channel.Set("SurfaceCount", 3);
+    EXPECT_EQ(SetState(channel, "ACTIVE"), TQ_CLUSTER_BUSY);
+    EXPECT_EQ(channel.Text("ChannelState"), "IDLE");
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "0x%X", info.SignalInfo);
+    EXPECT_THAT(ReadFile(log),
+                testing::HasSubstr(std::string("the surface ") + handle +
+                                   " is lent to the application, and the channel needs new "
+                                   "surfaces: wait again, or return from the callback, to give "
+                                   "it back: Cluster busy (-24)\n"));
+
+    // The thread's next wait gives the surface back, even one for a signal that does not come.
+    EXPECT_EQ(TqWaitSignal(channel.Handle(), kEnd, 0, &info), TQ_TIMEOUT);
+    ASSERT_EQ(SetState(channel, "ACTIVE"), TQ_OK);
+    ExpectFramesFlow(channel);
+    EXPECT_EQ(SetState(channel, "IDLE"), TQ_OK);
+}
+
 std::string NameOf(const testing::TestParamInfo<BoardUnderTest>& row)
 {
     return TestNameOf(row.param.name);
@@ -181,6 +220,7 @@ TEST_P(RestartInTurns, TwoChannelsOfOneGrabberStartEachTime)
     x.Set("SeqLength_Fr", -1);
     ASSERT_EQ(SetState(x, "ACTIVE"), TQ_OK);
     ExpectFramesFlow(x);
+    EXPECT_EQ(SetState(x, "IDLE"), TQ_OK);
 }
 
 constexpr BoardUnderTest kEbon[] = {{"ebon", "X", "FreeRun640.cam", 0, "Y8", Sim::PixelFormat::Y8}};
