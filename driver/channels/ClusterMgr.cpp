@@ -1,6 +1,9 @@
 #include "channels/ClusterMgr.h"
 
+#include "api/ErrorLog.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace Driver {
 
@@ -135,8 +138,15 @@ TqStatus CClusterMgr::OnSurfaceCountSet(CParameter&, uint32_t)
 
 TqStatus CClusterMgr::OpenForChange()
 {
-    if (leaseCount_ > 0)
+    if (!lentSurfaces_.empty()) {
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "0x%X", lentSurfaces_.front());
+        LogError(std::string("the surface ") + handle +
+                     " is lent to the application, and the channel needs new surfaces: wait again, or return "
+                     "from the callback, to give it back",
+                 TQ_CLUSTER_BUSY);
         return TQ_CLUSTER_BUSY;
+    }
     UnregisterSurfaces();
     return TQ_OK;
 }
@@ -315,7 +325,7 @@ void CClusterMgr::UnregisterSurfaces()
         board_->UnregisterSurface(*surface);
     lastPosition_ = 0;
     lastFetchedStamp_ = 0;
-    leaseCount_ = 0;
+    lentSurfaces_.clear();
     ++generation_;
 }
 
@@ -386,7 +396,8 @@ std::optional<SurfaceLease> CClusterMgr::TakeFilledSurface(TqHandle announced)
     if (transfers_.empty())
         return std::nullopt;
     const auto lease = OwnsKernelCluster() ? FetchFromKernel() : TakeAnnounced(announced);
-    leaseCount_ += lease.has_value();
+    if (lease)
+        lentSurfaces_.push_back(lease->surface);
     return lease;
 }
 
@@ -395,7 +406,8 @@ void CClusterMgr::ReturnSurface(const SurfaceLease& lease)
     const std::lock_guard lock(GetLock());
     if (lease.clusterGeneration != generation_)
         return;
-    --leaseCount_;
+    if (const auto lent = std::ranges::find(lentSurfaces_, lease.surface); lent != lentSurfaces_.end())
+        lentSurfaces_.erase(lent);
     CSurface& surface = *surfaces_[lease.position];
     if (surface.IsReserved())
         return;

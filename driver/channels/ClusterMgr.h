@@ -140,7 +140,7 @@ private:
 
     uint64_t generation_ = 0; ///< tells the leases of an earlier registration apart
     uint64_t lastFetchedStamp_ = 0;
-    int leaseCount_ = 0;
+    std::vector<TqHandle> lentSurfaces_; ///< once for each loan, as a surface may be lent twice
 };
 
 } // namespace Driver

@@ -49,15 +49,19 @@ bool DmaChannel::Start(const ControlRequest& request, COwned<Surfaces::TransferS
     timeoutMs_ = request.timeoutMs;
     ring_.Assign(set, number_, request.clusterFlags, request.firstSlot);
 
+    // With every surface lent or kept, the first frames go to the fallback, as any later one would: what
+    // the last run filled and nobody has taken yet never holds back a start.
     const int32_t position = ring_.SelectNext();
-    if (position == kNoPosition)
+    Transfer* transfer = position != kNoPosition ? ring_.At(position) : ring_.Fallback();
+    if (!transfer)
         return false;
-    ring_.BeginFilling(position);
+    if (position != kNoPosition)
+        ring_.BeginFilling(position);
     current_ = position;
     device_.DiscardChannelEvents(number_);
     // Running goes up first: the first events can come before the start write returns.
     active_ = true;
-    device_.StartTransfer(*this, EngineTransfer(ring_.At(position)));
+    device_.StartTransfer(*this, EngineTransfer(transfer));
     device_.Registers().Write(device_.ChannelRegister(number_, kAcquisitionEnable),
                               kEnableChannel << (number_ % 2 ? 16 : 0));
     return true;

@@ -30,8 +30,10 @@ bool VideoBridgeChannel::Start(VideoBridgeCluster& cluster, const ControlRequest
     ownerKey_ = ownerKey;
     run_ = {.framesRemaining = request.grabCount, .timeoutMs = request.timeoutMs};
 
+    // With every surface lent or kept, the first frames go to the fallback, as any later one would: what
+    // the last run filled and nobody has taken yet never holds back a start.
     const int32_t position = cluster.SelectNext();
-    if (position == kNoPosition)
+    if (position == kNoPosition && !cluster.Fallback())
         return false;
     DropStaleInterrupts();
     run_.running = true;

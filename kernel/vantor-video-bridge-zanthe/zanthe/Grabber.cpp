@@ -21,17 +21,21 @@ bool CGrabber::Start(Framework::COwned<Surfaces::TransferSet>& set, const StartS
     current_ = kNoPosition;
     ring_.Assign(set, settings.clusterId, settings.clusterFlags, settings.startPosition);
 
+    // With every surface lent or kept, the first frames go to the fallback, as any later one would: what
+    // the last run filled and nobody has taken yet never holds back a start.
     const int32_t position = ring_.SelectNext();
-    if (position == kNoPosition)
+    const Surfaces::Transfer* transfer = position != kNoPosition ? ring_.At(position) : ring_.Fallback();
+    if (!transfer)
         return false;
-    ring_.BeginFilling(position);
+    if (position != kNoPosition)
+        ring_.BeginFilling(position);
     current_ = position;
     // Idle, the grabber ignored all but the wake-up; its connector may have reported since.
     if (context_.device.DiscardLeftovers(connector_, number_) & kWakeGrabber)
         connectorEvent_.Set();
     // Running goes up first: a short frame can end before the start write returns.
     running_ = true;
-    Program(*ring_.At(position));
+    Program(*transfer);
     return true;
 }
 

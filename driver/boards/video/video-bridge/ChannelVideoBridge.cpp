@@ -344,7 +344,7 @@ void CChannelVideoBridge::OnEndOfSequence()
         CancelAcquisition();
         if (StartGrabber() == TQ_OK)
             return;
-        // As when the application holds every surface. No further event would ever end the activity.
+        // A start that the board refuses brings no further event that would end the activity.
         DeferSignal(TQ_SIG_ACQUISITION_FAILURE);
     }
     remainingGrab_.Store(0);

@@ -47,7 +47,9 @@ TEST(WardelCluster, SurfacesAreFreeOnceTheReadersThatCountHaveReleasedThem)
     Rig rig;
     rig.AddSurfaces(2);
     Acquire(rig, 2, 0x03);
-    EXPECT_EQ(rig.Control(rig.StartRequest(1, 0x03)), -1) << "no surface for the first frame";
+    // A start that finds no surface free sends its frame to the fallback, and leaves the filled ones be.
+    EXPECT_EQ(Acquire(rig, 1, 0x03), Words{kDropped});
+    EXPECT_THAT(rig.States(), ElementsAre(Filled, Filled));
 
     const ClusterFetchReply first = rig.Fetch(FetchOldest);
     const ClusterFetchReply second = rig.Fetch(FetchOldest, kObserver, first.tickStamp);

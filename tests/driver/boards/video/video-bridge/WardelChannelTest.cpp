@@ -98,7 +98,9 @@ TEST(WardelChannels, AnActivityIsActivityLengthSequences)
     EXPECT_TRUE(channel.WaitFor(kEnd));
 }
 
-TEST(WardelChannels, ASequenceThatFindsNoSurfaceEndsTheActivity)
+// As within a sequence, a frame that finds every surface kept is lost, and the next one that finds a
+// surface freed fills it.
+TEST(WardelChannels, ASequenceThatFindsNoSurfaceLosesItsFrameAndTheActivityGoesOn)
 {
     OpenSystem system({"wardel"});
     SmallChannel channel("VID1");
@@ -106,9 +108,15 @@ TEST(WardelChannels, ASequenceThatFindsNoSurfaceEndsTheActivity)
     channel.Set("SurfaceCount", 2);
     channel.Set("SeqLength_Fr", 1);
     channel.Set("ActivityLength", -1);
-    channel.Run();
+    ASSERT_EQ(channel.Activate(), TQ_OK);
+    ASSERT_TRUE(channel.WaitFor(TQ_SIG_END_ACQUISITION_SEQUENCE, 4));
     EXPECT_EQ(channel.Count(kFrame), 2u);
-    EXPECT_EQ(channel.Count(kFailure), 1u);
+
+    ApiObject(channel.Frames().at(0).surface).Set("SurfaceState", "FREE");
+    ASSERT_TRUE(channel.WaitFor(kFrame, 3));
+    channel.Set("ChannelState", "IDLE");
+    ASSERT_TRUE(channel.WaitFor(kEnd));
+    EXPECT_EQ(channel.Count(kFailure), 0u);
 }
 
 TEST(WardelChannels, LostVideoIsFatalAndADamagedFrameIsNot)
