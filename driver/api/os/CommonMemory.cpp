@@ -105,7 +105,8 @@ public:
         --(static_cast<BlockHeader*>(payload) - 1)->references;
     }
 
-    CMutex mutex{kMutexName};
+    // The wait for common memory says why it cannot be had, once the problem is known not to pass.
+    CMutex mutex{kMutexName, CMutex::Failure::LeftToCaller};
 
 private:
     void Attach()

@@ -1,5 +1,6 @@
 #include "api/os/Mutex.h"
 
+#include "api/ErrorLog.h"
 #include "api/Text.h"
 #include "api/os/KeyFile.h"
 #include "portability/CriticalSection.h"
@@ -138,13 +139,18 @@ private:
     int depth_ = 0;
 };
 
-CMutex::CMutex(std::string_view name)
+CMutex::CMutex(std::string_view name, Failure failure)
 {
     // Names also come out of common memory, which anyone can write: none may lead to another folder.
     if (!name.empty() && name.find('/') == std::string_view::npos)
         semaphore_ = Semaphore::Open(Semaphore::PathOf(name), problem_);
     else
         problem_ = {"the name " + Quoted(name) + " cannot name a mutex", false};
+    if (semaphore_ || failure == Failure::LeftToCaller)
+        return;
+    LogError("the mutex " + Quoted(name) + " cannot be had: " + problem_.why, TQ_INTERNAL_ERROR);
+    if (problem_.isShown)
+        WriteKeptLines(std::nullopt);
 }
 
 void CMutex::RemoveAbandoned(std::string_view prefix)
