@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace Driver {
 namespace {
@@ -68,7 +69,7 @@ public:
             return;
         const std::lock_guard lock(mutex);
         const KeyFile file(path_);
-        use_ = FileDescriptor();
+        use_ = KeyFileDescriptor();
         if (IsOnlyUser() && shmctl(id_, IPC_RMID, nullptr) == 0)
             file.Remove();
         shmdt(base_);
@@ -204,7 +205,7 @@ private:
 
     std::string path_;
     int id_ = -1;
-    FileDescriptor use_; ///< the mark that this process uses the segment (KeyFile::Use)
+    KeyFileDescriptor use_; ///< the mark that this process uses the segment (KeyFile::Use)
     char* base_ = nullptr;
     Unavailability problem_;
 };

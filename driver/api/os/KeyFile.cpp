@@ -5,30 +5,141 @@
 #include "protocol/IpcObjects.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/ipc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Driver {
+
+/// Lists the key files' descriptors that this process has open, for a forked child to close. Each is
+/// opened, duplicated, moved and closed with the list's lock held, and fork takes the lock first, so that
+/// no descriptor of a key file reaches a child unlisted. Never destroyed: the driver's threads may still
+/// close their key files while the process exits.
+class OpenKeyFiles {
+public:
+    static OpenKeyFiles& Instance()
+    {
+        static OpenKeyFiles* const files = [] {
+            instance = new OpenKeyFiles;
+            pthread_atfork(LockForFork, UnlockInParent, CloseInChild);
+            return instance;
+        }();
+        return *files;
+    }
+
+    /// Gives `file` the descriptor that `open` makes, keeping errno as the call left it.
+    template <typename Open>
+    void Adopt(KeyFileDescriptor& file, Open open)
+    {
+        const std::lock_guard lock(mutex_);
+        const int descriptor = open();
+        if (descriptor < 0)
+            return;
+        try {
+            files_.push_back(&file);
+            file.descriptor_ = descriptor;
+        } catch (const std::bad_alloc&) {
+            close(descriptor);
+            errno = ENOMEM;
+        }
+    }
+
+    /// Hands the descriptor of `from`, if any, to `to`, which holds none.
+    void Move(KeyFileDescriptor& from, KeyFileDescriptor& to)
+    {
+        const std::lock_guard lock(mutex_);
+        to.descriptor_ = std::exchange(from.descriptor_, -1);
+        if (to.IsValid())
+            *std::find(files_.begin(), files_.end(), &from) = &to;
+    }
+
+    void Close(KeyFileDescriptor& file)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!file.IsValid())
+            return;
+        std::erase(files_, &file);
+        close(std::exchange(file.descriptor_, -1));
+    }
+
+private:
+    static void LockForFork() { instance->mutex_.lock(); }
+    static void UnlockInParent() { instance->mutex_.unlock(); }
+
+    /// The owners of the descriptors may lie on the stacks of threads that the child does not have; their
+    /// memory is still there, and nobody touches it again.
+    static void CloseInChild()
+    {
+        for (KeyFileDescriptor* file : instance->files_)
+            close(std::exchange(file->descriptor_, -1));
+        instance->files_.clear();
+        instance->mutex_.unlock();
+    }
+
+    static inline OpenKeyFiles* instance = nullptr;
+    std::mutex mutex_;
+    std::vector<KeyFileDescriptor*> files_;
+};
+
+KeyFileDescriptor::KeyFileDescriptor(KeyFileDescriptor&& other) noexcept
+{
+    OpenKeyFiles::Instance().Move(other, *this);
+}
+
+KeyFileDescriptor& KeyFileDescriptor::operator=(KeyFileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        OpenKeyFiles::Instance().Close(*this);
+        OpenKeyFiles::Instance().Move(other, *this);
+    }
+    return *this;
+}
+
+KeyFileDescriptor::~KeyFileDescriptor()
+{
+    if (IsValid())
+        OpenKeyFiles::Instance().Close(*this);
+}
+
+KeyFileDescriptor KeyFileDescriptor::Open(const std::string& path, int flags, mode_t mode)
+{
+    KeyFileDescriptor file;
+    OpenKeyFiles::Instance().Adopt(file, [&] { return open(path.c_str(), flags, mode); });
+    return file;
+}
+
+KeyFileDescriptor KeyFileDescriptor::Duplicate() const
+{
+    KeyFileDescriptor copy;
+    OpenKeyFiles::Instance().Adopt(copy, [this] { return fcntl(descriptor_, F_DUPFD_CLOEXEC, 0); });
+    return copy;
+}
+
 namespace {
 
 constexpr int kFlags = Protocol::kKeyFileFlags;
 
 /// The open file, or the errno of the call that failed and whether it was the one that makes the file.
-FileDescriptor OpenOrCreate(const std::string& path, int& error, bool& isMaking)
+KeyFileDescriptor OpenOrCreate(const std::string& path, int& error, bool& isMaking)
 {
     constexpr mode_t kReadableByAll = 0644;
     for (;;) {
-        FileDescriptor existing(open(path.c_str(), kFlags));
+        KeyFileDescriptor existing = KeyFileDescriptor::Open(path, kFlags);
         isMaking = false;
         error = errno;
         if (existing.IsValid() || error != ENOENT)
             return existing;
-        FileDescriptor created(open(path.c_str(), kFlags | O_CREAT | O_EXCL, kReadableByAll));
+        KeyFileDescriptor created = KeyFileDescriptor::Open(path, kFlags | O_CREAT | O_EXCL, kReadableByAll);
         isMaking = true;
         error = errno;
         if (created.IsValid())
@@ -38,7 +149,7 @@ FileDescriptor OpenOrCreate(const std::string& path, int& error, bool& isMaking)
     }
 }
 
-bool IsNamedBy(const FileDescriptor& file, const std::string& path)
+bool IsNamedBy(const KeyFileDescriptor& file, const std::string& path)
 {
     return Protocol::IsNamedBy(file.Get(), path.c_str());
 }
@@ -91,12 +202,12 @@ bool KeyFile::IsUsedElsewhere() const
     return file_.IsValid() && Protocol::IsUsedElsewhere(file_.Get());
 }
 
-FileDescriptor KeyFile::Use() const
+KeyFileDescriptor KeyFile::Use() const
 {
     // The mark belongs to the open file, which the answer keeps open once this object has closed it.
     if (!file_.IsValid() || !Protocol::MarkUsed(file_.Get()))
-        return FileDescriptor();
-    return FileDescriptor(fcntl(file_.Get(), F_DUPFD_CLOEXEC, 0));
+        return KeyFileDescriptor();
+    return file_.Duplicate();
 }
 
 void KeyFile::Remove() const

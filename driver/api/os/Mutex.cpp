@@ -86,7 +86,7 @@ public:
         if (id_ < 0)
             return;
         const KeyFile file(path_);
-        use_ = FileDescriptor();
+        use_ = KeyFileDescriptor();
         // Only its creator may remove a set; for anyone else it stays, with its key file, for reuse.
         if (Add(kOpeners, -1) && semctl(id_, kOpeners, GETVAL) == 0 && semctl(id_, 0, IPC_RMID) == 0)
             file.Remove();
@@ -133,7 +133,7 @@ private:
 
     std::string path_;
     int id_ = -1;
-    FileDescriptor use_; ///< the mark that this process uses the set (KeyFile::Use)
+    KeyFileDescriptor use_; ///< the mark that this process uses the set (KeyFile::Use)
     Unavailability problem_;
     Portability::CriticalSection threads_;
     int depth_ = 0;
