@@ -22,14 +22,6 @@ namespace {
 constexpr char kKeyFilePath[] = "/tmp/shmTESSACQ_COMMON_MEMORY";
 constexpr char kMutexName[] = "TESSACQ_COMMON_MEMORY_MUTEX";
 
-/// Whether a limit of the system that another process may free, or an object removed between two steps, is
-/// what failed.
-bool MayPass(int error)
-{
-    return error == EINTR || error == ENOMEM || error == ENOSPC || error == EMFILE || error == ENFILE ||
-           error == EIDRM || error == EAGAIN;
-}
-
 /// Blocks lie one after another; the size of each leads to the next.
 struct BlockHeader {
     uint32_t sizeBytes;  ///< with the header

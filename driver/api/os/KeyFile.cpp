@@ -190,11 +190,8 @@ Unavailability KeyFile::Problem() const
         return {
             named + " cannot be made, for want of room on its file system (" + std::strerror(error_) + ")",
             false};
-    if (isMaking_)
-        return {named + " cannot be made in its folder (" + std::strerror(error_) + ")",
-                error_ == EINTR || error_ == EMFILE || error_ == ENFILE || error_ == ENOMEM};
-    return {named + " cannot be opened (" + std::strerror(error_) + ")",
-            error_ == EINTR || error_ == EMFILE || error_ == ENFILE || error_ == ENOMEM};
+    const char* step = isMaking_ ? " cannot be made in its folder (" : " cannot be opened (";
+    return {named + step + std::strerror(error_) + ")", MayPass(error_)};
 }
 
 bool KeyFile::IsUsedElsewhere() const
@@ -214,6 +211,12 @@ void KeyFile::Remove() const
 {
     if (file_.IsValid() && !IsUsedElsewhere() && IsNamedBy(file_, path_))
         unlink(path_.c_str());
+}
+
+bool MayPass(int error)
+{
+    return error == EINTR || error == ENOMEM || error == ENOSPC || error == EMFILE || error == ENFILE ||
+           error == EIDRM || error == EAGAIN;
 }
 
 Unavailability UsedFromAnotherNamespace(const std::string& path)

@@ -32,6 +32,11 @@ private:
     int descriptor_ = -1;
 };
 
+/// Whether a call that failed with `error` may succeed later: a limit of the system that another process
+/// may free, or an object that another process removed between two steps. ENOSPC counts as one, as the
+/// System V calls give it for a full table of objects; a file system without room is another matter.
+bool MayPass(int error);
+
 /// Why a key file, or the object that it keys, cannot be had, and whether that may pass: a limit of the
 /// system that another process may free, or an object that another process removed between two steps.
 struct Unavailability {
