@@ -73,22 +73,53 @@ public:
     }
 
 private:
-    static void LockForFork() { instance->mutex_.lock(); }
-    static void UnlockInParent() { instance->mutex_.unlock(); }
+    /// The parent goes on from fork only once the child has closed its copies, which it tells by closing
+    /// its end of a pipe: a parent that ends at once would otherwise leave the child holding its marks
+    /// for as long as the child waits to be scheduled.
+    static void LockForFork()
+    {
+        instance->mutex_.lock();
+        const int error = errno;
+        if (!instance->files_.empty() && pipe2(instance->childClosed_, O_CLOEXEC) != 0)
+            instance->childClosed_[0] = instance->childClosed_[1] = -1;
+        errno = error;
+    }
+
+    static void UnlockInParent()
+    {
+        const int error = errno;
+        auto& [readEnd, writeEnd] = instance->childClosed_;
+        if (readEnd >= 0) {
+            close(std::exchange(writeEnd, -1));
+            char ignored = 0;
+            while (read(readEnd, &ignored, 1) < 0 && errno == EINTR) {
+            }
+            close(std::exchange(readEnd, -1));
+        }
+        errno = error;
+        instance->mutex_.unlock();
+    }
 
     /// The owners of the descriptors may lie on the stacks of threads that the child does not have; their
     /// memory is still there, and nobody touches it again.
     static void CloseInChild()
     {
+        const int error = errno;
         for (KeyFileDescriptor* file : instance->files_)
             close(std::exchange(file->descriptor_, -1));
         instance->files_.clear();
+        for (int& end : instance->childClosed_) {
+            if (end >= 0)
+                close(std::exchange(end, -1));
+        }
+        errno = error;
         instance->mutex_.unlock();
     }
 
     static inline OpenKeyFiles* instance = nullptr;
     std::mutex mutex_;
     std::vector<KeyFileDescriptor*> files_;
+    int childClosed_[2] = {-1, -1}; ///< the pipe of the fork under way, while it holds descriptors
 };
 
 KeyFileDescriptor::KeyFileDescriptor(KeyFileDescriptor&& other) noexcept
