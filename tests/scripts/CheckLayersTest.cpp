@@ -21,11 +21,15 @@ TEST(CheckLayers, RefusesExactlyTheIncludesThatCrossALayer)
         {"driver/api/A.cpp", "\"../../sim/os/Clock.h\"", false},
         {"driver/include/a.h", "<protocol/Envelope.h>", false},
         {"sim/boards/A.cpp", "\"BaseDevice.h\"", false},
+        // The studio reads the driver's log as the launcher does, and speaks to no core.
+        {"apps/Studio/A.cpp", "\"protocol/LogReader.h\"", true},
+        {"apps/Studio/A.cpp", "\"protocol/Envelope.h\"", false},
     };
     for (const auto& [file, include, allowed] : cases) {
         const TemporaryDirectory tree;
         for (const char* header :
-             {"protocol/include/protocol/Envelope.h", "sim/os/Clock.h", "kernel/framework/BaseDevice.h"})
+             {"protocol/include/protocol/Envelope.h", "protocol/include/protocol/LogReader.h",
+              "sim/os/Clock.h", "kernel/framework/BaseDevice.h"})
             WriteFile(tree / header, "");
         WriteFile(tree / file, std::string("#include ") + include + '\n');
 

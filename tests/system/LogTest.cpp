@@ -385,27 +385,60 @@ TEST(Logs, AChannelWithoutItsModelNamesIt)
 
 // A key file that its file system has no room for fails the open at once, for the reason of the call that
 // would make it: waiting for room that nobody is freeing would only hold the program. The folder of the key
-// files takes no new file, as on a full disk, through a library loaded ahead of the C library.
+// files has room for a few more files, as a file system that is running out of inodes, through a library
+// loaded ahead of the C library. Each count stops the open at another key file: the driver's mutex, the
+// common memory's, its segment's, and then the locks of the boards' shared states, one after another.
 TEST(Logs, AKeyFileThatItsFileSystemHasNoRoomForFailsTheOpenAtOnceAndSaysSo)
 {
-    const TemporaryDirectory root;
-    fs::create_directories(root / "tmp");
+    const std::string noRoom =
+        " cannot be made, for want of room on its file system (No space left on device): ";
+    const struct {
+        int freeFiles;
+        const char* file; ///< the first that is refused, or the start of its name
+        std::string logged;
+    } cases[] = {
+        {0, "semTESSACQ_DRIVER_MUTEX", noRoom + "Internal Error (-4)\n"},
+        {1, "semTESSACQ_COMMON_MEMORY_MUTEX", noRoom + "Tessacq service error (-25)\n"},
+        {2, "shmTESSACQ_COMMON_MEMORY", noRoom + "Tessacq service error (-25)\n"},
+        {3, "semTQ_0x", noRoom + "Internal Error (-4)\n"},
+        {4, "semTQ_0x", noRoom + "Internal Error (-4)\n"},
+        {5, "semTQ_0x", noRoom + "Internal Error (-4)\n"},
+        {6, "semTQ_0x", noRoom + "Internal Error (-4)\n"},
+    };
     // The address sanitizer would refuse a library loaded ahead of its own.
     const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    const auto start = std::chrono::steady_clock::now();
-    const ProgramResult result = RunProgram(
-        {Program("tessacq-sim"), "--boards", "wardel", "--root", root.Path(), "env",
-         std::string("LD_PRELOAD=") + NO_ROOM_FOR_NEW_FILES, "NO_ROOM_FOLDER=" + (root / "tmp").string(),
-         "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
-             ":verify_asan_link_order=0",
-         Program("tessacq-grab"), "0", "VID1", "PAL.cam", "1", root / "frame.ppm"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "it waited";
-    EXPECT_EQ(result.status, 1) << result.errors;
-    EXPECT_THAT(ReadFile(root / "opt/tessacq/bin/Tessacq.log"),
-                HasSubstr("] the common memory cannot be used: the key file " +
-                          (root / "tmp/semTESSACQ_COMMON_MEMORY_MUTEX").string() +
-                          " cannot be made, for want of room on its file system (No space left on device): "
-                          "Tessacq service error (-25)\n"));
+    for (const auto& [freeFiles, file, logged] : cases) {
+        const TemporaryDirectory root;
+        fs::create_directories(root / "tmp");
+        const auto start = std::chrono::steady_clock::now();
+        const ProgramResult result = RunProgram(
+            {Program("tessacq-sim"), "--boards", "quelt2,orvane,ebon,wardel", "--root", root.Path(), "env",
+             std::string("LD_PRELOAD=") + NO_ROOM_FOR_NEW_FILES, "NO_ROOM_FOLDER=" + (root / "tmp").string(),
+             "NO_ROOM_FREE_FILES=" + std::to_string(freeFiles),
+             "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "") +
+                 ":verify_asan_link_order=0",
+             Program("tessacq-grab"), "0", "VID1", "PAL.cam", "1", root / "frame.ppm"});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+            << freeFiles << " waited";
+        EXPECT_EQ(result.status, 1) << freeFiles << result.errors;
+
+        // The first line that tells of a file without room names the file that was refused.
+        const std::string log = fs::exists(root / "opt/tessacq/bin/Tessacq.log")
+                                    ? ReadFile(root / "opt/tessacq/bin/Tessacq.log")
+                                    : "";
+        const size_t refusal = log.find(noRoom);
+        ASSERT_NE(refusal, std::string::npos) << freeFiles << " free:\n" << log;
+        const size_t before = log.rfind('\n', refusal);
+        const size_t lineStart = before == std::string::npos ? 0 : before + 1;
+        const std::string line = log.substr(lineStart, log.find('\n', refusal) + 1 - lineStart);
+        EXPECT_THAT(line, HasSubstr("] the ")) << freeFiles;
+        EXPECT_THAT(line, HasSubstr("the key file " + (root / "tmp" / file).string())) << freeFiles;
+        EXPECT_THAT(line, testing::EndsWith(logged)) << freeFiles;
+        if (freeFiles == 1) {
+            EXPECT_THAT(line, HasSubstr("] the common memory cannot be used: the key file " +
+                                        (root / "tmp/semTESSACQ_COMMON_MEMORY_MUTEX").string() + noRoom));
+        }
+    }
 }
 
 } // namespace

@@ -14,20 +14,13 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace Driver {
 namespace {
 
 constexpr char kKeyFilePath[] = "/tmp/shmTESSACQ_COMMON_MEMORY";
 constexpr char kMutexName[] = "TESSACQ_COMMON_MEMORY_MUTEX";
-
-/// Whether a limit of the system that another process may free, or an object removed between two steps, is
-/// what failed.
-bool MayPass(int error)
-{
-    return error == EINTR || error == ENOMEM || error == ENOSPC || error == EMFILE || error == ENFILE ||
-           error == EIDRM || error == EAGAIN;
-}
 
 /// Blocks lie one after another; the size of each leads to the next.
 struct BlockHeader {
@@ -68,7 +61,7 @@ public:
             return;
         const std::lock_guard lock(mutex);
         const KeyFile file(path_);
-        use_ = FileDescriptor();
+        use_ = KeyFileDescriptor();
         if (IsOnlyUser() && shmctl(id_, IPC_RMID, nullptr) == 0)
             file.Remove();
         shmdt(base_);
@@ -105,7 +98,8 @@ public:
         --(static_cast<BlockHeader*>(payload) - 1)->references;
     }
 
-    CMutex mutex{kMutexName};
+    // The wait for common memory says why it cannot be had, once the problem is known not to pass.
+    CMutex mutex{kMutexName, CMutex::Failure::LeftToCaller};
 
 private:
     void Attach()
@@ -203,7 +197,7 @@ private:
 
     std::string path_;
     int id_ = -1;
-    FileDescriptor use_; ///< the mark that this process uses the segment (KeyFile::Use)
+    KeyFileDescriptor use_; ///< the mark that this process uses the segment (KeyFile::Use)
     char* base_ = nullptr;
     Unavailability problem_;
 };

@@ -5,30 +5,172 @@
 #include "protocol/IpcObjects.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/ipc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 namespace Driver {
+
+/// Lists the key files' descriptors that this process has open, for a forked child to close. Each is
+/// opened, duplicated, moved and closed with the list's lock held, and fork takes the lock first, so that
+/// no descriptor of a key file reaches a child unlisted. Never destroyed: the driver's threads may still
+/// close their key files while the process exits.
+class OpenKeyFiles {
+public:
+    static OpenKeyFiles& Instance()
+    {
+        static OpenKeyFiles* const files = [] {
+            instance = new OpenKeyFiles;
+            pthread_atfork(LockForFork, UnlockInParent, CloseInChild);
+            return instance;
+        }();
+        return *files;
+    }
+
+    /// Gives `file` the descriptor that `open` makes, keeping errno as the call left it.
+    template <typename Open>
+    void Adopt(KeyFileDescriptor& file, Open open)
+    {
+        const std::lock_guard lock(mutex_);
+        const int descriptor = open();
+        if (descriptor < 0)
+            return;
+        try {
+            files_.push_back(&file);
+            file.descriptor_ = descriptor;
+        } catch (const std::bad_alloc&) {
+            close(descriptor);
+            errno = ENOMEM;
+        }
+    }
+
+    /// Hands the descriptor of `from`, if any, to `to`, which holds none.
+    void Move(KeyFileDescriptor& from, KeyFileDescriptor& to)
+    {
+        const std::lock_guard lock(mutex_);
+        to.descriptor_ = std::exchange(from.descriptor_, -1);
+        if (to.IsValid())
+            *std::find(files_.begin(), files_.end(), &from) = &to;
+    }
+
+    void Close(KeyFileDescriptor& file)
+    {
+        const std::lock_guard lock(mutex_);
+        if (!file.IsValid())
+            return;
+        std::erase(files_, &file);
+        close(std::exchange(file.descriptor_, -1));
+    }
+
+private:
+    /// The parent goes on from fork only once the child has closed its copies, which it tells by closing
+    /// its end of a pipe: a parent that ends at once would otherwise leave the child holding its marks
+    /// for as long as the child waits to be scheduled.
+    static void LockForFork()
+    {
+        instance->mutex_.lock();
+        const int error = errno;
+        if (!instance->files_.empty() && pipe2(instance->childClosed_, O_CLOEXEC) != 0)
+            instance->childClosed_[0] = instance->childClosed_[1] = -1;
+        errno = error;
+    }
+
+    static void UnlockInParent()
+    {
+        const int error = errno;
+        auto& [readEnd, writeEnd] = instance->childClosed_;
+        if (readEnd >= 0) {
+            close(std::exchange(writeEnd, -1));
+            char ignored = 0;
+            while (read(readEnd, &ignored, 1) < 0 && errno == EINTR) {
+            }
+            close(std::exchange(readEnd, -1));
+        }
+        errno = error;
+        instance->mutex_.unlock();
+    }
+
+    /// The owners of the descriptors may lie on the stacks of threads that the child does not have; their
+    /// memory is still there, and nobody touches it again.
+    static void CloseInChild()
+    {
+        const int error = errno;
+        for (KeyFileDescriptor* file : instance->files_)
+            close(std::exchange(file->descriptor_, -1));
+        instance->files_.clear();
+        for (int& end : instance->childClosed_) {
+            if (end >= 0)
+                close(std::exchange(end, -1));
+        }
+        errno = error;
+        instance->mutex_.unlock();
+    }
+
+    static inline OpenKeyFiles* instance = nullptr;
+    std::mutex mutex_;
+    std::vector<KeyFileDescriptor*> files_;
+    int childClosed_[2] = {-1, -1}; ///< the pipe of the fork under way, while it holds descriptors
+};
+
+KeyFileDescriptor::KeyFileDescriptor(KeyFileDescriptor&& other) noexcept
+{
+    OpenKeyFiles::Instance().Move(other, *this);
+}
+
+KeyFileDescriptor& KeyFileDescriptor::operator=(KeyFileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        OpenKeyFiles::Instance().Close(*this);
+        OpenKeyFiles::Instance().Move(other, *this);
+    }
+    return *this;
+}
+
+KeyFileDescriptor::~KeyFileDescriptor()
+{
+    if (IsValid())
+        OpenKeyFiles::Instance().Close(*this);
+}
+
+KeyFileDescriptor KeyFileDescriptor::Open(const std::string& path, int flags, mode_t mode)
+{
+    KeyFileDescriptor file;
+    OpenKeyFiles::Instance().Adopt(file, [&] { return open(path.c_str(), flags, mode); });
+    return file;
+}
+
+KeyFileDescriptor KeyFileDescriptor::Duplicate() const
+{
+    KeyFileDescriptor copy;
+    OpenKeyFiles::Instance().Adopt(copy, [this] { return fcntl(descriptor_, F_DUPFD_CLOEXEC, 0); });
+    return copy;
+}
+
 namespace {
 
 constexpr int kFlags = Protocol::kKeyFileFlags;
 
 /// The open file, or the errno of the call that failed and whether it was the one that makes the file.
-FileDescriptor OpenOrCreate(const std::string& path, int& error, bool& isMaking)
+KeyFileDescriptor OpenOrCreate(const std::string& path, int& error, bool& isMaking)
 {
     constexpr mode_t kReadableByAll = 0644;
     for (;;) {
-        FileDescriptor existing(open(path.c_str(), kFlags));
+        KeyFileDescriptor existing = KeyFileDescriptor::Open(path, kFlags);
         isMaking = false;
         error = errno;
         if (existing.IsValid() || error != ENOENT)
             return existing;
-        FileDescriptor created(open(path.c_str(), kFlags | O_CREAT | O_EXCL, kReadableByAll));
+        KeyFileDescriptor created = KeyFileDescriptor::Open(path, kFlags | O_CREAT | O_EXCL, kReadableByAll);
         isMaking = true;
         error = errno;
         if (created.IsValid())
@@ -38,7 +180,7 @@ FileDescriptor OpenOrCreate(const std::string& path, int& error, bool& isMaking)
     }
 }
 
-bool IsNamedBy(const FileDescriptor& file, const std::string& path)
+bool IsNamedBy(const KeyFileDescriptor& file, const std::string& path)
 {
     return Protocol::IsNamedBy(file.Get(), path.c_str());
 }
@@ -79,11 +221,8 @@ Unavailability KeyFile::Problem() const
         return {
             named + " cannot be made, for want of room on its file system (" + std::strerror(error_) + ")",
             false};
-    if (isMaking_)
-        return {named + " cannot be made in its folder (" + std::strerror(error_) + ")",
-                error_ == EINTR || error_ == EMFILE || error_ == ENFILE || error_ == ENOMEM};
-    return {named + " cannot be opened (" + std::strerror(error_) + ")",
-            error_ == EINTR || error_ == EMFILE || error_ == ENFILE || error_ == ENOMEM};
+    const char* step = isMaking_ ? " cannot be made in its folder (" : " cannot be opened (";
+    return {named + step + std::strerror(error_) + ")", MayPass(error_)};
 }
 
 bool KeyFile::IsUsedElsewhere() const
@@ -91,18 +230,24 @@ bool KeyFile::IsUsedElsewhere() const
     return file_.IsValid() && Protocol::IsUsedElsewhere(file_.Get());
 }
 
-FileDescriptor KeyFile::Use() const
+KeyFileDescriptor KeyFile::Use() const
 {
     // The mark belongs to the open file, which the answer keeps open once this object has closed it.
     if (!file_.IsValid() || !Protocol::MarkUsed(file_.Get()))
-        return FileDescriptor();
-    return FileDescriptor(fcntl(file_.Get(), F_DUPFD_CLOEXEC, 0));
+        return KeyFileDescriptor();
+    return file_.Duplicate();
 }
 
 void KeyFile::Remove() const
 {
     if (file_.IsValid() && !IsUsedElsewhere() && IsNamedBy(file_, path_))
         unlink(path_.c_str());
+}
+
+bool MayPass(int error)
+{
+    return error == EINTR || error == ENOMEM || error == ENOSPC || error == EMFILE || error == ENFILE ||
+           error == EIDRM || error == EAGAIN;
 }
 
 Unavailability UsedFromAnotherNamespace(const std::string& path)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "api/os/FileDescriptor.h"
-
 #include <sys/types.h>
 
 #include <string>
@@ -10,6 +8,34 @@ namespace Driver {
 
 /// Every user of the machine shares the driver's semaphores and memory.
 constexpr int kIpcMode = 0666;
+
+/// Owns a descriptor of a key file's open file, which carries the file's locks, or -1. A child that the
+/// process forks closes its copy of every one before fork returns there: the locks then stay the
+/// parent's alone, and the child holds none of them until it takes its own.
+class KeyFileDescriptor {
+public:
+    KeyFileDescriptor() = default;
+    KeyFileDescriptor(KeyFileDescriptor&& other) noexcept;
+    KeyFileDescriptor& operator=(KeyFileDescriptor&& other) noexcept;
+    ~KeyFileDescriptor();
+
+    /// As open(2); invalid, errno telling why, when it fails.
+    static KeyFileDescriptor Open(const std::string& path, int flags, mode_t mode = 0);
+    /// Another descriptor of the same open file; invalid, errno telling why, when there is none.
+    KeyFileDescriptor Duplicate() const;
+
+    bool IsValid() const { return descriptor_ >= 0; }
+    int Get() const { return descriptor_; }
+
+private:
+    friend class OpenKeyFiles;
+    int descriptor_ = -1;
+};
+
+/// Whether a call that failed with `error` may succeed later: a limit of the system that another process
+/// may free, or an object that another process removed between two steps. ENOSPC counts as one, as the
+/// System V calls give it for a full table of objects; a file system without room is another matter.
+bool MayPass(int error);
 
 /// Why a key file, or the object that it keys, cannot be had, and whether that may pass: a limit of the
 /// system that another process may free, or an object that another process removed between two steps.
@@ -39,9 +65,9 @@ public:
     /// Whether a process of any System V namespace uses the object of the held file, through a use
     /// other than those that this object gave.
     bool IsUsedElsewhere() const;
-    /// Marks the held file as used for as long as the answer lives: by this process, any that it forks,
-    /// and nobody else. Invalid when the file is not held or the mark cannot be taken.
-    FileDescriptor Use() const;
+    /// Marks the held file as used for as long as the answer lives, by this process alone: a child that
+    /// it forks holds no mark. Invalid when the file is not held or the mark cannot be taken.
+    KeyFileDescriptor Use() const;
 
     /// Removes the held file's name, unless the name has gone to another file or another use of it is
     /// marked.
@@ -49,7 +75,7 @@ public:
 
 private:
     std::string path_;
-    FileDescriptor file_;
+    KeyFileDescriptor file_;
     int error_ = 0;         ///< of the call that failed, when the file is not held
     bool isMaking_ = false; ///< whether that call was the one that makes the file
 };

@@ -1,5 +1,6 @@
 #include "api/os/Mutex.h"
 
+#include "api/ErrorLog.h"
 #include "api/Text.h"
 #include "api/os/KeyFile.h"
 #include "portability/CriticalSection.h"
@@ -85,7 +86,7 @@ public:
         if (id_ < 0)
             return;
         const KeyFile file(path_);
-        use_ = FileDescriptor();
+        use_ = KeyFileDescriptor();
         // Only its creator may remove a set; for anyone else it stays, with its key file, for reuse.
         if (Add(kOpeners, -1) && semctl(id_, kOpeners, GETVAL) == 0 && semctl(id_, 0, IPC_RMID) == 0)
             file.Remove();
@@ -132,19 +133,24 @@ private:
 
     std::string path_;
     int id_ = -1;
-    FileDescriptor use_; ///< the mark that this process uses the set (KeyFile::Use)
+    KeyFileDescriptor use_; ///< the mark that this process uses the set (KeyFile::Use)
     Unavailability problem_;
     Portability::CriticalSection threads_;
     int depth_ = 0;
 };
 
-CMutex::CMutex(std::string_view name)
+CMutex::CMutex(std::string_view name, Failure failure)
 {
     // Names also come out of common memory, which anyone can write: none may lead to another folder.
     if (!name.empty() && name.find('/') == std::string_view::npos)
         semaphore_ = Semaphore::Open(Semaphore::PathOf(name), problem_);
     else
         problem_ = {"the name " + Quoted(name) + " cannot name a mutex", false};
+    if (semaphore_ || failure == Failure::LeftToCaller)
+        return;
+    LogError("the mutex " + Quoted(name) + " cannot be had: " + problem_.why, TQ_INTERNAL_ERROR);
+    if (problem_.isShown)
+        WriteKeptLines(std::nullopt);
 }
 
 void CMutex::RemoveAbandoned(std::string_view prefix)

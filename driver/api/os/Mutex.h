@@ -11,7 +11,12 @@ namespace Driver {
 /// again, also through another object of the same name. A process that dies lets go of it.
 class CMutex {
 public:
-    explicit CMutex(std::string_view name);
+    /// Whether a mutex that cannot be had says why in the log at once, or leaves that to its caller.
+    enum class Failure { Logged, LeftToCaller };
+
+    /// A mutex that cannot be had says why, with TQ_INTERNAL_ERROR, unless `failure` leaves it to the
+    /// caller; standard error hears of it as well when the problem asks for it (Unavailability::isShown).
+    explicit CMutex(std::string_view name, Failure failure = Failure::Logged);
 
     bool IsValid() const { return semaphore_ != nullptr; }
     /// Why it is not valid.

@@ -62,9 +62,12 @@ public:
             readBytes += static_cast<size_t>(got);
         }
         text.resize(readBytes);
-        // A line that the limit cuts is left with the rest, unread.
-        if (startBytes_ + readBytes < endBytes)
-            text.resize(text.rfind('\n') + 1);
+        // A line that the limit cuts is left with the rest, unread; a first line longer than the limit
+        // leaves nothing to read.
+        if (startBytes_ + readBytes < endBytes) {
+            const size_t lastLineEnd = text.rfind('\n');
+            text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1);
+        }
         return Gain{text, endBytes - startBytes_ - text.size()};
     }
 

@@ -1,5 +1,6 @@
 // What processes share: named mutexes, common memory, connectors and shared values.
 #include "api/Library.h"
+#include "api/os/FileDescriptor.h"
 #include "api/os/KeyFile.h"
 #include "fixture/DemoMachine.h"
 #include "support/Wait.h"
@@ -230,6 +231,61 @@ TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
     for (const int set : setsOfTheDead)
         EXPECT_FALSE(Exists(set)) << set;
 }
+
+/// Whether the program that forked the worker closes the driver before it ends.
+class ForkedWorker : public Processes, public testing::WithParamInterface<bool> {};
+
+// A worker that a program forks while it has the driver open, and that never calls the driver, holds none
+// of the program's marks on the key files: once the program has ended, the next one opens at once while
+// the worker lives, rather than taking the worker for a user of another System V namespace.
+TEST_P(ForkedWorker, HoldsNothingThatKeepsTheNextProgramOut)
+{
+    const bool closes = GetParam();
+    int pipes[2][2];
+    ASSERT_EQ(pipe2(pipes[0], O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(pipes[1], O_CLOEXEC), 0);
+    FileDescriptor releaseEnd(pipes[0][0]), release(pipes[0][1]), toldEnd(pipes[1][0]), tell(pipes[1][1]);
+    const pid_t program = fork();
+    if (program == 0) {
+        // The worker ends once the test lets go of the pipe's write end, its only one.
+        release = FileDescriptor();
+        toldEnd = FileDescriptor();
+        if (TqOpenDriver(nullptr) != TQ_OK)
+            _exit(2);
+        const pid_t worker = fork();
+        if (worker == 0) {
+            char byte = 0;
+            while (read(releaseEnd.Get(), &byte, 1) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+        }
+        const bool isTold = write(tell.Get(), &worker, sizeof worker) == sizeof worker;
+        if (closes && TqCloseDriver() != TQ_OK)
+            _exit(3);
+        _exit(isTold ? 0 : 4);
+    }
+    releaseEnd = FileDescriptor();
+    tell = FileDescriptor();
+    pid_t worker = 0;
+    ASSERT_EQ(read(toldEnd.Get(), &worker, sizeof worker), ssize_t{sizeof worker});
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    ASSERT_EQ(kill(worker, 0), 0) << "the worker has ended";
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const TqHandle channel = NewChannel();
+    Set(channel, "ChannelState", "READY");
+    EXPECT_EQ(Text(channel, "ChannelState"), "READY");
+
+    // Once the worker has gone too, the last to close takes everything with it.
+    release = FileDescriptor();
+    EXPECT_TRUE(WaitUntil([&] { return UsersOfCommonMemoryAre(1); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ForkedWorker, testing::Bool(), [](const auto& info) {
+    return info.param ? "ThatClose" : "ThatEndWithTheDriverOpen";
+});
 
 } // namespace
 } // namespace Testing
