@@ -18,6 +18,7 @@
 #include "AppDevelopment/Widgets/AnalysisDoc.h"
 #include "AppDevelopment/Widgets/AnalysisWindow.h"
 #include "AppDevelopment/Widgets/AppInitializer.h"
+#include "AppDevelopment/Widgets/CommandIds.h"
 #include "AppDevelopment/Widgets/MainFrame.h"
 #include "AppDevelopment/Widgets/Pictures.h"
 #include "AppDevelopment/WindowFactory.h"
@@ -25,6 +26,7 @@
 #include "WidgetsBase/SliderAndSpinPanel.h"
 #include "WidgetsBase/wcuListView.h"
 #include "support/BuildPaths.h"
+#include "support/Files.h"
 #include "support/sim/SimulatedSystem.h"
 #include "support/studio/GuiTest.h"
 #include "support/studio/ScriptedDriver.h"
@@ -41,8 +43,14 @@
 
 #include <tessacq_params.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
@@ -54,7 +62,12 @@ using Acquisition::Widgets::ChannelCreationWZ;
 using Acquisition::Widgets::ControlPanelDialog;
 using Acquisition::Widgets::InputOuputControlDLG;
 using Environment::UserSettingsFile;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
 using testing::StartsWith;
+
+constexpr int kStatusTextField = 2;
 
 /// The main frame over the real driver on the simulated boards that a test names.
 class ListsOnMachineTest : public Testing::ShellTest {
@@ -399,6 +412,121 @@ TEST_F(EbonSourceTest, AfterTileThePixelReadOutIsWhole)
     EXPECT_GE(field.width, bar->GetTextExtent(text).x)
         << text << " in a window " << window->GetSize().x << " wide";
     Screenshot(bar, "status-bar-after-tile");
+}
+
+// ---- Tiled live windows ----
+
+/// What the process writes to its standard error while it lasts, where the drawing libraries complain
+/// without going through GLib's log.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : saved_(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        const int file = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        dup2(file, STDERR_FILENO);
+        close(file);
+    }
+    ~StandardErrorCapture()
+    {
+        Restore();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    /// Ends the capture, and answers what was written; it is written on to the real standard error.
+    std::string Take()
+    {
+        Restore();
+        const std::string text = Testing::ReadFile(path_);
+        std::fputs(text.c_str(), stderr);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(std::exchange(saved_, -1));
+    }
+
+    const std::filesystem::path path_ = std::filesystem::temp_directory_path() / "standard-error.txt";
+    int saved_;
+};
+
+/// The windows under `window`, and the fields of its status bar, that were given a negative size.
+std::vector<std::string> NegativeSizes(wxWindow* window)
+{
+    std::vector<std::string> found;
+    const std::string name = window->GetName().utf8_string();
+    const wxSize size = window->GetSize();
+    if (size.x < 0 || size.y < 0)
+        found.push_back(name + " " + std::to_string(size.x) + "x" + std::to_string(size.y));
+    if (auto* bar = dynamic_cast<wxStatusBar*>(window))
+        for (int field = 0; field < bar->GetFieldsCount(); ++field) {
+            wxRect rect;
+            if (bar->GetFieldRect(field, rect) && (rect.width < 0 || rect.height < 0))
+                found.push_back(name + " field " + std::to_string(field) + " " + std::to_string(rect.width) +
+                                "x" + std::to_string(rect.height));
+        }
+    for (wxWindow* child : window->GetChildren())
+        for (std::string& each : NegativeSizes(child))
+            found.push_back(std::move(each));
+    return found;
+}
+
+class MosaicTest : public ListsOnMachineTest {
+protected:
+    MosaicTest() : ListsOnMachineTest({"quelt3i"}) {}
+};
+
+TEST_F(MosaicTest, TiledLiveWindowsGiveNoWindowAndNoStatusFieldANegativeSize)
+{
+    StandardErrorCapture errors;
+    StartShell();
+    Acquisition::CameraSourceCreationInfo info;
+    info.driverIndex_ = 0;
+    info.connector_ = info.RetrieveConnectorArray().at(0);
+    info.camFile_ = "PAL.cam";
+    info.colorFormat_ = "RGB24";
+    info.video_ = true;
+    info.allConnectors_ = true;
+    WindowFactory::CreateWindows(info, true);
+    ASSERT_TRUE(PumpUntil([] { return Documents().size() == 16; })) << info.errorText_;
+    MainFrame* main = AppInitializer::GetMainFrame();
+    wxCommandEvent allActive(wxEVT_MENU, ID_Source_AllActive);
+    main->ProcessWindowEvent(allActive);
+    ASSERT_TRUE(PumpUntil(
+        [] { return std::ranges::all_of(Documents(), [](AnalysisDoc* each) { return each->IsActive(); }); }));
+
+    // The frame that a screen of 1280 x 1024 gives the studio, and a smaller one.
+    for (const wxSize frameSize : {wxSize(1180, 874), wxSize(800, 600)}) {
+        SCOPED_TRACE(std::to_string(frameSize.x) + "x" + std::to_string(frameSize.y));
+        main->SetSize(frameSize);
+        ASSERT_TRUE(PumpUntil([&] { return main->GetSize() == frameSize; }));
+        std::vector<wxString> stamps;
+        for (AnalysisDoc* each : Documents())
+            stamps.push_back(each->GetAnalysisWindow()->GetStatusBar()->GetStatusText(kStatusTextField));
+        ChooseFromMenu(3, "alt+w", {"Return"});
+        // Each window shows the time stamp of a newer frame, in the field that gave up its room.
+        EXPECT_TRUE(PumpUntil([&] {
+            for (size_t i = 0; i < stamps.size(); ++i)
+                if (Documents()[i]->GetAnalysisWindow()->GetStatusBar()->GetStatusText(kStatusTextField) ==
+                    stamps[i])
+                    return false;
+            return true;
+        }));
+        for (AnalysisDoc* each : Documents())
+            EXPECT_THAT(NegativeSizes(each->GetAnalysisWindow()), IsEmpty())
+                << each->GetAnalysisWindow()->GetSize().x << " wide";
+        Screenshot(main, "tiled-mosaic-" + std::to_string(frameSize.x));
+    }
+    EXPECT_THAT(errors.Take(), Not(HasSubstr("*** BUG ***")));
 }
 
 // ---- The I/O dialog ----

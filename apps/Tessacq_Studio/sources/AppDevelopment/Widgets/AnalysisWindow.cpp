@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace Zendrel::TessacqStudio::AppDevelopment::Widgets {
 
@@ -31,7 +32,7 @@ namespace {
 
 /// Rate, status, size and pixel value; the first field stays empty.
 constexpr std::array kStatusWidths{50, 90, 200, 120, -1};
-constexpr int kEmptyField = 0, kStatusTextField = 2;
+constexpr int kEmptyField = 0, kRateField = 1, kStatusTextField = 2, kSizeField = 3;
 /// The longest pixel read-out, with digits as wide as any.
 constexpr char kWidestReadOut[] = "Pos=(0000, 0000) RGB=(000,000,000) Y=000";
 /// A field's frame and the gaps beside its text.
@@ -39,6 +40,30 @@ constexpr int kFieldMarginPx = 16;
 constexpr int kSidebarHeight = 800;
 /// Room for the fold bar's vertical scroll bar.
 constexpr int kSidebarScrollRoom = 16;
+
+/// Narrows `fields` in turn, none below `leastPx`, until `missingPx` is found; answers what is still missing.
+int GiveRoom(std::array<int, kStatusWidths.size()>& widths, int missingPx, std::initializer_list<int> fields,
+             int leastPx)
+{
+    for (const int field : fields) {
+        const int given = std::clamp(missingPx, 0, std::max(widths[field] - leastPx, 0));
+        widths[field] -= given;
+        missingPx -= given;
+    }
+    return missingPx;
+}
+
+/// The width that `bar` shares among its fields: its own, less the size grip. It is measured as the room
+/// of a single variable field, since the toolkit does not tell it.
+int FieldsRoom(wxStatusBar& bar)
+{
+    std::array<int, kStatusWidths.size()> alone{};
+    alone.back() = -1;
+    bar.SetStatusWidths(static_cast<int>(alone.size()), alone.data());
+    wxRect field;
+    bar.GetFieldRect(static_cast<int>(alone.size()) - 1, field);
+    return field.width + 2 * bar.GetBorderX();
+}
 
 DisplayManager* DisplayOf(AnalysisDoc* document)
 {
@@ -71,7 +96,7 @@ AnalysisWindow::AnalysisWindow(AnalysisDoc* document, AnalysisView* view, wxFram
     SetStatusWidths(static_cast<int>(kStatusWidths.size()), kStatusWidths.data());
     SetStatusBarPane(-1);
     bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        FitStatusFields(event.GetSize().x);
+        FitStatusFields();
         event.Skip();
     });
 }
@@ -381,20 +406,22 @@ void AnalysisWindow::OnSize(wxSizeEvent&)
     LayoutWindows();
 }
 
-void AnalysisWindow::FitStatusFields(int widthPx)
+void AnalysisWindow::FitStatusFields()
 {
     // A narrow window, as after Tile, gives up the empty field and then the status text before the pixel
-    // read-out, which would otherwise be the field left with no room.
+    // read-out, which would otherwise be the field left with no room. Each field keeps the room of its own
+    // frame: the toolkit redraws a field's text in the field less that frame, and the drawing library
+    // refuses a rectangle of negative width there with a complaint.
+    wxStatusBar* bar = GetStatusBar();
     std::array widths = kStatusWidths;
-    const int readOut = GetStatusBar()->GetTextExtent(kWidestReadOut).x + kFieldMarginPx;
-    int missing = readOut - widthPx;
+    const int frameWidth = 2 * bar->GetBorderX();
+    const int readOut = bar->GetTextExtent(kWidestReadOut).x + kFieldMarginPx;
+    int missing = readOut - FieldsRoom(*bar);
     for (const int width : widths)
         missing += std::max(width, 0);
-    for (const int field : {kEmptyField, kStatusTextField}) {
-        const int given = std::clamp(missing, 0, widths[field]);
-        widths[field] -= given;
-        missing -= given;
-    }
+    missing = GiveRoom(widths, missing, {kEmptyField, kStatusTextField}, frameWidth);
+    // Narrower than the fixed fields, the size and then the rate give way to the read-out's frame.
+    GiveRoom(widths, missing - (readOut - frameWidth), {kSizeField, kRateField}, frameWidth);
     SetStatusWidths(static_cast<int>(widths.size()), widths.data());
 }
 

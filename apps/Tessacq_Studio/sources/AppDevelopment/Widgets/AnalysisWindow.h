@@ -87,8 +87,8 @@ private:
     std::vector<Acquisition::DrawType::Type> CurrentDrawTypes() const;
 
     void OnSize(wxSizeEvent& event);
-    /// Gives each field of the status bar its room for a bar `widthPx` wide.
-    void FitStatusFields(int widthPx);
+    /// Gives each field of the status bar its room in the bar's present width.
+    void FitStatusFields();
     void OnContextMenu(wxContextMenuEvent& event);
     void OnUpdate(wxCommandEvent& event);
 
