@@ -125,6 +125,7 @@ int TqSliderAndSpinPanel::CalculateRealValue(int position) const
 
 void TqSliderAndSpinPanel::ConnectHandlers()
 {
+    LeaveTypedTextToTheHandlers(*GetSpinCtrl());
     GetSpinCtrl()->ConnectHandlers(this);
     GetSlider()->ConnectHandlers(this);
     GetSpinCtrl()->Bind(wxEVT_SPINCTRL, &TqSliderAndSpinPanel::OnSpinCtrl, this);

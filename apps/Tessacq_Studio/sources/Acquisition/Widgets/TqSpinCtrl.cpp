@@ -4,9 +4,72 @@
 #include "Acquisition/Widgets/TqTextCtrl.h"
 #include "WidgetsBase/WindowHelpers.h"
 
+#include <gtk/gtk.h>
+
 #include <climits>
 
 namespace Zendrel::TessacqStudio::Acquisition::Widgets {
+
+namespace {
+
+/// Set while the focus leaves with a text that the toolkit would change, until it has shown the value.
+constexpr char kKeepTextKey[] = "tessacq-keep-text";
+
+/// A text that the toolkit would turn into a value of its own: the range's end for a number outside the
+/// range, 0 or the low end for one that is no number.
+bool WouldBeChanged(GtkSpinButton* button)
+{
+    long number = 0;
+    if (!wxString::FromUTF8(gtk_entry_get_text(GTK_ENTRY(button))).Trim(true).Trim(false).ToLong(&number))
+        return true;
+    double min = 0;
+    double max = 0;
+    gtk_spin_button_get_range(button, &min, &max);
+    return number < min || number > max;
+}
+
+/// The toolkit's reading of the text, which keeps the value shown for such a text.
+gint ReadOrKeep(GtkSpinButton* button, gdouble* value, gpointer /*data*/)
+{
+    if (!WouldBeChanged(button))
+        return FALSE;
+    *value = gtk_spin_button_get_value(button);
+    return GTK_INPUT_ERROR;
+}
+
+/// The toolkit reads the text as the focus leaves, before the handlers of the control learn of it, and
+/// then shows the value instead. That once, the text stays for them.
+gboolean KeepTextOnLeaving(GtkWidget* widget, GdkEventFocus* /*event*/, gpointer /*data*/)
+{
+    const bool keep = WouldBeChanged(GTK_SPIN_BUTTON(widget));
+    g_object_set_data(G_OBJECT(widget), kKeepTextKey, GINT_TO_POINTER(keep));
+    return FALSE;
+}
+
+gboolean ShowValueOnce(GtkSpinButton* button, gpointer /*data*/)
+{
+    if (!g_object_get_data(G_OBJECT(button), kKeepTextKey))
+        return FALSE;
+    g_object_set_data(G_OBJECT(button), kKeepTextKey, nullptr);
+    return TRUE;
+}
+
+gboolean StopKeeping(GtkWidget* widget, GdkEventFocus* /*event*/, gpointer /*data*/)
+{
+    g_object_set_data(G_OBJECT(widget), kKeepTextKey, nullptr);
+    return FALSE;
+}
+
+} // namespace
+
+void LeaveTypedTextToTheHandlers(wxSpinCtrl& spin)
+{
+    GtkWidget* widget = spin.GetHandle();
+    g_signal_connect(widget, "input", G_CALLBACK(ReadOrKeep), nullptr);
+    g_signal_connect(widget, "output", G_CALLBACK(ShowValueOnce), nullptr);
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(KeepTextOnLeaving), nullptr);
+    g_signal_connect_after(widget, "focus-out-event", G_CALLBACK(StopKeeping), nullptr);
+}
 
 bool UpdateSpinRange(wxSpinCtrl& spin, int min, int max)
 {
@@ -80,6 +143,7 @@ void TqSpinCtrl::RestoreDefaultValue()
 
 void TqSpinCtrl::ConnectHandlers()
 {
+    LeaveTypedTextToTheHandlers(*this);
     Bind(wxEVT_SPINCTRL, &TqSpinCtrl::OnSpinCtrl, this, GetId());
     BindEditEvents(*this);
 }

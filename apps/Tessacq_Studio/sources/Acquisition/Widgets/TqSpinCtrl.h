@@ -26,6 +26,13 @@ private:
     void OnSpinCtrl(wxSpinEvent& event);
 };
 
+/// Leaves a typed text that is no number, or a number outside the range, to the handlers of `spin`, which
+/// refuse it or name the range. The toolkit reads the text itself on Enter, on a press of an arrow and when
+/// the focus leaves; it would make 0, the low end or the nearest end of it and report that as a change,
+/// which the handlers would write. It keeps the value shown instead, and as the focus leaves, the text
+/// that was typed comes back for the handlers of the loss of focus, which run later.
+void LeaveTypedTextToTheHandlers(wxSpinCtrl& spin);
+
 /// Gives `spin` the range, unless it has it already, and grows it as FitSpinToRange does. A maximum that
 /// reads back as the lowest int counts as the same. True when the range was set.
 bool UpdateSpinRange(wxSpinCtrl& spin, int min, int max);

@@ -290,6 +290,51 @@ TEST_F(TypedIntoFields, TextThatIsNoNumberIsRefusedAndTheValueStays)
     EXPECT_EQ(slider_->GetSlider()->GetValue(), slider_->CalculateLogValue(20000, false));
 }
 
+// The box comes up for real here, so that the field loses the focus to it while it still holds the
+// refused text, and the toolkit makes a number of that text when the focus goes.
+TEST_F(TypedIntoFields, ARefusalBoxThatTakesTheFocusWritesNothing)
+{
+    // A linear slider, as a board's picture controls have.
+    Define(Script::Integer(TQ_Contrast, 216).Range(0, 511));
+    slider_->InitControl(&channel_, "", TQ_Contrast, true, false);
+    ASSERT_FALSE(slider_->m_logarithmic);
+    const struct {
+        const char* field;
+        std::vector<std::string> keys;
+        const char* box;
+        const char* shown;
+    } cases[] = {
+        {"slider", {"ctrl+a", "a", "b", "c", "Return"}, kNotAnInteger, "216"},
+        {"slider", {"ctrl+a", "BackSpace", "Tab"}, kNotAnInteger, "216"},
+        {"spin", {"ctrl+a", "BackSpace", "Return"}, kNotAnInteger, "40"},
+        {"spin", {"ctrl+a", "BackSpace", "Tab"}, kNotAnInteger, "40"},
+        {"float", {"ctrl+a", "BackSpace", "a", "b", "c", "Return"}, kNotAFloat, "1.00"},
+        {"float", {"ctrl+a", "BackSpace", "Tab"}, kNotAFloat, "1.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + testing::PrintToString(c.keys));
+        wxWindow* text = Text(c.field);
+        Focus(text);
+        bool answered = false;
+        OperateDialog([&](wxDialog& dialog) {
+            EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() && !text->HasFocus(); }));
+            Pump();
+            dialog.EndModal(wxID_OK);
+            answered = true;
+        });
+        Keys(c.keys);
+        ASSERT_TRUE(PumpUntil([&] { return answered; }));
+        Pump();
+        EXPECT_THAT(TakeBoxes(), ElementsAre(c.box));
+        EXPECT_THAT(TakeWrites(), IsEmpty());
+        EXPECT_EQ(Shown(text), c.shown);
+    }
+    EXPECT_EQ(Peek(TQ_Contrast), 216);
+    EXPECT_EQ(Peek(TQ_Gain), 40);
+    EXPECT_EQ(slider_->GetSlider()->GetValue(), 216);
+    EXPECT_EQ(listener_.count, 0);
+}
+
 TEST_F(TypedIntoFields, ARefusedRangeIsNamedAndAnAcceptedValueShowsAsTheDriverHoldsIt)
 {
     // The driver refuses what lies outside, as the boards' parameters do, and holds a value of its own.
