@@ -9,9 +9,9 @@ struct MachineFaults {
     /// Counts down with every allocation or mapping of the OS layer; the one that reaches 0 fails.
     std::atomic<int> allocationsUntilFailure = 0;
     std::atomic<bool> userPagesAbove4Gb = false;
-    /// The kernel refuses to pin user pages, as where io_uring is turned off or the memory-lock limit is
-    /// spent: the boards reach them through the process's memory file.
-    std::atomic<bool> userPagesUnpinnable = false;
+    /// The kernel writes through the process's memory file only into pages that the process may write, as
+    /// one built without forced writes through it does: a board's write into a page made read-only is lost.
+    std::atomic<bool> memoryFileWritesOnlyWritablePages = false;
     std::atomic<bool> deviceRegistrationFails = false;
 };
 

@@ -89,7 +89,7 @@ private:
     MachineFaults faults_;
     Ledger ledger_;
     DeferredHold hold_;
-    DmaSpace dma_;
+    DmaSpace dma_{faults_};
     PciBus bus_{clock_};
     std::deque<PluggedBoard> boards_;
     std::map<std::string, Module> modules_;

@@ -5,8 +5,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_read_range(void* address, unsigned long sizeBytes);
+extern "C" void __tsan_write_range(void* address, unsigned long sizeBytes);
+#endif
 
 namespace Sim {
 namespace {
@@ -64,22 +74,15 @@ bool DmaSpace::ForEachRun(uint64_t busAddress, size_t sizeBytes, Visit visit) co
     return true;
 }
 
-std::unique_ptr<PinnedRange> DmaSpace::Pin(uint8_t* first, uint32_t sizeBytes, bool mayPin)
+std::unique_ptr<UserRange> DmaSpace::Pin(uint8_t* first, uint32_t sizeBytes)
 {
-    auto range = std::make_unique<PinnedRange>(first, sizeBytes, mayPin);
-    const std::lock_guard lock(mutex_);
-    if (!range->FallbackReason().empty() && !std::exchange(hasReportedFallback_, true))
-        OsPrintk(
-            "DMA: user pages are reached through the process's memory file, since they cannot be pinned: "
-            "%s; a mapping that the process makes where it unmapped them would take the boards' writes\n",
-            range->FallbackReason().c_str());
-    return range;
+    return std::make_unique<UserRange>(first, sizeBytes);
 }
 
-void DmaSpace::Unpin(std::unique_ptr<PinnedRange> range)
+void DmaSpace::Unpin(std::unique_ptr<UserRange> range)
 {
     const std::lock_guard lock(mutex_);
-    if (gathered_.pinnedRange == range.get())
+    if (gathered_.userRange == range.get())
         WriteGathered();
     range.reset();
 }
@@ -104,8 +107,7 @@ uint64_t DmaSpace::MapContiguous(void* pages, uint32_t sizeBytes)
     return 0;
 }
 
-uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4Gb,
-                                const PinnedRange* pinnedRange)
+uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4Gb, const UserRange* userRange)
 {
     const std::lock_guard lock(mutex_);
     const uint32_t begin = reinterpret_cast<uintptr_t>(position) % kOsPageSize;
@@ -113,8 +115,7 @@ uint64_t DmaSpace::MapScattered(void* position, uint32_t sizeBytes, bool above4G
         const uint64_t page = kScatteredFirst + (above4Gb ? kAbove4Gb : 0) +
                               ++scatteredCount_ * kScatterStride % kScatteredCount;
         if (pages_
-                .try_emplace(page,
-                             Page{static_cast<uint8_t*>(position), begin, begin + sizeBytes, pinnedRange})
+                .try_emplace(page, Page{static_cast<uint8_t*>(position), begin, begin + sizeBytes, userRange})
                 .second)
             return page * kOsPageSize + begin;
     }
@@ -131,8 +132,8 @@ void DmaSpace::Unmap(uint64_t busAddress, uint32_t sizeBytes)
             Fail("bus address 0x%llx is unmapped twice", static_cast<unsigned long long>(busAddress));
             continue;
         }
-        // A range pinned later at the same place reports its own losses.
-        rangesWithLosses_.erase(found->second.pinnedRange);
+        // A range locked later at the same place reports its own losses.
+        rangesWithLosses_.erase(found->second.userRange);
         pages_.erase(found);
     }
 }
@@ -186,8 +187,8 @@ bool DmaSpace::Write(uint64_t busAddress, std::span<const uint8_t> data)
         ForEachRun(busAddress, data.size(),
                    [this, busAddress, data](const Page& page, uint8_t* host, size_t done, size_t count) {
                        const std::span<const uint8_t> piece = data.subspan(done, count);
-                       if (page.pinnedRange) {
-                           WritePinned(page, host, busAddress + done, piece);
+                       if (page.userRange) {
+                           WriteUser(page, host, busAddress + done, piece);
                            return;
                        }
                        WriteGathered();
@@ -209,10 +210,14 @@ bool DmaSpace::Read(uint64_t busAddress, std::span<uint8_t> data) const
                    [this, busAddress, data](const Page& page, uint8_t* host, size_t done, size_t count) {
                        const std::span<uint8_t> piece = data.subspan(done, count);
                        WriteGathered();
-                       if (page.pinnedRange) {
-                           if (const int error = page.pinnedRange->Read(host, piece)) {
+                       if (page.userRange) {
+                           if (const int error = processMemory_.Read(host, piece)) {
                                std::ranges::fill(piece, 0xFF);
-                               ReportLoss("read", count, busAddress + done, page.pinnedRange, host, error);
+                               ReportLoss("read", count, busAddress + done, page.userRange, host, error);
+                           } else {
+#if defined(__SANITIZE_THREAD__)
+                               __tsan_read_range(host, count);
+#endif
                            }
                        } else if (IsWord(host, count)) {
                            const uint32_t word = WordAt(host).load();
@@ -224,23 +229,22 @@ bool DmaSpace::Read(uint64_t busAddress, std::span<uint8_t> data) const
     return Check(isMapped, "read", busAddress, data.size());
 }
 
-void DmaSpace::WritePinned(const Page& page, uint8_t* host, uint64_t busAddress,
-                           std::span<const uint8_t> data)
+void DmaSpace::WriteUser(const Page& page, uint8_t* host, uint64_t busAddress, std::span<const uint8_t> data)
 {
     Gathered& gathered = gathered_;
-    const bool continues = !gathered.bytes.empty() && gathered.pinnedRange == page.pinnedRange &&
+    const bool continues = !gathered.bytes.empty() && gathered.userRange == page.userRange &&
                            gathered.host + gathered.bytes.size() == host &&
                            gathered.bytes.size() + data.size() <= kMaxGatheredBytes;
     if (!continues) {
         WriteGathered();
         if (gatheringDepth == 0) {
-            if (const int error = page.pinnedRange->Write(host, data))
-                ReportLoss("write", data.size(), busAddress, page.pinnedRange, host, error);
+            if (const int error = WriteThroughMemoryFile(host, data))
+                ReportLoss("write", data.size(), busAddress, page.userRange, host, error);
             return;
         }
         gathered.host = host;
         gathered.busAddress = busAddress;
-        gathered.pinnedRange = page.pinnedRange;
+        gathered.userRange = page.userRange;
     }
     gathered.bytes.insert(gathered.bytes.end(), data.begin(), data.end());
 }
@@ -250,23 +254,54 @@ void DmaSpace::WriteGathered() const
     Gathered& gathered = gathered_;
     if (gathered.bytes.empty())
         return;
-    if (const int error = gathered.pinnedRange->Write(gathered.host, gathered.bytes))
-        ReportLoss("write", gathered.bytes.size(), gathered.busAddress, gathered.pinnedRange, gathered.host,
+    if (const int error = WriteThroughMemoryFile(gathered.host, gathered.bytes))
+        ReportLoss("write", gathered.bytes.size(), gathered.busAddress, gathered.userRange, gathered.host,
                    error);
     gathered.bytes.clear();
 }
 
-void DmaSpace::ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress,
-                          const PinnedRange* pinnedRange, const uint8_t* host, int error) const
+int DmaSpace::WriteThroughMemoryFile(uint8_t* host, std::span<const uint8_t> data) const
 {
-    if (!rangesWithLosses_.insert(pinnedRange).second)
+#if defined(__SANITIZE_ADDRESS__)
+    // Memory that the allocator has taken back is still mapped; a store through it lets the sanitizer say
+    // whose it is.
+    if (__asan_region_is_poisoned(host, data.size())) {
+        std::memcpy(host, data.data(), data.size());
+        return 0;
+    }
+#endif
+    // Such a kernel writes through the file only what the process itself may write.
+    if (faults_.memoryFileWritesOnlyWritablePages && !ProcessMemory::IsWritable(host, data.size()))
+        return EIO;
+    const int error = processMemory_.Write(host, data);
+#if defined(__SANITIZE_THREAD__)
+    if (error == 0)
+        __tsan_write_range(host, data.size());
+#endif
+    return error;
+}
+
+void DmaSpace::ReportLoss(const char* access, size_t sizeBytes, uint64_t busAddress,
+                          const UserRange* userRange, const uint8_t* host, int error) const
+{
+    if (!rangesWithLosses_.insert(userRange).second)
         return;
-    const uintptr_t pageAddress = reinterpret_cast<uintptr_t>(host) / kOsPageSize * kOsPageSize;
+    const uint8_t* const gone = ProcessMemory::FirstUnmappedPage(host, sizeBytes);
+    const auto page =
+        static_cast<unsigned long long>(gone ? reinterpret_cast<uintptr_t>(gone)
+                                             : reinterpret_cast<uintptr_t>(host) / kOsPageSize * kOsPageSize);
+    char reason[160];
+    if (gone)
+        std::snprintf(reason, sizeof reason, "the process no longer maps the page at 0x%llx", page);
+    else
+        std::snprintf(reason, sizeof reason,
+                      "the kernel refuses it through the process's memory file from the page at 0x%llx on, "
+                      "which the process may only read",
+                      page);
     OsPrintk(
-        "DMA: the %s of %zu bytes at bus address 0x%llx is lost: the process no longer maps the page "
-        "that it pinned at 0x%llx (%s), and so are later ones into the same pinned range\n",
-        access, sizeBytes, static_cast<unsigned long long>(busAddress),
-        static_cast<unsigned long long>(pageAddress), std::strerror(error));
+        "DMA: the %s of %zu bytes at bus address 0x%llx is lost: %s (%s); later losses in the same pinned "
+        "range are not logged\n",
+        access, sizeBytes, static_cast<unsigned long long>(busAddress), reason, std::strerror(error));
 }
 
 bool DmaSpace::IsFree(uint64_t firstPage, uint64_t pageCount) const

@@ -2,8 +2,6 @@
 #include "sim/os/Services.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,7 +13,7 @@ struct OsDmaObject {};
 struct OsMemoryDescription {
     uint8_t* address;
     uint32_t sizeBytes;
-    std::unique_ptr<Sim::PinnedRange> pin; ///< null while not pinned
+    std::unique_ptr<Sim::UserRange> pin; ///< null while not pinned
 };
 
 struct OsLockedMemory {
@@ -36,35 +34,6 @@ void* AllocatePages(uint32_t sizeBytes, int fill)
         posix_memalign(&pages, kOsPageSize, sizeBytes) != 0)
         return nullptr;
     return std::memset(pages, fill, sizeBytes);
-}
-
-/// Whether the process may write every byte of the range, as a kernel asks before it pins pages for a
-/// device to write into: a page that is not mapped, or that may only be read, is refused.
-bool IsWritableInProcess(const uint8_t* address, uint32_t sizeBytes)
-{
-    if (!address)
-        return false;
-    auto position = reinterpret_cast<uintptr_t>(address);
-    const uintptr_t end = position + sizeBytes;
-    FILE* maps = std::fopen("/proc/self/maps", "re");
-    if (!maps)
-        return false;
-    // The mappings come in the order of their addresses.
-    char* line = nullptr;
-    size_t capacity = 0;
-    while (position < end && getline(&line, &capacity, maps) > 0) {
-        uintptr_t low = 0, high = 0;
-        char permissions[5] = "";
-        if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %4s", &low, &high, permissions) != 3 ||
-            high <= position)
-            continue;
-        if (low > position || permissions[1] != 'w')
-            break;
-        position = high;
-    }
-    std::free(line);
-    std::fclose(maps);
-    return position >= end;
 }
 
 } // namespace
@@ -121,10 +90,11 @@ void OsFreeMemoryDescription(OsMemoryDescription* description)
 
 bool OsGetUserPages(OsMemoryDescription* description)
 {
-    if (!IsWritableInProcess(description->address, description->sizeBytes))
+    // As a kernel does before it pins pages for a device to write into, a range with a page that is not
+    // mapped, or that may only be read, is refused.
+    if (!ProcessMemory::IsWritable(description->address, description->sizeBytes))
         return false;
-    description->pin = TheDmaSpace().Pin(description->address, description->sizeBytes,
-                                         !Machine::Current().Faults().userPagesUnpinnable);
+    description->pin = TheDmaSpace().Pin(description->address, description->sizeBytes);
     TheLedger().Add(description, "pinned range");
     return true;
 }
@@ -155,7 +125,6 @@ uint64_t OsMapDmaPage(OsDmaObject* dma, void* position, uint32_t remainingBytes,
     const uint32_t toPageEnd = kOsPageSize - reinterpret_cast<uintptr_t>(position) % kOsPageSize;
     *lengthBytes = std::min(remainingBytes, toPageEnd);
     const bool above4Gb = description && Machine::Current().Faults().userPagesAbove4Gb;
-    // Pinned pages stay the board's to write into, whatever the process later does to its mapping.
     *busAddress = TheDmaSpace().MapScattered(position, *lengthBytes, above4Gb,
                                              description ? description->pin.get() : nullptr);
     return *busAddress;

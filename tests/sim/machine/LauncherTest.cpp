@@ -233,7 +233,11 @@ TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
         {"no\x1B[2Jsuch", 127, "No such file or directory"},
     };
     for (const auto& [program, status, reason] : cases) {
-        const auto result = Testing::RunProgram(Launcher({"--boards=", program, "--help"}));
+        // A folder of the caller's search path that this user may not search would make every search end
+        // in "Permission denied", as it does for env and the shells.
+        std::vector<std::string> arguments = Launcher({"--boards=", program, "--help"});
+        arguments.insert(arguments.begin(), {"env", "PATH=/usr/bin:/bin"});
+        const auto result = Testing::RunProgram(arguments);
         EXPECT_EQ(result.status, status) << program;
         std::string shown = program;
         if (const size_t escape = shown.find('\x1B'); escape != std::string::npos)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <span>
@@ -185,18 +187,50 @@ TEST(DmaSpace, ScattersPagesAndIsExactToTheByte)
     EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("DMA write of 1 bytes")));
 }
 
-TEST(DmaSpace, WritesPinnedPagesAsTheBoardSeesThemWhateverTheProcessDidToItsMapping)
+size_t OpenDescriptorCount()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                             std::filesystem::directory_iterator()));
+}
+
+/// Whole pages of anonymous memory, filled with `fill`.
+uint8_t* MapPages(size_t pageCount, uint8_t fill)
+{
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* pages =
+        mmap(nullptr, pageCount * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::runtime_error("mmap failed");
+    return static_cast<uint8_t*>(std::memset(pages, fill, pageCount * pageBytes));
+}
+
+TEST(DmaSpace, ReachesUserPagesWithoutOpeningADescriptor)
 {
     SimulatedMachine machine;
     Sim::DmaSpace& space = machine.Dma();
     const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    auto* pages = static_cast<uint8_t*>(
-        mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(pages, MAP_FAILED);
-    std::fill_n(pages, 2 * pageBytes, uint8_t{7});
-    std::unique_ptr<Sim::PinnedRange> pinned = space.Pin(pages, 2 * pageBytes);
-    const uint64_t readOnly = space.MapScattered(pages + 100, 50, false, pinned.get());
-    const uint64_t gone = space.MapScattered(pages + pageBytes, 50, false, pinned.get());
+    uint8_t* const page = MapPages(1, 0);
+    const size_t before = OpenDescriptorCount();
+    auto range = space.Pin(page, static_cast<uint32_t>(pageBytes));
+    const uint64_t busAddress = space.MapScattered(page, 4, false, range.get());
+    EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(page[3], 4);
+    space.Unmap(busAddress, 4);
+    space.Unpin(std::move(range));
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    munmap(page, pageBytes);
+}
+
+TEST(DmaSpace, WritesUserPagesMadeReadOnlyAndLosesThoseUnmappedSayingSoOnce)
+{
+    SimulatedMachine machine;
+    Sim::DmaSpace& space = machine.Dma();
+    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    uint8_t* const pages = MapPages(2, 7);
+    auto kept = space.Pin(pages, static_cast<uint32_t>(pageBytes));
+    auto lost = space.Pin(pages + pageBytes, static_cast<uint32_t>(pageBytes));
+    const uint64_t readOnly = space.MapScattered(pages + 100, 50, false, kept.get());
+    const uint64_t gone = space.MapScattered(pages + pageBytes, 50, false, lost.get());
     mprotect(pages, pageBytes, PROT_READ);
 
     // Gathered as a board's writes are, and made before the gathering ends.
@@ -204,109 +238,89 @@ TEST(DmaSpace, WritesPinnedPagesAsTheBoardSeesThemWhateverTheProcessDidToItsMapp
     EXPECT_TRUE(space.Write(readOnly, std::array<uint8_t, 20>{1, 2, 3}));
     EXPECT_TRUE(space.Write(readOnly + 20, std::array<uint8_t, 30>{4}));
     space.EndGathering();
-    EXPECT_THAT(std::span(pages + 99, 5), ElementsAre(7, 1, 2, 3, 0));
+    // A kernel without forced writes through the memory file refuses them, and the log says so.
+    if (machine.KernelLog().find("which the process may only read") == std::string::npos) {
+        EXPECT_THAT(std::span(pages + 99, 5), ElementsAre(7, 1, 2, 3, 0));
+        std::array<uint8_t, 2> read{};
+        EXPECT_TRUE(space.Read(readOnly + 20, read));
+        EXPECT_THAT(read, ElementsAre(4, 0));
+    }
     EXPECT_EQ(pages[150], 7);
-    std::array<uint8_t, 2> read{};
-    EXPECT_TRUE(space.Read(readOnly + 20, read));
-    EXPECT_THAT(read, ElementsAre(4, 0));
 
     // What reaches pages that the process no longer maps is lost to it, with one line in the kernel log.
     munmap(pages + pageBytes, pageBytes);
     EXPECT_TRUE(space.Write(gone, std::array<uint8_t, 8>{}));
     EXPECT_TRUE(space.Write(gone + 8, std::array<uint8_t, 8>{}));
+    std::array<uint8_t, 2> read{};
+    EXPECT_TRUE(space.Read(gone, read));
+    EXPECT_THAT(read, ElementsAre(0xFF, 0xFF));
     const std::string log = machine.KernelLog();
     EXPECT_THAT(log, HasSubstr("DMA: the write of 8 bytes at bus address"));
-    EXPECT_THAT(log, HasSubstr("is lost: the process no longer maps the page that it pinned"));
-    EXPECT_EQ(log.find("DMA: the"), log.rfind("DMA: the"));
+    EXPECT_THAT(log, HasSubstr("is lost: the process no longer maps the page at"));
+    EXPECT_EQ(log.find("no longer maps"), log.rfind("no longer maps"));
     EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
 
-    // Past the pinned bytes the machine is as strict as ever.
+    // Past the locked bytes the machine is as strict as ever.
     EXPECT_FALSE(space.Write(readOnly + 50, std::array<uint8_t, 1>{}));
     EXPECT_THAT(machine.TakeFailures(), ElementsAre(HasSubstr("leaves mapped memory")));
     space.Unmap(readOnly, 50);
     space.Unmap(gone, 50);
-    space.Unpin(std::move(pinned));
+    space.Unpin(std::move(lost));
+    space.Unpin(std::move(kept));
     munmap(pages, pageBytes);
 }
 
-TEST(DmaSpace, WritesIntoThePinnedPageAndNeverIntoAMappingMadeLaterAtItsAddress)
+TEST(DmaSpace, LosesWritesIntoReadOnlyPagesWhereTheKernelRefusesThemThroughTheMemoryFile)
 {
     SimulatedMachine machine;
+    machine.Faults().memoryFileWritesOnlyWritablePages = true;
     Sim::DmaSpace& space = machine.Dma();
     const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    auto* page = static_cast<uint8_t*>(
-        mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(page, MAP_FAILED);
-    std::unique_ptr<Sim::PinnedRange> pinned = space.Pin(page, pageBytes);
-    ASSERT_EQ(pinned->FallbackReason(), "") << "the kernel pins no user pages here";
-    const uint64_t busAddress =
-        space.MapScattered(page, static_cast<uint32_t>(pageBytes), false, pinned.get());
-    munmap(page, pageBytes);
-    ASSERT_EQ(mmap(page, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                   -1, 0),
-              page);
-    constexpr uint8_t kLater = 0x5A;
-    std::fill_n(page, pageBytes, kLater);
+    uint8_t* const pages = MapPages(2, 7);
+    auto range = space.Pin(pages, static_cast<uint32_t>(2 * pageBytes));
+    const uint64_t readOnly = space.MapScattered(pages + 100, 50, false, range.get());
+    const uint64_t writable = space.MapScattered(pages + pageBytes, 50, false, range.get());
+    mprotect(pages, pageBytes, PROT_READ);
 
-    space.BeginGathering();
-    EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 3>{1, 2, 3}));
-    EXPECT_TRUE(space.Write(busAddress + 3, std::array<uint8_t, 1>{4}));
-    space.EndGathering();
-    EXPECT_TRUE(std::all_of(page, page + pageBytes, [](uint8_t b) { return b == kLater; }));
-    // The board reads back what it wrote.
-    std::array<uint8_t, 5> read{};
-    EXPECT_TRUE(space.Read(busAddress, read));
-    EXPECT_THAT(read, ElementsAre(1, 2, 3, 4, 0));
-    EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
-    space.Unmap(busAddress, static_cast<uint32_t>(pageBytes));
-    space.Unpin(std::move(pinned));
-    munmap(page, pageBytes);
-}
-
-TEST(DmaSpace, SaysOnceWhyUserPagesCannotBePinnedAndStillReachesThem)
-{
-    SimulatedMachine machine;
-    Sim::DmaSpace& space = machine.Dma();
-    const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    auto* pages = static_cast<uint8_t*>(
-        mmap(nullptr, 2 * pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(pages, MAP_FAILED);
-    // As where io_uring is turned off, or the memory-lock limit is spent.
-    std::unique_ptr<Sim::PinnedRange> first = space.Pin(pages, pageBytes, false);
-    std::unique_ptr<Sim::PinnedRange> second = space.Pin(pages + pageBytes, pageBytes, false);
-
+    EXPECT_TRUE(space.Write(readOnly, std::array<uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_TRUE(space.Write(readOnly + 4, std::array<uint8_t, 4>{5}));
+    EXPECT_TRUE(space.Write(writable, std::array<uint8_t, 2>{1, 2}));
+    EXPECT_THAT(std::span(pages + 100, 2), ElementsAre(7, 7));
+    EXPECT_THAT(std::span(pages + pageBytes, 3), ElementsAre(1, 2, 7));
     const std::string log = machine.KernelLog();
-    EXPECT_THAT(log, HasSubstr("DMA: user pages are reached through the process's memory file, since they "
-                               "cannot be pinned: the kernel refuses to pin them;"));
-    EXPECT_EQ(log.find("cannot be pinned"), log.rfind("cannot be pinned"));
-    const uint64_t busAddress = space.MapScattered(pages + pageBytes, 4, false, second.get());
-    EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 4>{1, 2, 3, 4}));
-    EXPECT_THAT(std::span(pages + pageBytes, 5), ElementsAre(1, 2, 3, 4, 0));
+    EXPECT_THAT(log, HasSubstr("DMA: the write of 4 bytes at bus address"));
+    EXPECT_THAT(log,
+                HasSubstr("is lost: the kernel refuses it through the process's memory file from the page "
+                          "at"));
+    EXPECT_EQ(log.find("DMA: the"), log.rfind("DMA: the"));
     EXPECT_THAT(machine.TakeFailures(), testing::IsEmpty());
-    space.Unmap(busAddress, 4);
-    space.Unpin(std::move(second));
-    space.Unpin(std::move(first));
+    space.Unmap(readOnly, 50);
+    space.Unmap(writable, 50);
+    space.Unpin(std::move(range));
     munmap(pages, 2 * pageBytes);
 }
 
-TEST(PinnedRange, ThatAForkedChildInheritsReachesTheChildsCopyOfThePages)
+TEST(DmaSpace, ThatAForkedChildUsesReachesTheChildsCopyOfThePages)
 {
+    SimulatedMachine machine;
+    Sim::DmaSpace& space = machine.Dma();
     const auto pageBytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    auto* page = static_cast<uint8_t*>(
-        mmap(nullptr, pageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(page, MAP_FAILED);
-    std::fill_n(page, pageBytes, uint8_t{1});
-    const Sim::PinnedRange pinned(page, pageBytes);
+    uint8_t* const page = MapPages(1, 1);
+    auto range = space.Pin(page, static_cast<uint32_t>(pageBytes));
+    const uint64_t busAddress = space.MapScattered(page, 1, false, range.get());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        const std::array<uint8_t, 1> nine{9};
-        _exit(pinned.Write(page, nine) == 0 && page[0] == 9 ? 0 : 1);
-    }
+    if (child == 0)
+        _exit(space.Write(busAddress, std::array<uint8_t, 1>{9}) && page[0] == 9 ? 0 : 1);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(page[0], 1);
+    // The parent's own file is still its own.
+    EXPECT_TRUE(space.Write(busAddress, std::array<uint8_t, 1>{5}));
+    EXPECT_EQ(page[0], 5);
+    space.Unmap(busAddress, 1);
+    space.Unpin(std::move(range));
     munmap(page, pageBytes);
 }
 
