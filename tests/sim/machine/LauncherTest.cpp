@@ -222,9 +222,6 @@ TEST(Launcher, NamesAProgramThatCannotStartAndExitsAsTheShellsDo)
 {
     const Testing::TemporaryDirectory folder;
     Testing::WriteFile(folder / "plain", "#!/bin/sh\n");
-    // A folder of the search path that this user may not search would answer "Permission denied" for
-    // a program that is nowhere, as root's own folders do for anyone else.
-    const Testing::ScopedEnvironment searchPath("PATH", folder.Path().string());
     const std::tuple<std::string, int, const char*> cases[] = {
         {"nosuchprog", 127, "No such file or directory"},
         {"/no/such/program", 127, "No such file or directory"},
