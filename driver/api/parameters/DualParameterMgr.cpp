@@ -12,6 +12,11 @@ constexpr size_t kMaxResolvedNames = 256;
 CDualParameterMgr::Address CDualParameterMgr::Locate(const ParameterKey& key) const
 {
     const std::lock_guard lock(GetLock());
+    return LocateHeld(key);
+}
+
+CDualParameterMgr::Address CDualParameterMgr::LocateHeld(const ParameterKey& key) const
+{
     if (isRetired_)
         return {kNoParameter, 0};
     if (const auto* id = std::get_if<TqParamId>(&key))
@@ -49,8 +54,8 @@ CDualParameterMgr::Address CDualParameterMgr::LocateName(std::string_view name) 
 TqStatus CDualParameterMgr::Write(const ParameterKey& key, const CValue& value)
 {
     const std::lock_guard lock(GetLock());
-    const Address address = Locate(key);
-    return SetParamByIndex(address.index, value, address.element, false);
+    const Address address = LocateHeld(key);
+    return SetHeld(address.index, value, address.element, false);
 }
 
 TqParameterInfo CDualParameterMgr::Describe(int index, std::optional<uint32_t> element)
@@ -72,7 +77,7 @@ TqParameterInfo CDualParameterMgr::Describe(int index, std::optional<uint32_t> e
 TqStatus CDualParameterMgr::GetParamInfo(TqParamId id, TqParameterInfo& info)
 {
     const std::lock_guard lock(GetLock());
-    const Address address = Locate(id);
+    const Address address = LocateHeld(id);
     const CParameter* parameter = GetParameter(address.index);
     if (!parameter)
         return TQ_BAD_PARAMETER;

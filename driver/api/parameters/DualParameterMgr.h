@@ -28,9 +28,9 @@ public:
     TqStatus Read(const ParameterKey& key, Reader read)
     {
         const std::lock_guard lock(GetLock());
-        const Address address = Locate(key);
+        const Address address = LocateHeld(key);
         TqStatus status = TQ_OK;
-        const CParameter* parameter = GetParamByIndex(address.index, address.element, status);
+        const CParameter* parameter = GetHeld(address.index, address.element, status);
         return parameter ? read(*parameter, address.element) : status;
     }
 
@@ -53,6 +53,8 @@ private:
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
 
+    /// Locate for a caller that holds the lock.
+    Address LocateHeld(const ParameterKey& key) const;
     /// A name is looked up without regard to case, in the compiled-in table and then in the model's.
     Address LocateName(std::string_view name) const;
     TqParameterInfo Describe(int index, std::optional<uint32_t> element);

@@ -91,6 +91,11 @@ int CParameterManager::AddUnnumbered(const char* name, StaticAttributes attribut
 CParameter* CParameterManager::GetParamByIndex(int index, uint32_t element, TqStatus& status)
 {
     const std::lock_guard lock(lock_);
+    return GetHeld(index, element, status);
+}
+
+CParameter* CParameterManager::GetHeld(int index, uint32_t element, TqStatus& status)
+{
     CParameter* parameter = GetParameter(index);
     status = !parameter ? TQ_BAD_PARAMETER : element >= parameter->GetCount() ? TQ_OUT_OF_BOUND : TQ_OK;
     if (status != TQ_OK)
@@ -130,6 +135,11 @@ bool CParameterManager::IsReadOnly(int index, uint32_t element) const
 TqStatus CParameterManager::SetParamByIndex(int index, const CValue& value, uint32_t element, bool internal)
 {
     const std::lock_guard lock(lock_);
+    return SetHeld(index, value, element, internal);
+}
+
+TqStatus CParameterManager::SetHeld(int index, const CValue& value, uint32_t element, bool internal)
+{
     const CParameter* parameter = GetParameter(index);
     if (!parameter)
         return TQ_BAD_PARAMETER;

@@ -86,6 +86,11 @@ protected:
     CStaticParameterMgr::Entry* StaticEntry(int index) const;
     int StaticCount() const { return statics_.GetCount(); }
 
+    /// GetParamByIndex and SetParamByIndex for a caller that holds the lock: a set or a get of the
+    /// application is a few hundred instructions, and each level of the lock costs a dozen more.
+    CParameter* GetHeld(int index, uint32_t element, TqStatus& status);
+    TqStatus SetHeld(int index, const CValue& value, uint32_t element, bool internal);
+
 private:
     /// `index` must name a parameter.
     CParameterBinder& BinderOf(int index);

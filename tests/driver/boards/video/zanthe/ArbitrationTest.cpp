@@ -57,6 +57,21 @@ private:
     std::shared_ptr<CBoardZanthe> board_;
 };
 
+/// While it lives, the library takes its models from a folder of test models before its own.
+class TestModels {
+public:
+    explicit TestModels(const std::string& folder) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(BuildDirectory() / "tests" / folder);
+    }
+    ~TestModels() { std::filesystem::current_path(previous_); }
+    TestModels(const TestModels&) = delete;
+    TestModels& operator=(const TestModels&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 /// What the board posts when it asks the channels of `grabber` to let go, and none of them listens.
 KernelEvent ReleaseRequestFor(uint32_t grabber)
 {
@@ -145,6 +160,20 @@ TEST(ZantheArbitration, ARefusedRequestLeavesThisProcessAmongTheSharersOfItsConn
     EXPECT_EQ(board.Value("GrabberOwner:0"), TQ_Connector_X);
     EXPECT_EQ(board.Release(TQ_Connector_X), 0);
     EXPECT_EQ(board.Value("GrabberOwner:0"), 0);
+}
+
+TEST(ZantheArbitration, AReleaseThatTheModelLeavesPendingKeepsTheGrabberWithThisProcess)
+{
+    const TestModels models("pending-release-zanthe-models");
+    Arbitration board("ebon");
+    ASSERT_EQ(board.Acquire(TQ_Connector_X), 0);
+    ASSERT_EQ(board.Release(TQ_Connector_X), kConnectorReleasePending);
+    EXPECT_EQ(board.Value("GrabberOwner:0"), TQ_Connector_X);
+
+    // The grabber is still this process's: a channel of it on the connector waits, and the model is not
+    // asked.
+    EXPECT_EQ(board.Acquire(TQ_Connector_X), kConnectorBusy);
+    EXPECT_EQ(board.Value("ConfigGrabber"), 1);
 }
 
 } // namespace
