@@ -111,13 +111,13 @@ private:
             return;
         }
         // A segment that nobody of this namespace has attached, while the file is used, is not the users'.
-        if (file.IsUsedElsewhere()) {
-            shmid_ds status{};
-            const int existing = shmget(key, 0, 0);
-            if (existing < 0 || shmctl(existing, IPC_STAT, &status) != 0 || status.shm_nattch == 0) {
-                problem_ = UsedFromAnotherNamespace(path_);
-                return;
-            }
+        if (file.IsUsedOnlyFromAnotherNamespace([key] {
+                shmid_ds status{};
+                const int existing = shmget(key, 0, 0);
+                return existing >= 0 && shmctl(existing, IPC_STAT, &status) == 0 && status.shm_nattch > 0;
+            })) {
+            problem_ = UsedFromAnotherNamespace(path_);
+            return;
         }
         id_ = shmget(key, kSegmentBytes, IPC_CREAT | kIpcMode);
         if (id_ < 0) {

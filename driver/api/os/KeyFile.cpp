@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -228,6 +230,21 @@ Unavailability KeyFile::Problem() const
 bool KeyFile::IsUsedElsewhere() const
 {
     return file_.IsValid() && Protocol::IsUsedElsewhere(file_.Get());
+}
+
+bool KeyFile::IsUsedOnlyFromAnotherNamespace(const std::function<bool()>& isUsedHere) const
+{
+    // The gap is short, but a loaded machine stretches it; a user of another namespace is refused only
+    // once this has passed.
+    constexpr auto kEndingUserMs = std::chrono::milliseconds(1000);
+    constexpr auto kPollMs = std::chrono::milliseconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + kEndingUserMs;
+    while (IsUsedElsewhere() && !isUsedHere()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return true;
+        std::this_thread::sleep_for(kPollMs);
+    }
+    return false;
 }
 
 KeyFileDescriptor KeyFile::Use() const

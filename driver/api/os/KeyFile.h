@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 namespace Driver {
@@ -65,6 +66,11 @@ public:
     /// Whether a process of any System V namespace uses the object of the held file, through a use
     /// other than those that this object gave.
     bool IsUsedElsewhere() const;
+    /// Whether a use of the held file is marked while `isUsedHere` finds nobody of this System V namespace
+    /// using its object, so that its users are of another namespace. A process that ends gives up its
+    /// share of the object (its count in a set, its attachment) a moment before the kernel closes its
+    /// files and drops its mark: such a mark is given that moment to go, which blocks for up to a second.
+    bool IsUsedOnlyFromAnotherNamespace(const std::function<bool()>& isUsedHere) const;
     /// Marks the held file as used for as long as the answer lives, by this process alone: a child that
     /// it forks holds no mark. Invalid when the file is not held or the mark cannot be taken.
     KeyFileDescriptor Use() const;

@@ -58,12 +58,12 @@ public:
             return;
         }
         // A set that nobody of this namespace has open, while the file is used, is not the users' set.
-        if (file.IsUsedElsewhere()) {
-            const int existing = semget(key, 0, 0);
-            if (existing < 0 || semctl(existing, kOpeners, GETVAL) <= 0) {
-                problem_ = UsedFromAnotherNamespace(path_);
-                return;
-            }
+        if (file.IsUsedOnlyFromAnotherNamespace([key] {
+                const int existing = semget(key, 0, 0);
+                return existing >= 0 && semctl(existing, kOpeners, GETVAL) > 0;
+            })) {
+            problem_ = UsedFromAnotherNamespace(path_);
+            return;
         }
         id_ = semget(key, kSemaphoreCount, IPC_CREAT | kIpcMode);
         const bool isOpened = id_ >= 0 && Add(kOpeners, 1);

@@ -2,9 +2,12 @@
 #include "api/Library.h"
 #include "api/os/FileDescriptor.h"
 #include "api/os/KeyFile.h"
+#include "api/os/Mutex.h"
 #include "fixture/DemoMachine.h"
+#include "protocol/IpcObjects.h"
 #include "support/Wait.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
@@ -233,6 +236,42 @@ TEST_F(Processes, LocksOfAHolderKilledAsTheOnlyUserGoWithTheNextOne)
 }
 
 /// Whether the program that forked the worker closes the driver before it ends.
+// A process that ends gives up its count of a mutex's users a moment before the kernel closes its files,
+// and with them its mark on the key file. A mutex opened in that moment waits it out, rather than taking
+// the mark for a user of another System V namespace.
+TEST_F(Processes, AMarkThatOutlivesItsUsersForAMomentIsNoUserOfAnotherNamespace)
+{
+    constexpr char kName[] = "EndingUser";
+    const std::filesystem::path keyFile = root_.Path() / "tmp" / (std::string("sem") + kName);
+    std::filesystem::create_directories(keyFile.parent_path());
+    int told[2];
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    FileDescriptor toldEnd(told[0]), tell(told[1]);
+    const pid_t ending = fork();
+    if (ending == 0) {
+        // As an ending process stands: its mark still there, its count of the set's users gone.
+        const int file = open(keyFile.c_str(), O_RDWR | O_CREAT, 0644);
+        const char marked = file >= 0 && Protocol::MarkUsed(file) ? 1 : 0;
+        if (write(tell.Get(), &marked, 1) != 1)
+            _exit(1);
+        constexpr timespec kMoment{0, 100'000'000};
+        nanosleep(&kMoment, nullptr);
+        _exit(0);
+    }
+    tell = FileDescriptor();
+    char marked = 0;
+    ASSERT_EQ(read(toldEnd.Get(), &marked, 1), 1);
+    ASSERT_EQ(marked, 1);
+
+    {
+        const CMutex mutex(kName, CMutex::Failure::LeftToCaller);
+        EXPECT_TRUE(mutex.IsValid()) << mutex.Problem().why;
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(ending, &status, 0), ending);
+    EXPECT_FALSE(std::filesystem::exists(keyFile));
+}
+
 class ForkedWorker : public Processes, public testing::WithParamInterface<bool> {};
 
 // A worker that a program forks while it has the driver open, and that never calls the driver, holds none
