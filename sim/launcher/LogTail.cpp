@@ -1,5 +1,7 @@
 #include "sim/launcher/LogTail.h"
 
+#include "protocol/LogReader.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,19 +40,7 @@ public:
     /// Up to `countBytes` from `offsetBytes` on; fewer where the file ends sooner or cannot be read.
     std::string ReadAt(uint64_t offsetBytes, uint64_t countBytes) const
     {
-        std::string text(countBytes, '\0');
-        size_t readBytes = 0;
-        while (readBytes < text.size()) {
-            const ssize_t got = pread(id_, text.data() + readBytes, text.size() - readBytes,
-                                      static_cast<off_t>(offsetBytes + readBytes));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            readBytes += static_cast<size_t>(got);
-        }
-        text.resize(readBytes);
-        return text;
+        return Protocol::ReadAt(id_, offsetBytes, countBytes);
     }
 
 private:

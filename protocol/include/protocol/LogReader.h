@@ -23,6 +23,25 @@ constexpr uint64_t kMaxLogReadBytes = 64 * 1024;
 /// the run removes, is never a link; an installed one may be, where its folder is kept elsewhere.
 enum class LogLink { Refused, Followed };
 
+/// Up to `countBytes` of the open file `id` from `offsetBytes` on; fewer where the file ends sooner or
+/// cannot be read.
+inline std::string ReadAt(int id, uint64_t offsetBytes, uint64_t countBytes)
+{
+    std::string text(countBytes, '\0');
+    size_t readBytes = 0;
+    while (readBytes < text.size()) {
+        const ssize_t got = pread(id, text.data() + readBytes, text.size() - readBytes,
+                                  static_cast<off_t>(offsetBytes + readBytes));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        readBytes += static_cast<size_t>(got);
+    }
+    text.resize(readBytes);
+    return text;
+}
+
 /// What a log gained after the reader was made. Anything could be at the log's path by then, so the
 /// log is opened without waiting, and read only when the file opened is a regular one: a FIFO or a device
 /// there would keep the reader waiting, or have it read without end.
@@ -50,18 +69,8 @@ public:
         const uint64_t endBytes = SizeOf(log);
         if (endBytes <= startBytes_)
             return Gain{};
-        std::string text(std::min(endBytes - startBytes_, kMaxLogReadBytes), '\0');
-        size_t readBytes = 0;
-        while (readBytes < text.size()) {
-            const ssize_t got = pread(log.id, text.data() + readBytes, text.size() - readBytes,
-                                      static_cast<off_t>(startBytes_ + readBytes));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            readBytes += static_cast<size_t>(got);
-        }
-        text.resize(readBytes);
+        std::string text = ReadAt(log.id, startBytes_, std::min(endBytes - startBytes_, kMaxLogReadBytes));
+        const size_t readBytes = text.size();
         // A line that the limit cuts is left with the rest, unread; a first line longer than the limit
         // leaves nothing to read.
         if (startBytes_ + readBytes < endBytes) {
