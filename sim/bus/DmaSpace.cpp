@@ -76,7 +76,7 @@ bool DmaSpace::ForEachRun(uint64_t busAddress, size_t sizeBytes, Visit visit) co
 
 std::unique_ptr<UserRange> DmaSpace::Pin(uint8_t* first, uint32_t sizeBytes)
 {
-    return std::make_unique<UserRange>(first, sizeBytes);
+    return std::make_unique<UserRange>(UserRange{first, sizeBytes});
 }
 
 void DmaSpace::Unpin(std::unique_ptr<UserRange> range)
